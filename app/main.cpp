@@ -1,0 +1,6 @@
+#include <iostream>
+
+int main() {
+    std::cout << "vantelo\n";
+    return 0;
+}

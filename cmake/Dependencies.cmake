@@ -1,0 +1,22 @@
+# System packages, installed by scripts/install-deps.sh.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(nlohmann_json 3.10 REQUIRED)
+find_package(ICU 72 REQUIRED COMPONENTS uc i18n)
+pkg_check_modules(PLIST REQUIRED IMPORTED_TARGET libplist-2.0)
+if(VANTELO_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+endif()
+
+# OpenCV from the three Debian -dev packages only; they ship no CMake or pkg-config files.
+# Its 4.6 headers warn under C++20, so they are included as system headers.
+find_path(OPENCV_INCLUDE_DIR opencv2/core.hpp PATH_SUFFIXES opencv4 REQUIRED)
+add_library(vantelo_opencv INTERFACE)
+foreach(module core imgproc imgcodecs)
+  find_library(OPENCV_${module}_LIBRARY opencv_${module} REQUIRED)
+  target_link_libraries(vantelo_opencv INTERFACE ${OPENCV_${module}_LIBRARY})
+endforeach()
+target_include_directories(vantelo_opencv SYSTEM INTERFACE ${OPENCV_INCLUDE_DIR})
+add_library(OpenCV::minimal ALIAS vantelo_opencv)
+
+find_package(CURL REQUIRED)

@@ -1,0 +1,25 @@
+#pragma once
+// Where the application keeps its files: the data folder is $VANTELO_HOME, else
+// $XDG_DATA_HOME/vantelo, else ~/.local/share/vantelo; the caches folder likewise under the cache
+// home ($VANTELO_HOME/caches when VANTELO_HOME is set). Tests point both at a temporary folder.
+#include <filesystem>
+#include <optional>
+
+namespace foundation {
+
+std::filesystem::path dataDirectory();
+std::filesystem::path cachesDirectory();
+// The application's resources (localisation tables, images, configuration):
+// $VANTELO_RESOURCES, else the source tree's resources folder.
+std::filesystem::path resourcesDirectory();
+
+// Overrides for tests; nullopt restores the environment's choice.
+void setDataDirectory(std::optional<std::filesystem::path> dir);
+void setCachesDirectory(std::optional<std::filesystem::path> dir);
+
+// Writes `bytes` to `file` through a temporary file and a rename, so readers see the old or the
+// new content, never a torn one. Creates the parent folder. False on failure.
+bool writeFileAtomically(const std::filesystem::path& file, const std::string& bytes);
+std::optional<std::string> readFile(const std::filesystem::path& file);
+
+}  // namespace foundation

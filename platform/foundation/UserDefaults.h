@@ -1,0 +1,100 @@
+#pragma once
+// The settings store. The application's domain is persisted as a property-list file, rewritten
+// atomically (temporary file, then rename) after every change, so a crash never leaves a torn or
+// stale file. Behind it lies the device's domain (read-only to the app, e.g. "AppleLanguages").
+// Getters follow the platform: absent numbers read 0, absent bools false, absent texts none.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <utility>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Date.h"
+#include "platform/foundation/PropertyList.h"
+
+namespace foundation {
+
+class UserDefaults {
+public:
+    // The standard store, in the data folder ("settings.plist").
+    static UserDefaults& standard();
+
+    // A store persisted at `file`; an empty path keeps it in memory only.
+    explicit UserDefaults(std::filesystem::path file);
+    UserDefaults(const UserDefaults&) = delete;
+    UserDefaults& operator=(const UserDefaults&) = delete;
+
+    std::optional<PropertyValue> object(const std::string& key) const;
+    std::optional<std::string> string(const std::string& key) const;
+    std::optional<std::vector<std::string>> stringArray(const std::string& key) const;
+    std::optional<Date> date(const std::string& key) const;
+    std::int64_t integer(const std::string& key) const;
+    double doubleValue(const std::string& key) const;
+    bool boolValue(const std::string& key) const;
+
+    void set(const std::string& key, PropertyValue value);
+    void setString(const std::string& key, std::string value) { set(key, PropertyValue(std::move(value))); }
+    void setInteger(const std::string& key, std::int64_t value) { set(key, PropertyValue(value)); }
+    void setDouble(const std::string& key, double value) { set(key, PropertyValue(value)); }
+    void setBool(const std::string& key, bool value) { set(key, PropertyValue(value)); }
+    void setDate(const std::string& key, Date value) { set(key, PropertyValue(value)); }
+    void setStringArray(const std::string& key, const std::vector<std::string>& value);
+    void removeObject(const std::string& key);
+    // Writes any unsaved change; false when the file could not be written.
+    bool synchronize();
+
+    // The device's domain, read when the application's domain has no value for a key.
+    void setDeviceValue(const std::string& key, std::optional<PropertyValue> value);
+    bool hasApplicationValue(const std::string& key) const;
+
+    // Per-key observation: called synchronously on the writing thread with the old and the new
+    // value (none when absent), whoever writes the key.
+    using Observer = std::function<void(const std::optional<PropertyValue>& oldValue,
+                                        const std::optional<PropertyValue>& newValue)>;
+    class Observation {
+    public:
+        Observation() = default;
+        Observation(Observation&&) noexcept;
+        Observation& operator=(Observation&&) noexcept;
+        ~Observation();
+        void invalidate();
+
+    private:
+        friend class UserDefaults;
+        struct Registry;
+        Observation(std::weak_ptr<Registry> registry, std::uint64_t id) : registry_(std::move(registry)), id_(id) {}
+        std::weak_ptr<Registry> registry_;
+        std::uint64_t id_ = 0;
+    };
+    [[nodiscard]] Observation observe(const std::string& key, Observer observer);
+
+    const std::filesystem::path& file() const { return file_; }
+    // What went wrong reading the file at start, if anything (the file was set aside).
+    const std::optional<std::string>& loadError() const { return loadError_; }
+    std::map<std::string, PropertyValue> dictionaryRepresentation() const;
+
+    // Replaces the standard store (the test environment points it at a temporary folder).
+    static void resetStandard(std::filesystem::path file);
+
+private:
+    std::optional<PropertyValue> lookup(const std::string& key) const;
+    void load();
+    bool persistLocked();
+    void notify(const std::string& key, const std::optional<PropertyValue>& oldValue,
+                const std::optional<PropertyValue>& newValue);
+
+    std::filesystem::path file_;
+    mutable std::recursive_mutex mutex_;
+    PropertyDictionary app_;
+    PropertyDictionary device_;
+    bool dirty_ = false;
+    std::optional<std::string> loadError_;
+    std::shared_ptr<Observation::Registry> observers_;
+};
+
+}  // namespace foundation

@@ -1,0 +1,96 @@
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <unistd.h>
+
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Date.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/ProcessInfo.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/SharedInstance.h"
+#include "platform/foundation/Timer.h"
+#include "platform/foundation/UserDefaults.h"
+
+namespace vantelo::test {
+namespace fs = std::filesystem;
+namespace {
+std::atomic<int> counter{0};
+
+void resetPlatform(const fs::path& directory) {
+    foundation::SharedInstances::resetAll();
+    foundation::DispatchQueue::discardAll();
+    foundation::RunLoop::main().reset();
+    foundation::setDataDirectory(directory / "data");
+    foundation::setCachesDirectory(directory / "caches");
+    foundation::UserDefaults::resetStandard(directory / "data" / "settings.plist");
+    // Tests read the English texts unless they choose a language.
+    foundation::UserDefaults::standard().setDeviceValue("AppleLanguages",
+                                                        foundation::PropertyValue(foundation::PropertyArray{"en"}));
+    foundation::Bundle::resetMain();
+}
+}  // namespace
+
+TestEnvironment::TestEnvironment()
+    : clock_(std::make_shared<foundation::ManualClock>()),
+      logLines_(std::make_shared<std::vector<std::string>>()) {
+    directory_ = fs::temp_directory_path() /
+                 ("vantelo-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    fs::remove_all(directory_);
+    fs::create_directories(directory_);
+    clock_->set(foundation::Nanoseconds(0));
+    foundation::RunLoop::main().setClock(clock_);
+    foundation::DispatchQueue::setManualMode(true);
+    foundation::setWallClock([] { return foundation::Date{1'700'000'000.0}; });
+    foundation::ProcessInfo::processInfo().setArguments({"vantelo"});
+    auto lines = logLines_;
+    foundation::setLogSink([lines](const std::string& line) { lines->push_back(line); });
+    resetPlatform(directory_);
+    timersBefore_ = foundation::Timer::liveCount();
+}
+
+TestEnvironment::~TestEnvironment() {
+    foundation::SharedInstances::resetAll();
+    foundation::RunLoop::main().reset();
+    foundation::DispatchQueue::discardAll();
+    EXPECT_EQ(foundation::Timer::liveCount(), timersBefore_) << "a timer outlived the test";
+    foundation::setLogSink(nullptr);
+    foundation::setWallClock(nullptr);
+    foundation::setDataDirectory(std::nullopt);
+    foundation::setCachesDirectory(std::nullopt);
+    std::error_code ec;
+    fs::remove_all(directory_, ec);
+}
+
+void TestEnvironment::advanceBy(double seconds) { foundation::RunLoop::main().advanceBy(seconds); }
+
+void TestEnvironment::drain() {
+    for (int round = 0; round < 1000; ++round) {
+        auto ran = foundation::RunLoop::main().runDueTasks() + foundation::DispatchQueue::drainAll();
+        if (ran == 0) return;
+    }
+    ADD_FAILURE() << "queues did not become quiet";
+}
+
+double TestEnvironment::now() const { return foundation::RunLoop::main().nowSeconds(); }
+
+fs::path TestEnvironment::settingsFile() const { return directory_ / "data" / "settings.plist"; }
+
+foundation::PropertyDictionary TestEnvironment::storedSettings() const {
+    auto bytes = foundation::readFile(settingsFile());
+    if (!bytes) return {};
+    return foundation::readPropertyList(*bytes).value_or(foundation::PropertyDictionary{});
+}
+
+void TestEnvironment::relaunch() { resetPlatform(directory_); }
+
+bool TestEnvironment::logged(const std::string& line) const {
+    return std::find(logLines_->begin(), logLines_->end(), line) != logLines_->end();
+}
+
+}  // namespace vantelo::test

@@ -1,0 +1,47 @@
+#pragma once
+// The test environment every fixture starts with: a manual clock on the main run loop, manual
+// dispatch queues, settings and data in a fresh temporary folder, fresh shared instances and a
+// recorder for the diagnostic log. On destruction it checks that no timer outlived the test.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/PropertyList.h"
+
+namespace vantelo::test {
+
+class TestEnvironment {
+public:
+    TestEnvironment();
+    ~TestEnvironment();
+    TestEnvironment(const TestEnvironment&) = delete;
+    TestEnvironment& operator=(const TestEnvironment&) = delete;
+
+    // Moves virtual time forward, running every timer and main-queue task that falls due.
+    void advanceBy(double seconds);
+    // Runs what is due now on the main queue and everything queued elsewhere, until quiet.
+    void drain();
+    double now() const;
+
+    const std::filesystem::path& directory() const { return directory_; }
+    std::filesystem::path settingsFile() const;
+    // The settings file as stored on disk (empty when there is none).
+    foundation::PropertyDictionary storedSettings() const;
+    // Starts a new launch over the same folder: shared instances and the settings store are
+    // dropped and read again from disk.
+    void relaunch();
+
+    // Lines of the diagnostic log since the environment was created.
+    const std::vector<std::string>& logLines() const { return *logLines_; }
+    bool logged(const std::string& line) const;
+
+private:
+    std::filesystem::path directory_;
+    std::shared_ptr<foundation::ManualClock> clock_;
+    std::shared_ptr<std::vector<std::string>> logLines_;
+    std::size_t timersBefore_ = 0;
+};
+
+}  // namespace vantelo::test
