@@ -1,0 +1,73 @@
+#pragma once
+#include "platform/ui/CoordinateSpace.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/InterfaceOrientation.h"
+
+namespace ui {
+
+// The device's display. Headless: its size, scales and the interface orientation are whatever
+// the host or a test sets; by default a 375 × 667-point portrait display at scale 2 with
+// display zoom off (nativeScale equal to scale).
+//
+// Two coordinate spaces, as on the platform: `fixedCoordinateSpace()` is the display held in
+// portrait, origin at its top-left corner, whatever the interface does; `coordinateSpace()`
+// follows the interface orientation, origin at the top-left corner the user sees. In portrait
+// the two coincide.
+//
+// Main thread only.
+class Screen {
+public:
+    static Screen& main();
+
+    Screen(const Screen&) = delete;
+    Screen& operator=(const Screen&) = delete;
+
+    // In the current orientation: landscape swaps width and height. The origin is always (0, 0).
+    Rect bounds() const;
+    // The display in pixels, portrait: the portrait bounds times `nativeScale`.
+    Rect nativeBounds() const;
+    double scale() const { return scale_; }
+    double nativeScale() const { return nativeScale_; }
+    InterfaceOrientation orientation() const { return orientation_; }
+
+    // Bounds as `bounds()` reports them in the current orientation; the origin is ignored.
+    // A width, height or scale that is not positive and finite is ignored: it would make every
+    // conversion and the display-zoom factor meaningless.
+    void setBounds(const Rect& bounds);
+    void setScale(double scale);
+    void setNativeScale(double nativeScale);
+    void setOrientation(InterfaceOrientation orientation) { orientation_ = orientation; }
+    // Portrait, 375 × 667 points, scale 2, nativeScale 2 (the test environment calls this).
+    void resetToDefault();
+
+    const CoordinateSpace& coordinateSpace() const { return current_; }
+    const CoordinateSpace& fixedCoordinateSpace() const { return fixed_; }
+
+private:
+    Screen() = default;
+
+    class Space final : public CoordinateSpace {
+    public:
+        Space(const Screen& screen, bool fixed) : screen_(screen), fixed_(fixed) {}
+        Rect bounds() const override;
+
+    protected:
+        Point toFixedScreenSpace(Point point) const override;
+        Point fromFixedScreenSpace(Point point) const override;
+
+    private:
+        const Screen& screen_;
+        bool fixed_;
+    };
+
+    bool isLandscape() const;
+
+    Size portraitSize_{375, 667};  // points
+    double scale_ = 2;
+    double nativeScale_ = 2;
+    InterfaceOrientation orientation_ = InterfaceOrientation::portrait;
+    Space current_{*this, false};
+    Space fixed_{*this, true};
+};
+
+}  // namespace ui
