@@ -16,6 +16,8 @@
 #include "platform/foundation/SharedInstance.h"
 #include "platform/foundation/Timer.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/device/ModelCatalogue.h"
+#include "platform/ui/Screen.h"
 
 namespace vantelo::test {
 namespace fs = std::filesystem;
@@ -33,6 +35,8 @@ void resetPlatform(const fs::path& directory) {
     foundation::UserDefaults::standard().setDeviceValue("AppleLanguages",
                                                         foundation::PropertyValue(foundation::PropertyArray{"en"}));
     foundation::Bundle::resetMain();
+    device::ModelCatalogue::shared().resetToDefault();
+    ui::Screen::main().resetToDefault();
 }
 }  // namespace
 
@@ -59,6 +63,7 @@ TestEnvironment::~TestEnvironment() {
     foundation::RunLoop::main().reset();
     foundation::DispatchQueue::discardAll();
     EXPECT_EQ(foundation::Timer::liveCount(), timersBefore_) << "a timer outlived the test";
+    foundation::DispatchQueue::setManualMode(false);
     foundation::setLogSink(nullptr);
     foundation::setWallClock(nullptr);
     foundation::setDataDirectory(std::nullopt);

@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Timer.h"
+#include "tests/support/TestEnvironment.h"
+
+using namespace foundation;
+
+namespace {
+
+struct RunLoopTest : ::testing::Test {
+    vantelo::test::TestEnvironment env;
+    RunLoop& loop = RunLoop::main();
+};
+
+TEST_F(RunLoopTest, RunsTasksByDueTimeThenPostingOrder) {
+    std::vector<int> order;
+    loop.schedule(loop.now() + secondsToNanoseconds(0.2), [&] { order.push_back(3); });
+    loop.post([&] { order.push_back(1); });
+    loop.schedule(loop.now() + secondsToNanoseconds(0.1), [&] { order.push_back(2); });
+    loop.post([&] { order.push_back(11); });
+    env.advanceBy(0.15);
+    EXPECT_EQ(order, (std::vector<int>{1, 11, 2}));
+    EXPECT_DOUBLE_EQ(env.now(), 0.15);
+    env.advanceBy(0.05);
+    EXPECT_EQ(order, (std::vector<int>{1, 11, 2, 3}));
+}
+
+TEST_F(RunLoopTest, TaskSeesTheClockAtItsDueTime) {
+    double seen = -1;
+    DispatchQueue::main().asyncAfter(1.5, [&] { seen = env.now(); });
+    env.advanceBy(10);
+    EXPECT_DOUBLE_EQ(seen, 1.5);
+}
+
+TEST_F(RunLoopTest, CancelledTaskDoesNotRun) {
+    bool ran = false;
+    auto id = loop.post([&] { ran = true; });
+    loop.cancel(id);
+    env.drain();
+    EXPECT_FALSE(ran);
+}
+
+TEST_F(RunLoopTest, WorkPostedFromAnotherThreadRunsOnTheLoop) {
+    int value = 0;
+    std::thread([&] { DispatchQueue::main().async([&] { value = 7; }); }).join();
+    EXPECT_EQ(value, 0);
+    env.drain();
+    EXPECT_EQ(value, 7);
+}
+
+TEST_F(RunLoopTest, RepeatingTimerFiresExactly25TimesPerSecond) {
+    int ticks = 0;
+    auto timer = Timer::scheduledTimer(0.04, true, [&](Timer&) { ++ticks; });
+    env.advanceBy(0.04);
+    EXPECT_EQ(ticks, 1);
+    env.advanceBy(0.96);
+    EXPECT_EQ(ticks, 25);
+    for (int i = 0; i < 250; ++i) env.advanceBy(0.04);  // ten seconds in steps: no drift
+    EXPECT_EQ(ticks, 275);
+    timer->invalidate();
+    env.advanceBy(1);
+    EXPECT_EQ(ticks, 275);
+}
+
+TEST_F(RunLoopTest, LateTimerSkipsMissedFiringsAndKeepsItsPhase) {
+    auto clock = std::make_shared<ManualClock>();
+    loop.setClock(clock);
+    std::vector<double> firedAt;
+    auto timer = Timer::scheduledTimer(1.0, true, [&](Timer&) { firedAt.push_back(env.now()); });
+    // A task that keeps the loop busy from 0.5 s to 2.7 s, as a slow frame would.
+    loop.schedule(secondsToNanoseconds(0.5), [&] { clock->set(secondsToNanoseconds(2.7)); });
+    env.advanceBy(4.0);
+    EXPECT_EQ(firedAt, (std::vector<double>{2.7, 3.0, 4.0}));
+    timer->invalidate();
+}
+
+TEST_F(RunLoopTest, OneShotTimerFiresOnceAndInvalidatesItself) {
+    int fired = 0;
+    auto timer = Timer::scheduledTimer(0.5, false, [&](Timer&) { ++fired; });
+    env.advanceBy(2);
+    EXPECT_EQ(fired, 1);
+    EXPECT_FALSE(timer->isValid());
+}
+
+TEST_F(RunLoopTest, TimerCanInvalidateItselfFromItsBlock) {
+    int fired = 0;
+    Timer::scheduledTimer(0.1, true, [&](Timer& t) {
+        if (++fired == 3) t.invalidate();
+    });
+    env.advanceBy(1);
+    EXPECT_EQ(fired, 3);
+}
+
+TEST_F(RunLoopTest, RunLoopHoldsTheTimerAndItsTargetUntilInvalidated) {
+    auto target = std::make_shared<int>(0);
+    std::weak_ptr<int> weakTarget = target;
+    std::weak_ptr<Timer> weakTimer = Timer::scheduledTimer(0.1, true, [target](Timer&) { ++*target; });
+    target.reset();
+    env.advanceBy(0.3);
+    ASSERT_FALSE(weakTarget.expired());
+    EXPECT_EQ(*weakTarget.lock(), 3);
+    weakTimer.lock()->invalidate();
+    EXPECT_TRUE(weakTimer.expired());
+    EXPECT_TRUE(weakTarget.expired());
+}
+
+TEST_F(RunLoopTest, ManualQueuesRunOnlyWhenDrained) {
+    DispatchQueue queue("NetworkMonitor");
+    std::vector<std::string> ran;
+    queue.async([&] { ran.push_back("a"); });
+    DispatchQueue::global(QualityOfService::userInitiated).async([&] { ran.push_back("g"); });
+    EXPECT_TRUE(ran.empty());
+    EXPECT_EQ(queue.pendingCount(), 1u);
+    env.drain();
+    EXPECT_EQ(ran.size(), 2u);
+    EXPECT_EQ(queue.label(), "NetworkMonitor");
+}
+
+TEST_F(RunLoopTest, CancelledWorkItemDoesNotRun) {
+    int ran = 0;
+    auto item = std::make_shared<DispatchWorkItem>([&] { ++ran; });
+    DispatchQueue::main().asyncAfter(1.0, item);
+    env.advanceBy(0.5);
+    item->cancel();
+    env.advanceBy(1.0);
+    EXPECT_EQ(ran, 0);
+}
+
+TEST(DispatchQueueThreads, NamedQueueRunsOnItsOwnThreadOutsideTests) {
+    ASSERT_FALSE(DispatchQueue::manualMode());
+    DispatchQueue queue("worker");
+    std::mutex m;
+    std::condition_variable cv;
+    std::thread::id ranOn;
+    bool done = false;
+    queue.async([&] {
+        std::lock_guard lock(m);
+        ranOn = std::this_thread::get_id();
+        done = true;
+        cv.notify_all();
+    });
+    std::unique_lock lock(m);
+    ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(10), [&] { return done; }));
+    EXPECT_NE(ranOn, std::this_thread::get_id());
+}
+
+}  // namespace
