@@ -11,8 +11,8 @@ std::atomic<bool> manual{false};
 
 std::mutex registryMutex;
 std::set<DispatchQueue*>& registry() {
-    static std::set<DispatchQueue*> queues;
-    return queues;
+    static auto* queues = new std::set<DispatchQueue*>;
+    return *queues;
 }
 }  // namespace
 
@@ -21,19 +21,23 @@ void DispatchWorkItem::perform() {
 }
 
 DispatchQueue& DispatchQueue::main() {
-    static DispatchQueue queue("com.apple.main-thread", MainTag{});
-    return queue;
+    static DispatchQueue* queue = new DispatchQueue("main", MainTag{});
+    return *queue;
 }
 
 DispatchQueue& DispatchQueue::global(QualityOfService qos) {
-    static DispatchQueue background("global.background"), utility("global.utility"),
-        standard("global.default"), initiated("global.userInitiated"), interactive("global.userInteractive");
+    // Never destroyed, like the main queue: work may still be queued while the program exits.
+    static DispatchQueue* background = new DispatchQueue("global.background");
+    static DispatchQueue* utility = new DispatchQueue("global.utility");
+    static DispatchQueue* standard = new DispatchQueue("global.default");
+    static DispatchQueue* initiated = new DispatchQueue("global.userInitiated");
+    static DispatchQueue* interactive = new DispatchQueue("global.userInteractive");
     switch (qos) {
-        case QualityOfService::background: return background;
-        case QualityOfService::utility: return utility;
-        case QualityOfService::userInitiated: return initiated;
-        case QualityOfService::userInteractive: return interactive;
-        default: return standard;
+        case QualityOfService::background: return *background;
+        case QualityOfService::utility: return *utility;
+        case QualityOfService::userInitiated: return *initiated;
+        case QualityOfService::userInteractive: return *interactive;
+        default: return *standard;
     }
 }
 

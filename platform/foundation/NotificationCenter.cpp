@@ -70,8 +70,9 @@ std::shared_ptr<NotificationCenter::Token::State::Entry> makeEntry(std::uint64_t
 }  // namespace
 
 NotificationCenter& NotificationCenter::defaultCenter() {
-    static NotificationCenter center;
-    return center;
+    // Never destroyed: observers torn down at exit may still unregister from it.
+    static NotificationCenter* center = new NotificationCenter;
+    return *center;
 }
 
 NotificationCenter::NotificationCenter() : state_(std::make_shared<Token::State>()) {}

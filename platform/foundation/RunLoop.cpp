@@ -5,8 +5,9 @@
 namespace foundation {
 
 RunLoop& RunLoop::main() {
-    static RunLoop loop;
-    return loop;
+    // Never destroyed: shared instances torn down at exit still cancel their timers on it.
+    static RunLoop* loop = new RunLoop;
+    return *loop;
 }
 
 RunLoop::RunLoop() : clock_(std::make_shared<SteadyClock>()) {}

@@ -1,0 +1,328 @@
+#include "platform/foundation/URLSessionEngine.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+
+namespace foundation {
+namespace {
+
+void initialiseCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// Loopback traffic never goes through a proxy, whatever the environment names; the
+// environment's own exceptions are kept.
+std::string noProxyList() {
+    std::string list = "localhost,127.0.0.1,::1";
+    for (const char* name : {"no_proxy", "NO_PROXY"}) {
+        if (const char* value = std::getenv(name); value && *value) {
+            list += ",";
+            list += value;
+            break;
+        }
+    }
+    return list;
+}
+
+bool isHttpUrl(const std::string& url) {
+    CURLU* handle = curl_url();
+    if (!handle) return false;
+    bool ok = false;
+    if (curl_url_set(handle, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+        char* scheme = nullptr;
+        char* host = nullptr;
+        if (curl_url_get(handle, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+            curl_url_get(handle, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
+            std::string s(scheme);
+            ok = (s == "http" || s == "https") && host && *host;
+        }
+        curl_free(scheme);
+        curl_free(host);
+    }
+    curl_url_cleanup(handle);
+    return ok;
+}
+
+URLError::Code errorCode(CURLcode code) {
+    switch (code) {
+        case CURLE_OPERATION_TIMEDOUT: return URLError::timedOut;
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY: return URLError::cannotFindHost;
+        case CURLE_COULDNT_CONNECT: return URLError::cannotConnectToHost;
+        case CURLE_URL_MALFORMAT: return URLError::badURL;
+        case CURLE_UNSUPPORTED_PROTOCOL: return URLError::unsupportedURL;
+        case CURLE_PEER_FAILED_VERIFICATION: return URLError::serverCertificateUntrusted;
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_CIPHER:
+        case CURLE_SSL_CACERT_BADFILE: return URLError::secureConnectionFailed;
+        case CURLE_GOT_NOTHING:
+        case CURLE_RECV_ERROR:
+        case CURLE_SEND_ERROR:
+        case CURLE_PARTIAL_FILE: return URLError::networkConnectionLost;
+        case CURLE_WEIRD_SERVER_REPLY: return URLError::cannotParseResponse;
+        case CURLE_BAD_CONTENT_ENCODING: return URLError::cannotDecodeContentData;
+        case CURLE_FILESIZE_EXCEEDED: return URLError::dataLengthExceedsMaximum;
+        case CURLE_ABORTED_BY_CALLBACK: return URLError::cancelled;
+        default: return URLError::unknown;
+    }
+}
+
+}  // namespace
+
+struct URLSessionEngine::Transfer {
+    std::shared_ptr<URLSessionDataTask> task;
+    CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
+    std::string body;  // what is sent; curl reads it in place
+    Data received;
+    std::vector<std::pair<std::string, std::string>> headerFields;
+    char errorText[CURL_ERROR_SIZE] = {};
+
+    ~Transfer() {
+        if (headers) curl_slist_free_all(headers);
+        if (easy) curl_easy_cleanup(easy);
+    }
+};
+
+namespace {
+
+std::size_t onData(char* bytes, std::size_t size, std::size_t count, void* context) {
+    auto* transfer = static_cast<URLSessionEngine::Transfer*>(context);
+    transfer->received.insert(transfer->received.end(), reinterpret_cast<std::uint8_t*>(bytes),
+                              reinterpret_cast<std::uint8_t*>(bytes) + size * count);
+    return size * count;
+}
+
+std::string trim(std::string_view text) {
+    auto begin = text.find_first_not_of(" \t\r\n");
+    if (begin == std::string_view::npos) return {};
+    auto end = text.find_last_not_of(" \t\r\n");
+    return std::string(text.substr(begin, end - begin + 1));
+}
+
+std::size_t onHeader(char* bytes, std::size_t size, std::size_t count, void* context) {
+    auto* transfer = static_cast<URLSessionEngine::Transfer*>(context);
+    std::string_view line(bytes, size * count);
+    // Each answer (an interim 100, a redirect, the final one) starts with its status line; only
+    // the last answer's fields are the response's.
+    if (line.starts_with("HTTP/")) {
+        transfer->headerFields.clear();
+    } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
+        transfer->headerFields.emplace_back(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
+    }
+    return size * count;
+}
+
+}  // namespace
+
+URLSessionEngine::URLSessionEngine(DispatchQueue& delegateQueue) : delegateQueue_(delegateQueue) {
+    initialiseCurlOnce();
+    multi_ = curl_multi_init();
+}
+
+URLSessionEngine::~URLSessionEngine() {
+    shutdown();
+    if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
+}
+
+void URLSessionEngine::shutdown() {
+    {
+        std::lock_guard lock(mutex_);
+        if (stopping_) return;
+        stopping_ = true;
+    }
+    if (multi_) curl_multi_wakeup(static_cast<CURLM*>(multi_));
+    if (thread_.joinable()) thread_.join();
+    std::lock_guard lock(mutex_);
+    running_ = 0;
+    incoming_.clear();
+    idle_.notify_all();
+}
+
+void URLSessionEngine::resume(const std::shared_ptr<URLSessionDataTask>& task) {
+    {
+        std::lock_guard lock(mutex_);
+        if (stopping_) return;
+        resumed_.push_back(task->request_);
+        ++running_;
+    }
+    if (!multi_ || !isHttpUrl(task->request_.url)) {
+        complete(task, std::nullopt, std::nullopt,
+                 URLError{URLError::badURL, "not an absolute http(s) URL: " + task->request_.url});
+        return;
+    }
+    std::lock_guard lock(mutex_);
+    incoming_.push_back(task);
+    if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+    curl_multi_wakeup(static_cast<CURLM*>(multi_));
+}
+
+void URLSessionEngine::cancel(const std::shared_ptr<URLSessionDataTask>& task) {
+    std::shared_ptr<URLSessionDataTask> waiting;
+    {
+        std::lock_guard lock(mutex_);
+        auto it = std::find(incoming_.begin(), incoming_.end(), task);
+        if (it != incoming_.end()) {
+            waiting = *it;
+            incoming_.erase(it);
+        } else {
+            cancelled_.push_back(task);
+            if (multi_) curl_multi_wakeup(static_cast<CURLM*>(multi_));
+        }
+    }
+    if (waiting) complete(waiting, std::nullopt, std::nullopt, URLError{URLError::cancelled, "cancelled"});
+}
+
+void URLSessionEngine::complete(const std::shared_ptr<URLSessionDataTask>& task, std::optional<Data> data,
+                                std::optional<HTTPURLResponse> response, std::optional<URLError> error) {
+    task->state_ = URLSessionDataTask::State::completed;
+    if (auto completion = std::move(task->completion_)) {
+        delegateQueue_.async([completion = std::move(completion), data = std::move(data),
+                              response = std::move(response), error = std::move(error)]() mutable {
+            completion(std::move(data), std::move(response), std::move(error));
+        });
+    }
+    std::lock_guard lock(mutex_);
+    if (running_ > 0) --running_;
+    if (running_ == 0) idle_.notify_all();
+}
+
+void URLSessionEngine::run() {
+    auto* multi = static_cast<CURLM*>(multi_);
+    std::map<CURL*, std::unique_ptr<Transfer>> transfers;
+    const std::string noProxy = noProxyList();
+
+    auto start = [&](std::shared_ptr<URLSessionDataTask> task) {
+        auto transfer = std::make_unique<Transfer>();
+        transfer->task = std::move(task);
+        const URLRequest& request = transfer->task->request_;
+        CURL* easy = curl_easy_init();
+        if (!easy) {
+            complete(transfer->task, std::nullopt, std::nullopt, URLError{URLError::unknown, "no transfer handle"});
+            return;
+        }
+        transfer->easy = easy;
+        curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+        curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 16L);
+        curl_easy_setopt(easy, CURLOPT_NOPROXY, noProxy.c_str());
+        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorText);
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &onData);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &onHeader);
+        curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
+        double timeout = request.timeoutInterval;
+        if (std::isfinite(timeout) && timeout > 0) {
+            curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::ceil(std::min(timeout, 1e6) * 1000)));
+        }
+        if (request.httpBody) {
+            transfer->body.assign(request.httpBody->begin(), request.httpBody->end());
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(transfer->body.size()));
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, transfer->body.c_str());
+        }
+        if (request.httpMethod != "GET" || request.httpBody) {
+            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.httpMethod.c_str());
+        }
+        // The transport adds no header of its own beyond Host, Accept and Content-Length: a body
+        // is not declared as a form, and no 100-continue round trip is asked for.
+        curl_slist* headers = curl_slist_append(nullptr, "Content-Type:");
+        headers = curl_slist_append(headers, "Expect:");
+        for (const auto& [name, value] : request.allHTTPHeaderFields) {
+            if (name.find_first_of(":\r\n") != std::string::npos || value.find_first_of("\r\n") != std::string::npos) {
+                continue;  // a field that would split the header block is not sent
+            }
+            headers = curl_slist_append(headers, (name + ": " + value).c_str());
+        }
+        transfer->headers = headers;
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+        if (curl_multi_add_handle(multi, easy) != CURLM_OK) {
+            complete(transfer->task, std::nullopt, std::nullopt, URLError{URLError::unknown, "transfer not started"});
+            return;
+        }
+        transfer->task->state_ = URLSessionDataTask::State::running;
+        transfers.emplace(easy, std::move(transfer));
+    };
+
+    for (;;) {
+        std::deque<std::shared_ptr<URLSessionDataTask>> incoming;
+        std::vector<std::shared_ptr<URLSessionDataTask>> cancelled;
+        {
+            std::lock_guard lock(mutex_);
+            if (stopping_) break;
+            incoming.swap(incoming_);
+            cancelled.swap(cancelled_);
+        }
+        for (auto& task : incoming) start(std::move(task));
+        for (const auto& task : cancelled) {
+            for (auto it = transfers.begin(); it != transfers.end(); ++it) {
+                if (it->second->task != task) continue;
+                curl_multi_remove_handle(multi, it->first);
+                auto done = std::move(it->second);
+                transfers.erase(it);
+                complete(done->task, std::nullopt, std::nullopt, URLError{URLError::cancelled, "cancelled"});
+                break;
+            }
+        }
+
+        int stillRunning = 0;
+        curl_multi_perform(multi, &stillRunning);
+        int queued = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+            if (message->msg != CURLMSG_DONE) continue;
+            CURL* easy = message->easy_handle;
+            CURLcode result = message->data.result;
+            curl_multi_remove_handle(multi, easy);
+            auto it = transfers.find(easy);
+            if (it == transfers.end()) continue;
+            auto done = std::move(it->second);
+            transfers.erase(it);
+            if (result == CURLE_OK) {
+                HTTPURLResponse response;
+                long status = 0;
+                curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+                char* effective = nullptr;
+                curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective);
+                response.statusCode = static_cast<int>(status);
+                response.url = effective ? effective : done->task->request_.url;
+                response.headerFields = std::move(done->headerFields);
+                complete(done->task, std::move(done->received), std::move(response), std::nullopt);
+            } else {
+                std::string text = done->errorText[0] ? done->errorText : curl_easy_strerror(result);
+                complete(done->task, std::nullopt, std::nullopt, URLError{errorCode(result), text});
+            }
+        }
+        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    }
+
+    for (auto& [easy, transfer] : transfers) curl_multi_remove_handle(multi, easy);
+    transfers.clear();
+}
+
+std::vector<URLRequest> URLSessionEngine::resumedRequests() const {
+    std::lock_guard lock(mutex_);
+    return resumed_;
+}
+
+std::size_t URLSessionEngine::runningTaskCount() const {
+    std::lock_guard lock(mutex_);
+    return running_;
+}
+
+bool URLSessionEngine::waitUntilIdle(double timeoutSeconds) const {
+    std::unique_lock lock(mutex_);
+    return idle_.wait_for(lock, std::chrono::duration<double>(timeoutSeconds), [this] { return running_ == 0; });
+}
+
+}  // namespace foundation
