@@ -11,6 +11,7 @@
 
 namespace foundation {
 namespace {
+constexpr std::size_t kRecordedRequests = 256;
 
 void initialiseCurlOnce() {
     static std::once_flag once;
@@ -151,6 +152,8 @@ void URLSessionEngine::resume(const std::shared_ptr<URLSessionDataTask>& task) {
     {
         std::lock_guard lock(mutex_);
         if (stopping_) return;
+        // A recorder of what was sent, kept to the most recent requests.
+        if (resumed_.size() >= kRecordedRequests) resumed_.erase(resumed_.begin());
         resumed_.push_back(task->request_);
         ++running_;
     }
