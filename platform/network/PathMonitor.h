@@ -1,0 +1,49 @@
+#pragma once
+// Watches whether the device is online, on all interfaces. `start(queue)` begins watching: the
+// update handler runs on that queue with the current path first and then with each path that
+// differs from the last one reported. `cancel` stops it; nothing is delivered afterwards, also
+// not what was already queued.
+//
+// The reports come from a backend: by default the routing table, watched through netlink
+// (online = a default route whose link is up); tests install a FakeNetwork instead.
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/network/Path.h"
+#include "platform/network/PathMonitorBackend.h"
+
+namespace network {
+
+class PathMonitor {
+public:
+    using UpdateHandler = std::function<void(const Path&)>;
+    using BackendFactory = std::function<std::unique_ptr<PathMonitorBackend>()>;
+
+    PathMonitor();
+    ~PathMonitor();
+    PathMonitor(const PathMonitor&) = delete;
+    PathMonitor& operator=(const PathMonitor&) = delete;
+
+    // Set before `start`.
+    void setPathUpdateHandler(UpdateHandler handler);
+    // The queue must outlive the monitor or its `cancel`. A second start does nothing.
+    void start(foundation::DispatchQueue& queue);
+    void cancel();
+
+    // The last path reported by the backend (unsatisfied before the first report).
+    Path currentPath() const;
+
+    // Which backend monitors made from now on use; nullptr restores the netlink one.
+    static void setBackendFactory(BackendFactory factory);
+    static std::unique_ptr<PathMonitorBackend> makeBackend();
+
+private:
+    struct State;
+    std::shared_ptr<State> state_;
+    std::unique_ptr<PathMonitorBackend> backend_;
+};
+
+}  // namespace network
