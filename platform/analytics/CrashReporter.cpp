@@ -1,5 +1,6 @@
 #include "platform/analytics/CrashReporter.h"
 
+#include "platform/analytics/AnalyticsLog.h"
 #include "platform/foundation/SharedInstance.h"
 
 namespace analytics {
@@ -9,14 +10,31 @@ CrashReporter& CrashReporter::shared() {
     return instance.get();
 }
 
+namespace {
+constexpr const char* kService = "crash-reporter";
+}
+
 void CrashReporter::log(std::string line) {
+    AnalyticsLog::append(kService, "log", {{"line", line}});
     std::lock_guard lock(mutex_);
     lines_.push_back(std::move(line));
 }
 
 void CrashReporter::record(std::string domain, int code) {
+    AnalyticsLog::append(kService, "record", {{"domain", domain}, {"code", code}});
     std::lock_guard lock(mutex_);
     errors_.push_back({std::move(domain), code});
+}
+
+void CrashReporter::setUserID(std::string userID) {
+    AnalyticsLog::append(kService, "setUserID", {{"userID", userID}});
+    std::lock_guard lock(mutex_);
+    userID_ = std::move(userID);
+}
+
+std::optional<std::string> CrashReporter::userID() const {
+    std::lock_guard lock(mutex_);
+    return userID_;
 }
 
 std::vector<std::string> CrashReporter::lines() const {
