@@ -1,0 +1,40 @@
+#include "vantelo/engine/Double.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <vector>
+
+#include "vantelo/engine/Formatters.h"
+
+namespace vantelo {
+
+std::string formatted(double value, int decimals) {
+    return formatted(value, decimals, Formatters::currentLocaleIdentifier());
+}
+
+std::string formatted(double value, int decimals, const std::string& localeIdentifier) {
+    if (decimals < 0) {
+        double scale = std::pow(10.0, decimals);
+        return Formatters::number().string(std::round(value * scale) / scale);
+    }
+    // to_chars rounds the exact binary value as printf does, but never follows the C locale.
+    // Beyond 1100 decimals every double has shown all of its digits; the cap bounds the buffer.
+    int precision = std::min(decimals, 1100);
+    std::vector<char> buffer(static_cast<std::size_t>(precision) + 400);
+    auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                      std::chars_format::fixed, precision);
+    if (error != std::errc()) return {};
+    std::string text(buffer.data(), end);
+    if (auto point = text.find('.'); point != std::string::npos)
+        text.replace(point, 1, NumberFormatter::decimalSeparator(localeIdentifier));
+    return text;
+}
+
+nlohmann::json jsonValue(double value) {
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
+    return value;
+}
+
+}  // namespace vantelo
