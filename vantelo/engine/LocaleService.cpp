@@ -1,0 +1,34 @@
+#include "vantelo/engine/LocaleService.h"
+
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/SharedInstance.h"
+#include "platform/foundation/UserDefaults.h"
+#include "vantelo/engine/Formatters.h"
+#include "vantelo/engine/Languages.h"
+#include "vantelo/engine/UserDefaultsAccessors.h"
+
+namespace vantelo {
+namespace {
+foundation::SharedInstance<LocaleService> instance([] { return std::make_shared<LocaleService>(); });
+}
+
+LocaleService& LocaleService::shared() { return instance.get(); }
+
+LocaleService::LocaleService() : appLanguage_(Languages::english()) {
+    auto& defaults = foundation::UserDefaults::standard();
+    // With the application's override out of the way, the preferred languages are the device's.
+    auto override = UserDefaultsAccessors::takeAppleLanguages(defaults);
+    auto preferred = defaults.stringArray(UserDefaultsAccessors::appleLanguagesKey);
+    if (preferred && !preferred->empty() && !preferred->front().empty()) {
+        deviceLanguage_ = preferred->front();
+    } else {
+        deviceLanguage_ = "en";
+        foundation::log("⚠️ The device names no preferred language; taking \"en\"");
+    }
+    Formatters::number().setLocaleIdentifier(deviceLanguage_);
+    if (override) defaults.setStringArray(UserDefaultsAccessors::appleLanguagesKey, *override);
+    appLanguage_ = Languages::languageForKey(foundation::Bundle::main().preferredLocalization());
+}
+
+}  // namespace vantelo
