@@ -25,6 +25,8 @@ std::shared_ptr<URLSessionDataTask> URLSession::dataTask(URLRequest request, Com
 
 std::vector<URLRequest> URLSession::resumedRequests() const { return engine_->resumedRequests(); }
 std::size_t URLSession::runningTaskCount() const { return engine_->runningTaskCount(); }
-bool URLSession::waitUntilIdle(double timeoutSeconds) const { return engine_->waitUntilIdle(timeoutSeconds); }
+bool URLSession::waitUntilIdle(double timeoutSeconds, std::size_t stillRunning) const {
+    return engine_->waitUntilIdle(timeoutSeconds, stillRunning);
+}
 
 }  // namespace foundation

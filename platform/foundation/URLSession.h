@@ -48,9 +48,10 @@ public:
     std::vector<URLRequest> resumedRequests() const;
     // Tasks resumed whose completion has not been handed to the delegate queue yet.
     std::size_t runningTaskCount() const;
-    // Waits, at most `timeoutSeconds` of real time, until no task is running, so that every
-    // completion waits on the delegate queue. False when the time ran out. For tests.
-    bool waitUntilIdle(double timeoutSeconds) const;
+    // Waits, at most `timeoutSeconds` of real time, until no more than `stillRunning` tasks run,
+    // so that the other completions wait on the delegate queue. False when the time ran out.
+    // For tests.
+    bool waitUntilIdle(double timeoutSeconds, std::size_t stillRunning = 0) const;
 
 private:
     std::unique_ptr<DispatchQueue> delegateQueue_;

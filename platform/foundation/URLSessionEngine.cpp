@@ -195,7 +195,7 @@ void URLSessionEngine::complete(const std::shared_ptr<URLSessionDataTask>& task,
     }
     std::lock_guard lock(mutex_);
     if (running_ > 0) --running_;
-    if (running_ == 0) idle_.notify_all();
+    idle_.notify_all();
 }
 
 void URLSessionEngine::run() {
@@ -323,9 +323,10 @@ std::size_t URLSessionEngine::runningTaskCount() const {
     return running_;
 }
 
-bool URLSessionEngine::waitUntilIdle(double timeoutSeconds) const {
+bool URLSessionEngine::waitUntilIdle(double timeoutSeconds, std::size_t stillRunning) const {
     std::unique_lock lock(mutex_);
-    return idle_.wait_for(lock, std::chrono::duration<double>(timeoutSeconds), [this] { return running_ == 0; });
+    return idle_.wait_for(lock, std::chrono::duration<double>(timeoutSeconds),
+                          [&] { return running_ <= stillRunning; });
 }
 
 }  // namespace foundation

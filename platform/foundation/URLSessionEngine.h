@@ -28,7 +28,7 @@ public:
 
     std::vector<URLRequest> resumedRequests() const;
     std::size_t runningTaskCount() const;
-    bool waitUntilIdle(double timeoutSeconds) const;
+    bool waitUntilIdle(double timeoutSeconds, std::size_t stillRunning) const;
 
     struct Transfer;
 
