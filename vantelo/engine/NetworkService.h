@@ -1,0 +1,33 @@
+#pragma once
+#include <atomic>
+#include <memory>
+
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/network/PathMonitor.h"
+
+namespace vantelo {
+
+// Watches whether the device is online, and starts the guide-cache check each time it comes
+// online (the first usable network after launch included).
+class NetworkService {
+public:
+    // Created during start-up; the monitor starts on the serial queue "NetworkMonitor".
+    static NetworkService& shared();
+
+    NetworkService();
+    ~NetworkService();
+    NetworkService(const NetworkService&) = delete;
+    NetworkService& operator=(const NetworkService&) = delete;
+
+    // Runs on the "NetworkMonitor" queue for every path the monitor reports.
+    void pathChanged(const network::Path& path);
+
+    bool isConnected() const { return connected; }
+
+    // Written on the "NetworkMonitor" queue, read on the main thread.
+    std::atomic<bool> connected{false};
+    std::unique_ptr<foundation::DispatchQueue> queue;
+    network::PathMonitor monitor;
+};
+
+}  // namespace vantelo
