@@ -26,8 +26,10 @@ LocaleService::LocaleService() : appLanguage_(Languages::english()) {
         deviceLanguage_ = "en";
         foundation::log("⚠️ The device names no preferred language; taking \"en\"");
     }
-    Formatters::number().setLocaleIdentifier(deviceLanguage_);
+    // The override goes back before anything else reads the preferred languages: the number
+    // formatter's first use and the bundle's choice of language both do.
     if (override) defaults.setStringArray(UserDefaultsAccessors::appleLanguagesKey, *override);
+    Formatters::number().setLocaleIdentifier(deviceLanguage_);
     appLanguage_ = Languages::languageForKey(foundation::Bundle::main().preferredLocalization());
 }
 
