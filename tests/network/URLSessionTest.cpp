@@ -1,0 +1,233 @@
+// The URL session against a real HTTP server on loopback: what goes over the wire, what the
+// completion receives, and that failures arrive as errors on the session's queue.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <optional>
+
+#include "platform/foundation/URLSession.h"
+#include "tests/support/LoopbackDatabase.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+using foundation::Data;
+using foundation::HTTPURLResponse;
+using foundation::URLError;
+using foundation::URLRequest;
+using foundation::URLSession;
+
+struct Outcome {
+    bool called = false;
+    std::optional<Data> data;
+    std::optional<HTTPURLResponse> response;
+    std::optional<URLError> error;
+};
+
+Data bytes(const std::string& text) { return Data(text.begin(), text.end()); }
+std::string text(const Data& data) { return std::string(data.begin(), data.end()); }
+
+// A port on which nothing listens for as long as the object lives: bound, never listening, so a
+// connection is refused at once.
+class ClosedPort {
+public:
+    ClosedPort() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        socklen_t length = sizeof address;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+    }
+    ~ClosedPort() { ::close(fd_); }
+    std::string root() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+class URLSessionTest : public ::testing::Test {
+protected:
+    // Starts `request` and returns where its outcome will land once the queue is drained.
+    std::shared_ptr<Outcome> start(URLRequest request) {
+        auto outcome = std::make_shared<Outcome>();
+        session.dataTask(std::move(request), [outcome](auto data, auto response, auto error) {
+            outcome->called = true;
+            outcome->data = std::move(data);
+            outcome->response = std::move(response);
+            outcome->error = std::move(error);
+        })->resume();
+        return outcome;
+    }
+
+    void finish() {
+        ASSERT_TRUE(session.waitUntilIdle(10));
+        env.drain();
+    }
+
+    vantelo::test::TestEnvironment env;
+    URLSession session{"URLSessionTest"};
+    vantelo::test::LoopbackDatabase server;
+};
+
+TEST_F(URLSessionTest, PutSendsExactlyTheBodyAndNoHeaderOfItsOwnChoosing) {
+    URLRequest request(server.root() + "/a%20b.json?print=silent");
+    request.httpMethod = "PUT";
+    request.httpBody = bytes(R"({"x":1})");
+    auto outcome = start(request);
+    finish();
+
+    auto received = server.requests();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].method, "PUT");
+    EXPECT_EQ(received[0].target, "/a%20b.json?print=silent");
+    EXPECT_EQ(received[0].body, R"({"x":1})");
+    std::vector<std::string> names;
+    for (const auto& [name, value] : received[0].headers) names.push_back(name);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Accept", "Content-Length", "Host"}));
+
+    ASSERT_TRUE(outcome->called);
+    EXPECT_FALSE(outcome->error);
+    ASSERT_TRUE(outcome->response);
+    EXPECT_EQ(outcome->response->statusCode, 204);
+    EXPECT_EQ(outcome->response->url, request.url);
+    ASSERT_TRUE(outcome->data);
+    EXPECT_TRUE(outcome->data->empty());
+    EXPECT_EQ(session.resumedRequests(), std::vector<URLRequest>{request});
+}
+
+TEST_F(URLSessionTest, CompletionWaitsForTheSessionQueue) {
+    URLRequest request(server.root() + "/x.json");
+    request.httpMethod = "PUT";
+    request.httpBody = bytes("[1]");
+    auto outcome = start(request);
+    ASSERT_TRUE(session.waitUntilIdle(10));
+    EXPECT_FALSE(outcome->called);
+    EXPECT_EQ(session.delegateQueue().pendingCount(), 1u);
+    session.delegateQueue().drain();
+    ASSERT_TRUE(outcome->called);
+    EXPECT_EQ(outcome->response->statusCode, 200);
+    EXPECT_EQ(text(*outcome->data), "[1]");
+    EXPECT_EQ(outcome->response->value("content-type"), "application/json");
+}
+
+TEST_F(URLSessionTest, AnErrorStatusWithGarbageIsAResponseNotAnError) {
+    server.answerWith(503, "\x01\xff not json");
+    URLRequest request(server.root() + "/x.json");
+    request.httpMethod = "PUT";
+    request.httpBody = bytes("{}");
+    auto outcome = start(request);
+    finish();
+    ASSERT_TRUE(outcome->called);
+    EXPECT_FALSE(outcome->error);
+    EXPECT_EQ(outcome->response->statusCode, 503);
+    EXPECT_EQ(text(*outcome->data), "\x01\xff not json");
+}
+
+TEST_F(URLSessionTest, FailuresCompleteWithAnErrorAndNothingElse) {
+    ClosedPort closed;
+    struct Case {
+        std::string url;
+        URLError::Code code;
+    };
+    const Case cases[] = {
+        {closed.root() + "/x.json", URLError::cannotConnectToHost},
+        {"not a url", URLError::badURL},
+        {"ftp://127.0.0.1/x", URLError::badURL},
+        {"", URLError::badURL},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        URLRequest request(c.url);
+        request.httpMethod = "PUT";
+        request.httpBody = bytes("{}");
+        auto outcome = start(request);
+        finish();
+        ASSERT_TRUE(outcome->called);
+        ASSERT_TRUE(outcome->error);
+        EXPECT_EQ(outcome->error->code, c.code);
+        EXPECT_FALSE(outcome->response);
+        EXPECT_FALSE(outcome->data);
+    }
+    EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(URLSessionTest, AServerThatHangsNeitherBlocksTheCallerNorOtherTransfers) {
+    vantelo::test::LoopbackDatabase hanging;
+    hanging.holdAnswers();
+    URLRequest stuck(hanging.root() + "/stuck.json");
+    stuck.httpMethod = "PUT";
+    stuck.httpBody = bytes("{}");
+    auto stuckOutcome = start(stuck);  // returns at once although nobody answers
+    ASSERT_TRUE(hanging.waitForRequests(1));
+
+    URLRequest other(server.root() + "/other.json?print=silent");
+    other.httpMethod = "PUT";
+    other.httpBody = bytes("{}");
+    auto otherOutcome = start(other);
+    // The second transfer finishes while the first still waits for its answer.
+    ASSERT_TRUE(session.waitUntilIdle(10, 1));
+    env.drain();
+    ASSERT_TRUE(otherOutcome->called);
+    EXPECT_EQ(otherOutcome->response->statusCode, 204);
+    EXPECT_FALSE(stuckOutcome->called);
+    hanging.releaseAnswers();
+    finish();
+    EXPECT_EQ(stuckOutcome->response->statusCode, 200);
+}
+
+TEST_F(URLSessionTest, TimedOutAndCancelledTransfersReportWhy) {
+    server.holdAnswers();
+    URLRequest slow(server.root() + "/slow.json");
+    slow.httpMethod = "PUT";
+    slow.httpBody = bytes("{}");
+    slow.timeoutInterval = 0.2;  // s; the server never answers in time
+    auto timedOut = start(slow);
+
+    URLRequest cancelled(server.root() + "/cancelled.json");
+    cancelled.httpMethod = "PUT";
+    cancelled.httpBody = bytes("{}");
+    auto cancelledOutcome = std::make_shared<Outcome>();
+    auto task = session.dataTask(cancelled, [cancelledOutcome](auto data, auto response, auto error) {
+        cancelledOutcome->called = true;
+        cancelledOutcome->data = std::move(data);
+        cancelledOutcome->response = std::move(response);
+        cancelledOutcome->error = std::move(error);
+    });
+    task->resume();
+    ASSERT_TRUE(server.waitForRequests(2));
+    task->cancel();
+    finish();
+    server.releaseAnswers();
+
+    ASSERT_TRUE(timedOut->error);
+    EXPECT_EQ(timedOut->error->code, URLError::timedOut);
+    ASSERT_TRUE(cancelledOutcome->error);
+    EXPECT_EQ(cancelledOutcome->error->code, URLError::cancelled);
+    EXPECT_FALSE(cancelledOutcome->response);
+    EXPECT_EQ(task->state(), foundation::URLSessionDataTask::State::completed);
+}
+
+TEST_F(URLSessionTest, ASessionGoneBeforeItsTransfersNeverCallsThem) {
+    server.holdAnswers();
+    auto outcome = std::make_shared<Outcome>();
+    {
+        URLSession shortLived("ShortLived");
+        URLRequest request(server.root() + "/x.json");
+        request.httpMethod = "PUT";
+        request.httpBody = bytes("{}");
+        shortLived.dataTask(request, [outcome](auto, auto, auto) { outcome->called = true; })->resume();
+        ASSERT_TRUE(server.waitForRequests(1));
+    }
+    server.releaseAnswers();
+    env.drain();
+    EXPECT_FALSE(outcome->called);
+}
+
+}  // namespace
