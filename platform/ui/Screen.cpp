@@ -1,7 +1,10 @@
 #include "platform/ui/Screen.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
+
+#include "platform/foundation/SharedInstance.h"
 
 namespace ui {
 
@@ -13,7 +16,18 @@ bool isPositiveAndFinite(double value) { return std::isfinite(value) && value > 
 
 Screen& Screen::main() {
     static Screen screen;
+    // Tests start from the default display.
+    static const bool registered = [] {
+        foundation::SharedInstances::registerReset([] { screen.resetToDefault(); });
+        return true;
+    }();
+    (void)registered;
     return screen;
+}
+
+void Screen::setBrightness(double brightness) {
+    if (std::isnan(brightness)) return;
+    brightness_ = std::clamp(brightness, 0.0, 1.0);
 }
 
 bool Screen::isLandscape() const {
@@ -48,6 +62,7 @@ void Screen::resetToDefault() {
     scale_ = 2;
     nativeScale_ = 2;
     orientation_ = InterfaceOrientation::portrait;
+    brightness_ = 0.5;
 }
 
 Rect Screen::Space::bounds() const {

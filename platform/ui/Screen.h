@@ -37,7 +37,12 @@ public:
     void setScale(double scale);
     void setNativeScale(double nativeScale);
     void setOrientation(InterfaceOrientation orientation) { orientation_ = orientation; }
-    // Portrait, 375 × 667 points, scale 2, nativeScale 2 (the test environment calls this).
+
+    // The display's brightness, 0 … 1; values outside are clamped, NaN is ignored.
+    double brightness() const { return brightness_; }
+    void setBrightness(double brightness);
+    // Portrait, 375 × 667 points, scale 2, nativeScale 2, brightness 0.5. The test environment's
+    // reset of shared instances calls this.
     void resetToDefault();
 
     const CoordinateSpace& coordinateSpace() const { return current_; }
@@ -66,6 +71,7 @@ private:
     double scale_ = 2;
     double nativeScale_ = 2;
     InterfaceOrientation orientation_ = InterfaceOrientation::portrait;
+    double brightness_ = 0.5;
     Space current_{*this, false};
     Space fixed_{*this, true};
 };

@@ -1,0 +1,89 @@
+#pragma once
+// The application: its state and life-cycle notifications, its windows and key window, the idle
+// timer flag, the interface appearance, and opening URLs (recorded; the host may hand them to
+// the system browser).
+//
+// One per run (Application::shared()); the test environment starts each test with a fresh one.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/UserInterfaceStyle.h"
+
+namespace ui {
+
+class Window;
+
+enum class ApplicationState { active, inactive, background };
+
+// The application's delegate: told of the life cycle, in the platform's order.
+class ApplicationDelegate {
+public:
+    virtual ~ApplicationDelegate() = default;
+    virtual bool didFinishLaunching() { return true; }
+    virtual void willResignActive() {}
+    virtual void didEnterBackground() {}
+    virtual void willEnterForeground() {}
+    virtual void didBecomeActive() {}
+    // A URL the application was asked to open.
+    virtual bool openURL(const std::string&) { return false; }
+};
+
+class Application {
+public:
+    static constexpr const char* willResignActiveNotification = "UIApplicationWillResignActiveNotification";
+    static constexpr const char* didEnterBackgroundNotification = "UIApplicationDidEnterBackgroundNotification";
+    static constexpr const char* willEnterForegroundNotification = "UIApplicationWillEnterForegroundNotification";
+    static constexpr const char* didBecomeActiveNotification = "UIApplicationDidBecomeActiveNotification";
+    // The URL that opens the application's page of the system settings.
+    static constexpr const char* openSettingsURLString = "app-settings:";
+
+    static Application& shared();
+
+    Application() = default;
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    std::shared_ptr<ApplicationDelegate> delegate() const { return delegate_; }
+    // Launches: the delegate (held strongly, as on the platform) finishes launching while the
+    // application is inactive, then it becomes active.
+    void launch(std::shared_ptr<ApplicationDelegate> delegate);
+
+    ApplicationState applicationState() const { return state_; }
+    // Moves through the platform's states to `state`, telling the delegate and posting the
+    // notifications on the default centre: active → inactive (will resign active) → background
+    // (did enter background), and back (will enter foreground, did become active).
+    void setApplicationState(ApplicationState state);
+
+    bool isIdleTimerDisabled() const { return idleTimerDisabled_; }
+    void setIdleTimerDisabled(bool disabled) { idleTimerDisabled_ = disabled; }
+
+    std::shared_ptr<Window> keyWindow() const { return keyWindow_.lock(); }
+    const std::vector<std::shared_ptr<Window>>& windows() const { return windows_; }
+    void setKeyWindow(const std::shared_ptr<Window>& window);
+
+    UserInterfaceStyle userInterfaceStyle() const { return style_; }
+    // Changes the appearance and tells every view and controller of every window.
+    void setUserInterfaceStyle(UserInterfaceStyle style);
+
+    // Records the URL and hands it to the opener, if the host set one. The completion gets
+    // whether it was handed on.
+    void open(const std::string& url, std::function<void(bool)> completion = {});
+    const std::vector<std::string>& openedURLs() const { return openedURLs_; }
+    void setURLOpener(std::function<bool(const std::string&)> opener) { opener_ = std::move(opener); }
+
+private:
+    void post(const char* name);
+
+    std::shared_ptr<ApplicationDelegate> delegate_;
+    ApplicationState state_ = ApplicationState::active;
+    bool idleTimerDisabled_ = false;
+    std::weak_ptr<Window> keyWindow_;
+    std::vector<std::shared_ptr<Window>> windows_;
+    UserInterfaceStyle style_ = UserInterfaceStyle::light;
+    std::vector<std::string> openedURLs_;
+    std::function<bool(const std::string&)> opener_;
+};
+
+}  // namespace ui

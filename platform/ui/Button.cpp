@@ -1,0 +1,123 @@
+#include "platform/ui/Button.h"
+
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+
+namespace ui {
+
+Button::Button(Rect frame) : Control(frame) {}
+
+std::optional<std::string> Button::title(unsigned state) const { return lookup(titles_, state); }
+
+void Button::setTitle(std::optional<std::string> title, unsigned state) {
+    if (title) titles_[state] = *title;
+    else titles_.erase(state);
+    refresh();
+}
+
+std::optional<Color> Button::titleColor(unsigned state) const { return lookup(titleColors_, state); }
+
+void Button::setTitleColor(std::optional<Color> color, unsigned state) {
+    if (color) titleColors_[state] = *color;
+    else titleColors_.erase(state);
+    refresh();
+}
+
+std::optional<AttributedString> Button::attributedTitle(unsigned state) const { return lookup(attributedTitles_, state); }
+
+void Button::setAttributedTitle(std::optional<AttributedString> title, unsigned state) {
+    if (title) attributedTitles_[state] = *title;
+    else attributedTitles_.erase(state);
+    refresh();
+}
+
+std::shared_ptr<const Image> Button::image(unsigned state) const { return lookup(images_, state).value_or(nullptr); }
+
+void Button::setImage(std::shared_ptr<const Image> image, unsigned state) {
+    if (image) images_[state] = std::move(image);
+    else images_.erase(state);
+    refresh();
+}
+
+std::shared_ptr<const Image> Button::backgroundImage(unsigned state) const {
+    return lookup(backgroundImages_, state).value_or(nullptr);
+}
+
+void Button::setBackgroundImage(std::shared_ptr<const Image> image, unsigned state) {
+    if (image) backgroundImages_[state] = std::move(image);
+    else backgroundImages_.erase(state);
+}
+
+std::string Button::displayedTitle() const {
+    if (auto attributed = currentAttributedTitle()) return attributed->string();
+    return currentTitle().value_or("");
+}
+
+std::shared_ptr<Label> Button::titleLabel() {
+    if (!titleLabel_) {
+        titleLabel_ = std::make_shared<Label>(Rect(Point{0, 0}, bounds().size));
+        titleLabel_->setTextAlignment(TextAlignment::center);
+        addSubview(titleLabel_);
+        refresh();
+    }
+    return titleLabel_;
+}
+
+std::shared_ptr<ImageView> Button::imageView() {
+    if (!imageView_) {
+        imageView_ = std::make_shared<ImageView>(Rect(Point{0, 0}, bounds().size));
+        addSubview(imageView_);
+        refresh();
+    }
+    return imageView_;
+}
+
+void Button::refresh() {
+    if (titleLabel_) {
+        if (auto attributed = currentAttributedTitle()) {
+            titleLabel_->setAttributedText(attributed);
+        } else {
+            titleLabel_->setText(currentTitle());
+        }
+        if (auto color = titleColor(state())) titleLabel_->setTextColor(*color);
+    }
+    if (imageView_) imageView_->setImage(currentImage());
+    invalidateIntrinsicContentSize();
+    setNeedsDisplay();
+}
+
+void Button::setEnabled(bool enabled) {
+    Control::setEnabled(enabled);
+    refresh();
+}
+
+void Button::setSelected(bool selected) {
+    Control::setSelected(selected);
+    refresh();
+}
+
+void Button::setHighlighted(bool highlighted) {
+    Control::setHighlighted(highlighted);
+    refresh();
+}
+
+Size Button::intrinsicContentSize() const {
+    double width = 0;
+    const Font font;
+    if (auto attributed = currentAttributedTitle()) {
+        for (const auto& run : attributed->runs()) {
+            width += Label::textWidth(run.text, run.attributes.font.value_or(font), run.attributes.kern.value_or(0));
+        }
+    } else if (auto text = currentTitle()) {
+        width = Label::textWidth(*text, font, 0);
+    }
+    double height = font.lineHeight();
+    if (auto picture = currentImage()) {
+        width += picture->size().width;
+        height = std::max(height, picture->size().height);
+    }
+    return {width, height};
+}
+
+}  // namespace ui

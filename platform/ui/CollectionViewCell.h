@@ -1,0 +1,31 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/ui/View.h"
+
+namespace ui {
+
+// A reusable cell; its subviews belong in contentView().
+class CollectionViewCell : public View {
+public:
+    explicit CollectionViewCell(Rect frame = {});
+
+    std::shared_ptr<View> contentView();
+    const std::string& reuseIdentifier() const { return reuseIdentifier_; }
+    bool isSelected() const { return selected_; }
+    virtual void setSelected(bool selected) { selected_ = selected; }
+    bool isHighlighted() const { return highlighted_; }
+    virtual void setHighlighted(bool highlighted) { highlighted_ = highlighted; }
+    // Called before the cell is handed out again.
+    virtual void prepareForReuse() {}
+
+private:
+    friend class CollectionView;
+    std::shared_ptr<View> content_;
+    std::string reuseIdentifier_;
+    bool selected_ = false;
+    bool highlighted_ = false;
+};
+
+}  // namespace ui

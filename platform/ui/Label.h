@@ -1,0 +1,69 @@
+#pragma once
+// A label. Its text and attributed text are one value seen two ways, as on the platform: setting
+// the text replaces the attributed text with the text in the label's font and colour (so a kern
+// set earlier is gone), and setting the attributed text sets the text to its characters.
+//
+// Text metrics are fixed and simple, so layouts are reproducible: a character is half the font
+// size wide plus the kern after it, a line is Font::lineHeight() high; labels with more than one
+// line wrap at the width they are given.
+//
+// Labels take no touches unless a screen enables user interaction, as on the platform.
+#include <optional>
+#include <string>
+
+#include "platform/ui/AttributedString.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/View.h"
+
+namespace ui {
+
+enum class TextAlignment { left, center, right, justified, natural };
+enum class LineBreakMode { byWordWrapping, byCharWrapping, byClipping, byTruncatingHead, byTruncatingTail, byTruncatingMiddle };
+
+class Label : public View {
+public:
+    explicit Label(Rect frame = {});
+
+    std::optional<std::string> text() const;
+    void setText(std::optional<std::string> text);
+    // None when the label has no text. Text set with setText has no attributes of its own: it
+    // shows in the label's font and colour.
+    std::optional<AttributedString> attributedText() const;
+    void setAttributedText(std::optional<AttributedString> text);
+
+    const Font& font() const { return font_; }
+    void setFont(const Font& font);
+    const Color& textColor() const { return textColor_; }
+    void setTextColor(const Color& color);
+    TextAlignment textAlignment() const { return alignment_; }
+    void setTextAlignment(TextAlignment alignment) { alignment_ = alignment; }
+    // 0 means as many as needed.
+    int numberOfLines() const { return numberOfLines_; }
+    void setNumberOfLines(int lines);
+    LineBreakMode lineBreakMode() const { return lineBreakMode_; }
+    void setLineBreakMode(LineBreakMode mode) { lineBreakMode_ = mode; }
+
+    Size intrinsicContentSize() const override;
+    Size sizeThatFits(Size size) const override;
+    // Where the text goes inside `bounds`: the size the text needs, at most the bounds' size.
+    virtual Rect textRect(const Rect& bounds, int numberOfLines) const;
+    // Draws the text into `rect`, vertically centred (records it in the graphics context).
+    virtual void drawText(const Rect& rect);
+    void draw(const Rect& rect) override;
+
+    // Width in points of one line of `text` with `kern` after each character.
+    static double textWidth(const std::string& text, const Font& font, double kern);
+
+private:
+    Size textSize(double maximumWidth, int lines) const;
+
+    std::optional<AttributedString> attributed_;
+    Font font_;
+    Color textColor_ = Color::labelColor();
+    TextAlignment alignment_ = TextAlignment::natural;
+    int numberOfLines_ = 1;
+    LineBreakMode lineBreakMode_ = LineBreakMode::byTruncatingTail;
+};
+
+}  // namespace ui

@@ -1,0 +1,65 @@
+#include "platform/ui/PickerView.h"
+
+#include <algorithm>
+
+#include "platform/ui/Label.h"
+
+namespace ui {
+
+int PickerView::numberOfComponents() {
+    auto source = dataSource();
+    return source ? std::max(0, source->numberOfComponents(*this)) : 0;
+}
+
+int PickerView::numberOfRows(int component) {
+    auto source = dataSource();
+    if (!source || component < 0 || component >= numberOfComponents()) return 0;
+    return std::max(0, source->numberOfRowsInComponent(*this, component));
+}
+
+void PickerView::reloadAllComponents() {
+    const int components = numberOfComponents();
+    selected_.resize(static_cast<std::size_t>(components), -1);
+    rowViews_.resize(static_cast<std::size_t>(components));
+    for (int c = 0; c < components; ++c) {
+        const int rows = numberOfRows(c);
+        auto& selected = selected_[static_cast<std::size_t>(c)];
+        if (rows == 0) selected = -1;
+        else selected = std::clamp(selected, 0, rows - 1);
+        rowViews_[static_cast<std::size_t>(c)].resize(static_cast<std::size_t>(rows));
+    }
+}
+
+void PickerView::selectRow(int row, int component, bool) {
+    if (static_cast<int>(selected_.size()) <= component) reloadAllComponents();
+    if (component < 0 || component >= static_cast<int>(selected_.size())) return;
+    const int rows = numberOfRows(component);
+    if (row < 0 || row >= rows) return;
+    selected_[static_cast<std::size_t>(component)] = row;
+}
+
+int PickerView::selectedRow(int component) const {
+    if (component < 0 || component >= static_cast<int>(selected_.size())) return -1;
+    return selected_[static_cast<std::size_t>(component)];
+}
+
+void PickerView::pick(int row, int component) {
+    selectRow(row, component, true);
+    if (selectedRow(component) != row) return;
+    if (auto d = delegate()) d->didSelectRow(*this, row, component);
+}
+
+std::optional<std::string> PickerView::rowText(int row, int component) {
+    auto d = delegate();
+    if (!d || row < 0 || row >= numberOfRows(component)) return std::nullopt;
+    if (auto title = d->titleForRow(*this, row, component)) return title;
+    if (static_cast<int>(rowViews_.size()) <= component) reloadAllComponents();
+    auto& cache = rowViews_[static_cast<std::size_t>(component)];
+    if (static_cast<int>(cache.size()) <= row) cache.resize(static_cast<std::size_t>(row) + 1);
+    auto& slot = cache[static_cast<std::size_t>(row)];
+    slot = d->viewForRow(*this, row, component, slot);
+    if (auto label = std::dynamic_pointer_cast<Label>(slot)) return label->text();
+    return std::nullopt;
+}
+
+}  // namespace ui

@@ -1,0 +1,70 @@
+#include "platform/ui/ScrollView.h"
+
+#include "platform/ui/GestureRecognizer.h"
+
+namespace ui {
+
+ScrollView::ScrollView(Rect frame) : View(frame) {}
+
+ScrollView::~ScrollView() {
+    if (pending_ != 0) foundation::RunLoop::main().cancel(pending_);
+}
+
+void ScrollView::setContentOffset(Point offset) {
+    if (offset == contentOffset()) return;
+    const Rect newBounds(offset, bounds().size);
+    contentOffsetWillChange(newBounds);
+    setBounds(newBounds);
+    if (auto d = delegate()) d->scrollViewDidScroll(*this);
+}
+
+void ScrollView::setContentOffset(Point offset, bool animated) {
+    setContentOffset(offset);
+    if (!animated) return;
+    std::weak_ptr<View> weak = weak_from_this();
+    foundation::RunLoop& loop = foundation::RunLoop::main();
+    loop.schedule(loop.now() + foundation::secondsToNanoseconds(scrollAnimationDuration), [weak] {
+        auto self = std::static_pointer_cast<ScrollView>(weak.lock());
+        if (!self) return;
+        if (auto d = self->delegate()) d->scrollViewDidEndScrollingAnimation(*self);
+    });
+}
+
+std::shared_ptr<GestureRecognizer> ScrollView::pinchGestureRecognizer() {
+    if (!pinch_) pinch_ = std::make_shared<GestureRecognizer>();
+    return pinch_;
+}
+
+Point ScrollView::targetContentOffset(Point proposed, Point) { return proposed; }
+
+void ScrollView::contentOffsetWillChange(const Rect&) {}
+
+void ScrollView::drag(Point translation, Point velocity) {
+    if (!scrollEnabled_) return;
+    auto self = std::static_pointer_cast<ScrollView>(shared_from_this());
+    if (pending_ != 0) foundation::RunLoop::main().cancel(pending_);
+    pending_ = 0;
+    decelerating_ = false;
+    if (auto d = delegate()) d->scrollViewWillBeginDragging(*this);
+    const Point start = contentOffset();
+    const Point released{start.x + translation.x, start.y + translation.y};
+    setContentOffset(released);
+    Point target = targetContentOffset(released, velocity);
+    if (auto d = delegate()) d->scrollViewWillEndDragging(*this, velocity, target);
+    const bool decelerate = velocity.x != 0 || velocity.y != 0 || target != released;
+    if (auto d = delegate()) d->scrollViewDidEndDragging(*this, decelerate);
+    if (!decelerate) return;
+    decelerating_ = true;
+    setContentOffset(target);
+    std::weak_ptr<View> weak = self;
+    foundation::RunLoop& loop = foundation::RunLoop::main();
+    pending_ = loop.schedule(loop.now() + foundation::secondsToNanoseconds(decelerationDuration), [weak] {
+        auto view = std::static_pointer_cast<ScrollView>(weak.lock());
+        if (!view) return;
+        view->pending_ = 0;
+        view->decelerating_ = false;
+        if (auto d = view->delegate()) d->scrollViewDidEndDecelerating(*view);
+    });
+}
+
+}  // namespace ui

@@ -1,0 +1,66 @@
+#pragma once
+// A scroll view: its bounds' origin is the content offset. A person's swipe is simulated with
+// drag(): the delegate hears it begin and end, may move the target, the offset goes to the target
+// and, when the swipe had speed, deceleration ends `decelerationDuration` of virtual time later
+// on the main queue (scrollViewDidEndDecelerating).
+#include <memory>
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/ScrollViewDelegate.h"
+#include "platform/ui/View.h"
+
+namespace ui {
+
+class GestureRecognizer;
+
+class ScrollView : public View {
+public:
+    static constexpr double decelerationRateNormal = 0.998;
+    static constexpr double decelerationRateFast = 0.99;
+    static constexpr double decelerationDuration = 0.3;  // s
+    static constexpr double scrollAnimationDuration = 0.3;  // s
+
+    explicit ScrollView(Rect frame = {});
+    ~ScrollView() override;
+
+    Point contentOffset() const { return bounds().origin; }
+    void setContentOffset(Point offset);
+    // Animated: the offset is set at once, scrollViewDidEndScrollingAnimation follows later.
+    void setContentOffset(Point offset, bool animated);
+    Size contentSize() const { return contentSize_; }
+    void setContentSize(Size size) { contentSize_ = size; }
+    EdgeInsets contentInset() const { return contentInset_; }
+    void setContentInset(EdgeInsets insets) { contentInset_ = insets; }
+    double decelerationRate() const { return decelerationRate_; }
+    void setDecelerationRate(double rate) { decelerationRate_ = rate; }
+    bool isScrollEnabled() const { return scrollEnabled_; }
+    void setScrollEnabled(bool enabled) { scrollEnabled_ = enabled; }
+    bool isDecelerating() const { return decelerating_; }
+    std::shared_ptr<ScrollViewDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(std::weak_ptr<ScrollViewDelegate> delegate) { delegate_ = std::move(delegate); }
+    // The pinch recogniser (zoom); screens may disable it.
+    std::shared_ptr<GestureRecognizer> pinchGestureRecognizer();
+
+    // A person dragging the content by `translation` (offset change) and letting go at `velocity`
+    // (points per millisecond, as the platform reports it).
+    void drag(Point translation, Point velocity);
+
+protected:
+    // Where scrolling that would stop at `proposed` actually stops (collection views ask their
+    // layout).
+    virtual Point targetContentOffset(Point proposed, Point velocity);
+    // Before the offset moves to the bounds `newBounds`.
+    virtual void contentOffsetWillChange(const Rect& newBounds);
+
+private:
+    Size contentSize_;
+    EdgeInsets contentInset_;
+    double decelerationRate_ = decelerationRateNormal;
+    bool scrollEnabled_ = true;
+    bool decelerating_ = false;
+    std::weak_ptr<ScrollViewDelegate> delegate_;
+    std::shared_ptr<GestureRecognizer> pinch_;
+    foundation::RunLoop::TaskId pending_ = 0;
+};
+
+}  // namespace ui

@@ -1,0 +1,72 @@
+#include "platform/ui/Storyboard.h"
+
+#include <map>
+#include <utility>
+
+#include "platform/foundation/SharedInstance.h"
+
+namespace ui {
+namespace {
+
+struct Scene {
+    Storyboard::ControllerFactory make;
+    Storyboard::ViewBuilder build;
+};
+
+struct StoryboardRegistry {
+    std::map<std::pair<std::string, std::string>, Scene> scenes;
+    std::map<std::string, std::string> initial;
+
+    bool hasStoryboard(const std::string& name) const {
+        auto it = scenes.lower_bound({name, ""});
+        return it != scenes.end() && it->first.first == name;
+    }
+};
+
+StoryboardRegistry& registry() {
+    static foundation::SharedInstance<StoryboardRegistry> instance([] { return std::make_shared<StoryboardRegistry>(); });
+    return instance.get();
+}
+
+}  // namespace
+
+std::shared_ptr<Storyboard> Storyboard::named(const std::string& name) {
+    if (!registry().hasStoryboard(name)) reportProgrammingError("no storyboard named \"" + name + "\" is registered");
+    return std::make_shared<Storyboard>(name);
+}
+
+void Storyboard::registerScene(const std::string& storyboard, const std::string& identifier, ControllerFactory make,
+                               ViewBuilder build) {
+    registry().scenes[{storyboard, identifier}] = Scene{std::move(make), std::move(build)};
+}
+
+void Storyboard::setInitialScene(const std::string& storyboard, const std::string& identifier) {
+    registry().initial[storyboard] = identifier;
+}
+
+bool Storyboard::hasScene(const std::string& storyboard, const std::string& identifier) {
+    return registry().scenes.count({storyboard, identifier}) > 0;
+}
+
+std::shared_ptr<ViewController> Storyboard::instantiateViewController(const std::string& identifier) {
+    auto it = registry().scenes.find({name_, identifier});
+    if (it == registry().scenes.end()) {
+        reportProgrammingError("storyboard \"" + name_ + "\" has no scene with the identifier \"" + identifier + "\"");
+        return std::make_shared<ViewController>();
+    }
+    auto controller = it->second.make();
+    controller->setViewBuilder(shared_from_this(), it->second.build);
+    controller->awakeFromNib();
+    return controller;
+}
+
+std::shared_ptr<ViewController> Storyboard::instantiateInitialViewController() {
+    auto it = registry().initial.find(name_);
+    if (it == registry().initial.end()) {
+        reportProgrammingError("storyboard \"" + name_ + "\" has no initial scene");
+        return std::make_shared<ViewController>();
+    }
+    return instantiateViewController(it->second);
+}
+
+}  // namespace ui

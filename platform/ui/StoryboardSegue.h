@@ -1,0 +1,26 @@
+#pragma once
+#include <memory>
+#include <string>
+
+namespace ui {
+
+class ViewController;
+
+// A transition between two scenes of a storyboard; screens see it in prepare(segue, sender).
+class StoryboardSegue {
+public:
+    StoryboardSegue(std::string identifier, std::shared_ptr<ViewController> source,
+                    std::shared_ptr<ViewController> destination)
+        : identifier_(std::move(identifier)), source_(std::move(source)), destination_(std::move(destination)) {}
+
+    const std::string& identifier() const { return identifier_; }
+    const std::shared_ptr<ViewController>& source() const { return source_; }
+    const std::shared_ptr<ViewController>& destination() const { return destination_; }
+
+private:
+    std::string identifier_;
+    std::shared_ptr<ViewController> source_;
+    std::shared_ptr<ViewController> destination_;
+};
+
+}  // namespace ui

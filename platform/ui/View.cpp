@@ -1,0 +1,537 @@
+#include "platform/ui/View.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/GraphicsContext.h"
+#include "platform/ui/Layer.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+
+namespace ui {
+namespace {
+
+Point plus(Point a, Point b) { return {a.x + b.x, a.y + b.y}; }
+Point minus(Point a, Point b) { return {a.x - b.x, a.y - b.y}; }
+
+Point boundsCenter(const Rect& bounds) {
+    return {bounds.origin.x + bounds.size.width / 2, bounds.origin.y + bounds.size.height / 2};
+}
+
+// The share of `delta` that each flexible part gets, in proportion to its current length (equal
+// shares when all are zero), as the platform's autoresizing does.
+void distribute(double delta, double& lead, double& length, double& trail, bool flexLead, bool flexLength,
+                bool flexTrail) {
+    const int count = int(flexLead) + int(flexLength) + int(flexTrail);
+    if (count == 0 || delta == 0) return;
+    const double total = (flexLead ? lead : 0) + (flexLength ? length : 0) + (flexTrail ? trail : 0);
+    auto share = [&](double part) { return total > 0 ? delta * part / total : delta / count; };
+    const double leadShare = flexLead ? share(lead) : 0;
+    const double lengthShare = flexLength ? share(length) : 0;
+    const double trailShare = flexTrail ? share(trail) : 0;
+    lead += leadShare;
+    length += lengthShare;
+    trail += trailShare;
+}
+
+}  // namespace
+
+View::View(Rect frame) : bounds_(Point{0, 0}, frame.size), center_(frame.center()) {}
+
+View::~View() = default;
+
+Rect View::frame() const {
+    const double w = bounds_.size.width;
+    const double h = bounds_.size.height;
+    if (transform_.isIdentity()) return {center_.x - w / 2, center_.y - h / 2, w, h};
+    const Point corners[4] = {{-w / 2, -h / 2}, {w / 2, -h / 2}, {-w / 2, h / 2}, {w / 2, h / 2}};
+    double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+    for (const Point& corner : corners) {
+        const Point p = transform_.apply(corner);
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    return {center_.x + minX, center_.y + minY, maxX - minX, maxY - minY};
+}
+
+void View::setFrame(const Rect& frame) {
+    center_ = frame.center();
+    if (frame.size != bounds_.size) {
+        setBounds(Rect(bounds_.origin, Size{frame.width(), frame.height()}));
+    } else {
+        updateLayerFrame();
+    }
+}
+
+void View::setBounds(const Rect& bounds) {
+    const Size oldSize = bounds_.size;
+    if (bounds == bounds_) return;
+    bounds_ = bounds;
+    updateLayerFrame();
+    if (oldSize != bounds_.size) {
+        resizeSubviews(oldSize);
+        needsDisplay_ = true;
+    }
+    setNeedsLayout();
+}
+
+void View::setCenter(Point center) {
+    center_ = center;
+    updateLayerFrame();
+}
+
+void View::setTransform(const AffineTransform& transform) {
+    transform_ = transform;
+    updateLayerFrame();
+}
+
+void View::setBackgroundColor(std::optional<Color> color) {
+    backgroundColor_ = std::move(color);
+    if (layer_) layer_->setBackgroundColor(backgroundColor_ ? std::optional<Color>(backgroundColor_->cgColor()) : std::nullopt);
+}
+
+bool View::clipsToBounds() const { return layer_ && layer_->masksToBounds(); }
+
+void View::setClipsToBounds(bool clips) { layer().setMasksToBounds(clips); }
+
+std::shared_ptr<Layer> View::makeLayer() const { return std::make_shared<Layer>(); }
+
+Layer& View::layer() { return *layerPointer(); }
+
+std::shared_ptr<Layer> View::layerPointer() {
+    if (!layer_) {
+        layer_ = makeLayer();
+        updateLayerFrame();
+        if (backgroundColor_) layer_->setBackgroundColor(backgroundColor_->cgColor());
+    }
+    return layer_;
+}
+
+void View::updateLayerFrame() {
+    if (layer_) layer_->setFrame(frame());
+}
+
+// Hierarchy -------------------------------------------------------------------------------------
+
+void View::addSubview(const std::shared_ptr<View>& view) { insertSubview(view, subviews_.size()); }
+
+void View::insertSubview(const std::shared_ptr<View>& view, std::size_t index) {
+    if (!view || view.get() == this || isDescendant(*view)) return;
+    if (view->superview().get() == this) {
+        auto it = std::find(subviews_.begin(), subviews_.end(), view);
+        const auto from = static_cast<std::size_t>(it - subviews_.begin());
+        subviews_.erase(it);
+        if (index > from) --index;
+        index = std::min(index, subviews_.size());
+        subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(index), view);
+        return;
+    }
+    const auto oldWindow = view->window();
+    if (auto old = view->superview()) {
+        old->willRemoveSubview(*view);
+        old->subviews_.erase(std::find(old->subviews_.begin(), old->subviews_.end(), view));
+        old->setNeedsLayout();
+    }
+    view->willMoveToSuperview(this);
+    view->superview_ = weak_from_this();
+    index = std::min(index, subviews_.size());
+    subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(index), view);
+    view->didMoveToSuperview();
+    didAddSubview(*view);
+    if (view->window() != oldWindow) view->notifyMovedToWindow();
+    setNeedsLayout();
+    view->setNeedsLayout();
+}
+
+void View::insertSubviewAbove(const std::shared_ptr<View>& view, const View& sibling) {
+    for (std::size_t i = 0; i < subviews_.size(); ++i) {
+        if (subviews_[i].get() == &sibling) return insertSubview(view, i + 1);
+    }
+    addSubview(view);
+}
+
+void View::insertSubviewBelow(const std::shared_ptr<View>& view, const View& sibling) {
+    for (std::size_t i = 0; i < subviews_.size(); ++i) {
+        if (subviews_[i].get() == &sibling) return insertSubview(view, i);
+    }
+    addSubview(view);
+}
+
+void View::bringSubviewToFront(const View& view) {
+    for (const auto& subview : subviews_) {
+        if (subview.get() == &view) return insertSubview(subview, subviews_.size());
+    }
+}
+
+void View::sendSubviewToBack(const View& view) {
+    for (const auto& subview : subviews_) {
+        if (subview.get() == &view) return insertSubview(subview, 0);
+    }
+}
+
+void View::removeFromSuperview() {
+    auto parent = superview();
+    if (!parent) return;
+    auto self = weak_from_this().lock();  // keeps the view alive while it leaves
+    const auto oldWindow = window();
+    parent->willRemoveSubview(*this);
+    willMoveToSuperview(nullptr);
+    auto& siblings = parent->subviews_;
+    siblings.erase(std::remove_if(siblings.begin(), siblings.end(), [this](const auto& v) { return v.get() == this; }),
+                   siblings.end());
+    superview_.reset();
+    didMoveToSuperview();
+    if (oldWindow) notifyMovedToWindow();
+    parent->setNeedsLayout();
+}
+
+bool View::isDescendant(const View& ancestor) const {
+    for (const View* view = this; view; view = view->superview_.lock().get()) {
+        if (view == &ancestor) return true;
+    }
+    return false;
+}
+
+std::shared_ptr<Window> View::window() const {
+    auto view = std::const_pointer_cast<View>(weak_from_this().lock());
+    if (!view) return nullptr;
+    while (auto parent = view->superview()) view = parent;
+    return std::dynamic_pointer_cast<Window>(view);
+}
+
+std::shared_ptr<View> View::commonAncestor(View& a, View& b) {
+    for (auto view = a.weak_from_this().lock(); view; view = view->superview()) {
+        if (b.isDescendant(*view)) return view;
+    }
+    return nullptr;
+}
+
+void View::willMoveToSuperview(View*) {}
+void View::didMoveToSuperview() {}
+void View::didMoveToWindow() {}
+void View::didAddSubview(View&) {}
+void View::willRemoveSubview(View&) {}
+
+void View::notifyMovedToWindow() {
+    auto self = weak_from_this().lock();
+    didMoveToWindow();
+    const auto children = subviews_;
+    for (const auto& child : children) child->notifyMovedToWindow();
+    if (window()) setNeedsLayout();
+}
+
+// Touches ---------------------------------------------------------------------------------------
+
+bool View::pointInside(Point point) const { return bounds_.contains(point); }
+
+std::shared_ptr<View> View::hitTest(Point point) {
+    if (hidden_ || alpha_ < 0.01 || !userInteractionEnabled_) return nullptr;
+    if (!pointInside(point)) return nullptr;
+    const auto children = subviews_;
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        if (auto hit = (*it)->hitTest((*it)->convertFrom(point, this))) return hit;
+    }
+    return shared_from_this();
+}
+
+Point View::toRoot(Point point) const {
+    for (const View* view = this; view; view = view->superview_.lock().get()) {
+        if (!view->superview_.lock()) break;
+        point = plus(view->center_, view->transform_.apply(minus(point, boundsCenter(view->bounds_))));
+    }
+    return point;
+}
+
+Point View::fromRoot(Point point) const {
+    std::vector<const View*> chain;
+    for (const View* view = this; view && view->superview_.lock(); view = view->superview_.lock().get()) {
+        chain.push_back(view);
+    }
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const View* view = *it;
+        point = plus(boundsCenter(view->bounds_), view->transform_.inverted().apply(minus(point, view->center_)));
+    }
+    return point;
+}
+
+Point View::convert(Point point, const View* to) const {
+    if (to == this) return point;
+    const Point root = toRoot(point);
+    return to ? to->fromRoot(root) : root;
+}
+
+Point View::convertFrom(Point point, const View* from) const {
+    if (from == this) return point;
+    return fromRoot(from ? from->toRoot(point) : point);
+}
+
+Rect View::convert(const Rect& rect, const View* to) const {
+    const Point a = convert(Point{rect.minX(), rect.minY()}, to);
+    const Point b = convert(Point{rect.maxX(), rect.maxY()}, to);
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+}
+
+void View::addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer) {
+    if (!recognizer) return;
+    if (auto old = recognizer->view(); old && old.get() != this) old->removeGestureRecognizer(*recognizer);
+    if (std::find(gestureRecognizers_.begin(), gestureRecognizers_.end(), recognizer) != gestureRecognizers_.end()) return;
+    recognizer->view_ = weak_from_this();
+    gestureRecognizers_.push_back(recognizer);
+}
+
+void View::removeGestureRecognizer(const GestureRecognizer& recognizer) {
+    auto it = std::find_if(gestureRecognizers_.begin(), gestureRecognizers_.end(),
+                           [&](const auto& r) { return r.get() == &recognizer; });
+    if (it == gestureRecognizers_.end()) return;
+    (*it)->view_.reset();
+    (*it)->reset();
+    gestureRecognizers_.erase(it);
+}
+
+// Constraints and layout -------------------------------------------------------------------------
+
+void View::addConstraint(const std::shared_ptr<LayoutConstraint>& constraint) {
+    if (!constraint) return;
+    if (auto holder = constraint->installedView()) {
+        if (holder.get() == this) return;
+        holder->removeConstraint(constraint);
+    }
+    constraint->installedOn_ = weak_from_this();
+    constraints_.push_back(constraint);
+    setNeedsLayout();
+}
+
+void View::addConstraints(const std::vector<std::shared_ptr<LayoutConstraint>>& constraints) {
+    for (const auto& constraint : constraints) addConstraint(constraint);
+}
+
+void View::removeConstraint(const std::shared_ptr<LayoutConstraint>& constraint) {
+    auto it = std::find(constraints_.begin(), constraints_.end(), constraint);
+    if (it == constraints_.end()) return;
+    constraint->installedOn_.reset();
+    constraints_.erase(it);
+    setNeedsLayout();
+}
+
+void View::setNeedsLayout() {
+    needsLayout_ = true;
+    if (auto w = window()) w->scheduleLayoutPass();
+}
+
+void View::layoutIfNeeded() {
+    auto self = weak_from_this().lock();
+    if (needsLayout_) {
+        needsLayout_ = false;
+        auto controller = owningController_.lock();
+        if (controller) controller->viewWillLayoutSubviews();
+        layoutSubviews();
+        if (controller) controller->viewDidLayoutSubviews();
+    }
+    const auto children = subviews_;
+    for (const auto& child : children) child->layoutIfNeeded();
+}
+
+void View::layoutSubviews() { applyConstraints(); }
+
+void View::resizeSubviews(Size oldSize) {
+    const double dw = bounds_.size.width - oldSize.width;
+    const double dh = bounds_.size.height - oldSize.height;
+    for (const auto& child : subviews_) {
+        const unsigned mask = child->autoresizingMask_;
+        if (!child->translatesAutoresizing_ || mask == AutoresizingMask::none) continue;
+        const Rect f = child->frame();
+        double left = f.origin.x, width = f.size.width, right = oldSize.width - f.origin.x - f.size.width;
+        double top = f.origin.y, height = f.size.height, bottom = oldSize.height - f.origin.y - f.size.height;
+        distribute(dw, left, width, right, mask & AutoresizingMask::flexibleLeftMargin,
+                   mask & AutoresizingMask::flexibleWidth, mask & AutoresizingMask::flexibleRightMargin);
+        distribute(dh, top, height, bottom, mask & AutoresizingMask::flexibleTopMargin,
+                   mask & AutoresizingMask::flexibleHeight, mask & AutoresizingMask::flexibleBottomMargin);
+        child->setFrame({left, top, width, height});
+    }
+}
+
+namespace {
+
+struct Solution {
+    std::optional<double> left, right, centerX, width, top, bottom, centerY, height;
+    std::optional<double> minWidth, minHeight;
+};
+
+double edge(const Rect& r, LayoutAttribute attribute) {
+    switch (attribute) {
+    case LayoutAttribute::left:
+    case LayoutAttribute::leading: return r.minX();
+    case LayoutAttribute::right:
+    case LayoutAttribute::trailing: return r.maxX();
+    case LayoutAttribute::top: return r.minY();
+    case LayoutAttribute::bottom: return r.maxY();
+    case LayoutAttribute::width: return r.width();
+    case LayoutAttribute::height: return r.height();
+    case LayoutAttribute::centerX: return r.midX();
+    case LayoutAttribute::centerY: return r.midY();
+    case LayoutAttribute::notAnAttribute: return 0;
+    }
+    return 0;
+}
+
+void assign(Solution& s, LayoutAttribute attribute, double value) {
+    switch (attribute) {
+    case LayoutAttribute::left:
+    case LayoutAttribute::leading: s.left = value; break;
+    case LayoutAttribute::right:
+    case LayoutAttribute::trailing: s.right = value; break;
+    case LayoutAttribute::top: s.top = value; break;
+    case LayoutAttribute::bottom: s.bottom = value; break;
+    case LayoutAttribute::width: s.width = value; break;
+    case LayoutAttribute::height: s.height = value; break;
+    case LayoutAttribute::centerX: s.centerX = value; break;
+    case LayoutAttribute::centerY: s.centerY = value; break;
+    case LayoutAttribute::notAnAttribute: break;
+    }
+}
+
+// One axis: position and length from what is known, falling back to the intrinsic length and
+// then to the current frame.
+void solveAxis(std::optional<double> lead, std::optional<double> trail, std::optional<double> centre,
+               std::optional<double> length, std::optional<double> minimum, double intrinsic, double currentOrigin,
+               double currentLength, double& origin, double& size) {
+    if (length) size = *length;
+    else if (lead && trail) size = *trail - *lead;
+    else if (intrinsic >= 0) size = intrinsic;
+    else size = currentLength;
+    if (minimum) size = std::max(size, *minimum);
+    if (lead) origin = *lead;
+    else if (trail) origin = *trail - size;
+    else if (centre) origin = *centre - size / 2;
+    else origin = currentOrigin;
+}
+
+}  // namespace
+
+void View::applyConstraints() {
+    // Constraints that can concern a subview: this view's, its ancestors' and the subview's own.
+    std::vector<std::shared_ptr<LayoutConstraint>> candidates;
+    for (auto view = weak_from_this().lock(); view; view = view->superview()) {
+        candidates.insert(candidates.end(), view->constraints_.begin(), view->constraints_.end());
+    }
+    for (const auto& child : subviews_) {
+        if (child->translatesAutoresizing_) continue;
+        Solution solution;
+        auto consider = [&](const std::shared_ptr<LayoutConstraint>& c) {
+            auto first = c->firstItem();
+            auto second = c->secondItem();
+            auto valueOf = [&](const std::shared_ptr<View>& item, LayoutAttribute attribute) {
+                if (item.get() == this) return edge(bounds_, attribute);
+                const Rect r = item->superview().get() == this ? item->frame()
+                                                               : item->convert(item->bounds(), this);
+                if (attribute == LayoutAttribute::width || attribute == LayoutAttribute::height) {
+                    return edge(item->bounds(), attribute);
+                }
+                return edge(r, attribute);
+            };
+            if (first == child) {
+                const double value = second ? valueOf(second, c->secondAttribute()) * c->multiplier() + c->constant()
+                                            : c->constant();
+                if (c->relation() == LayoutRelation::equal) {
+                    assign(solution, c->firstAttribute(), value);
+                } else if (c->relation() == LayoutRelation::greaterThanOrEqual && !second) {
+                    if (c->firstAttribute() == LayoutAttribute::width) solution.minWidth = value;
+                    if (c->firstAttribute() == LayoutAttribute::height) solution.minHeight = value;
+                }
+            } else if (second == child && first && first != child && c->relation() == LayoutRelation::equal &&
+                       c->multiplier() != 0) {
+                assign(solution, c->secondAttribute(),
+                       (valueOf(first, c->firstAttribute()) - c->constant()) / c->multiplier());
+            }
+        };
+        for (const auto& c : candidates) consider(c);
+        for (const auto& c : child->constraints_) consider(c);
+        const Size intrinsic = child->intrinsicContentSize();
+        const Rect current = child->frame();
+        Rect frame;
+        solveAxis(solution.left, solution.right, solution.centerX, solution.width, solution.minWidth, intrinsic.width,
+                  current.origin.x, current.size.width, frame.origin.x, frame.size.width);
+        solveAxis(solution.top, solution.bottom, solution.centerY, solution.height, solution.minHeight,
+                  intrinsic.height, current.origin.y, current.size.height, frame.origin.y, frame.size.height);
+        child->setFrame(frame);
+    }
+}
+
+Size View::intrinsicContentSize() const { return {noIntrinsicMetric, noIntrinsicMetric}; }
+
+void View::invalidateIntrinsicContentSize() {
+    if (auto parent = superview()) parent->setNeedsLayout();
+    setNeedsLayout();
+}
+
+Size View::sizeThatFits(Size) const { return bounds_.size; }
+
+void View::sizeToFit() {
+    const Size size = sizeThatFits(bounds_.size);
+    const Rect f = frame();
+    setFrame({f.origin, size});
+}
+
+EdgeInsets View::safeAreaInsets() const {
+    auto w = window();
+    if (!w) return {};
+    const EdgeInsets insets = w->safeAreaInsets();
+    const Rect r = frameInWindow();
+    const Rect wb = w->bounds();
+    return {std::max(0.0, insets.top - r.minY()), std::max(0.0, insets.left - r.minX()),
+            std::max(0.0, r.maxY() - (wb.height() - insets.bottom)), std::max(0.0, r.maxX() - (wb.width() - insets.right))};
+}
+
+// Drawing ---------------------------------------------------------------------------------------
+
+void View::setNeedsDisplay() {
+    needsDisplay_ = true;
+    if (auto w = window()) w->scheduleLayoutPass();
+}
+
+void View::display() {
+    auto context = std::make_unique<GraphicsContext>();
+    {
+        GraphicsContext::Scope scope(*context);
+        draw(bounds_);
+    }
+    lastDrawing_ = std::move(context);
+    needsDisplay_ = false;
+}
+
+void View::displayIfNeeded() {
+    if (needsDisplay_) display();
+    const auto children = subviews_;
+    for (const auto& child : children) child->displayIfNeeded();
+}
+
+void View::draw(const Rect&) {}
+
+// Appearance, editing, interface files -----------------------------------------------------------
+
+TraitCollection View::traitCollection() const { return TraitCollection::current(); }
+
+void View::traitCollectionDidChange(const std::optional<TraitCollection>&) {
+    if (backgroundColor_ && layer_) layer_->setBackgroundColor(backgroundColor_->cgColor());
+}
+
+void View::propagateTraitChange(const std::optional<TraitCollection>& previous) {
+    traitCollectionDidChange(previous);
+    const auto children = subviews_;
+    for (const auto& child : children) child->propagateTraitChange(previous);
+}
+
+bool View::endEditing(bool force) {
+    bool done = true;
+    if (isFirstResponder()) done = force ? (forceResignFirstResponder(), true) : resignFirstResponder();
+    const auto children = subviews_;
+    for (const auto& child : children) done = child->endEditing(force) && done;
+    return done;
+}
+
+void View::awakeFromNib() {}
+
+}  // namespace ui
