@@ -1,0 +1,65 @@
+// What the analytics clients keep, and the JSON-lines file a person reads.
+#include "platform/analytics/AnalyticsLog.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/analytics/AnalyticsClient.h"
+#include "platform/analytics/CrashReporter.h"
+#include "platform/analytics/ProductAnalytics.h"
+#include "platform/foundation/Paths.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace analytics {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::vector<Json> logEntries() {
+    std::vector<Json> entries;
+    auto text = foundation::readFile(AnalyticsLog::file()).value_or("");
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        entries.push_back(Json::parse(text.substr(start, end - start)));
+    }
+    return entries;
+}
+
+TEST(AnalyticsLogTest, EachCallIsOneJsonLineInOrder) {
+    vantelo::test::TestEnvironment env;
+    AnalyticsClient::shared().logEvent("App_Opened", Json{{"appOpenCount", 3}});
+    ProductAnalytics::shared().initialize("0123456789abcdef0123456789abcdef", true, 60);
+    ProductAnalytics::shared().peopleSet("Light Source", "led_fs");
+    CrashReporter::shared().log("bad \xFF byte");
+    CrashReporter::shared().record("vantelo.error", 9907);
+
+    EXPECT_EQ(AnalyticsLog::file(), env.directory() / "data" / "analytics.jsonl");
+    auto entries = logEntries();
+    ASSERT_EQ(entries.size(), 5u);
+    std::vector<std::string> calls;
+    for (auto& entry : entries) {
+        EXPECT_EQ(entry["time"], 1'700'000'000.0);
+        calls.push_back(entry["service"].get<std::string>() + "." + entry["call"].get<std::string>());
+    }
+    EXPECT_EQ(calls, (std::vector<std::string>{"analytics.logEvent", "product-analytics.initialize",
+                                               "product-analytics.peopleSet", "crash-reporter.log",
+                                               "crash-reporter.record"}));
+    EXPECT_EQ(entries[0]["parameters"], (Json{{"appOpenCount", 3}}));
+    EXPECT_EQ(entries[1]["token"], "0123…cdef");
+    EXPECT_EQ(entries[3]["line"], "bad \xEF\xBF\xBD byte");
+    EXPECT_EQ(entries[4]["code"], 9907);
+}
+
+TEST(AnalyticsLogTest, AnUnwritableLogKeepsTheCallsInMemory) {
+    vantelo::test::TestEnvironment env;
+    foundation::writeFileAtomically(env.directory() / "blocker", "x");
+    foundation::setDataDirectory(env.directory() / "blocker" / "data");
+    AnalyticsClient::shared().setUserProperty("1", "App_Open_Count");
+    AnalyticsClient::shared().setUserProperty(std::nullopt, "App_Open_Count");
+    AnalyticsClient::shared().setUserProperty("led_fs", "Light_Source");
+    EXPECT_EQ(AnalyticsClient::shared().userProperties(), (std::map<std::string, std::string>{{"Light_Source", "led_fs"}}));
+    EXPECT_EQ(AnalyticsClient::shared().userPropertyCalls().size(), 3u);
+    foundation::setDataDirectory(env.directory() / "data");
+}
+
+}  // namespace
+}  // namespace analytics
