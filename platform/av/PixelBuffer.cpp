@@ -1,0 +1,104 @@
+#include "platform/av/PixelBuffer.h"
+
+#include <array>
+#include <cstring>
+#include <stdexcept>
+
+namespace av {
+namespace {
+
+constexpr std::uint8_t paddingByte = 0x55;
+constexpr std::uint8_t neutralChroma = 128;
+
+std::size_t roundUpTo64(std::size_t n) { return (n + 63) / 64 * 64; }
+
+}  // namespace
+
+PixelBuffer::PixelBuffer(PixelFormatType format, int width, int height, std::size_t lumaBytesPerRow,
+                         std::size_t chromaBytesPerRow)
+    : format_(format),
+      width_(width),
+      height_(height),
+      lumaBytesPerRow_(lumaBytesPerRow),
+      chromaBytesPerRow_(chromaBytesPerRow),
+      memory_(new std::uint8_t[lumaBytesPerRow * height + chromaBytesPerRow * (height / 2)]) {}
+
+std::shared_ptr<PixelBuffer> PixelBuffer::makeBiPlanar(const cv::Mat& luma, std::size_t lumaBytesPerRow,
+                                                       PixelFormatType format) {
+    if (luma.empty() || luma.type() != CV_8UC1 || luma.dims != 2 || luma.cols % 2 != 0 || luma.rows % 2 != 0) {
+        throw std::invalid_argument("a bi-planar pixel buffer needs an 8-bit one-channel image of even size");
+    }
+    const bool videoRange = format == PixelFormatType::yuv420BiPlanarVideoRange;
+    if (!videoRange && format != PixelFormatType::yuv420BiPlanarFullRange) {
+        throw std::invalid_argument("only bi-planar YUV pixel buffers are made here");
+    }
+    const auto width = static_cast<std::size_t>(luma.cols);
+    if (lumaBytesPerRow == 0) {
+        lumaBytesPerRow = luma.cols == frameWidth ? paddedLumaBytesPerRow : roundUpTo64(width);
+    }
+    if (lumaBytesPerRow < width) throw std::invalid_argument("bytes per row below the width");
+    const std::size_t chromaBytesPerRow = roundUpTo64(width);  // width / 2 pairs of two bytes
+    std::shared_ptr<PixelBuffer> buffer(
+        new PixelBuffer(format, luma.cols, luma.rows, lumaBytesPerRow, chromaBytesPerRow));
+
+    std::array<std::uint8_t, 256> videoLevels{};
+    for (int v = 0; v < 256; ++v) videoLevels[v] = static_cast<std::uint8_t>(16 + (v * 219 + 127) / 255);
+    std::uint8_t* plane = buffer->memory_.get();
+    for (int row = 0; row < luma.rows; ++row) {
+        std::uint8_t* line = plane + static_cast<std::size_t>(row) * lumaBytesPerRow;
+        const std::uint8_t* source = luma.ptr<std::uint8_t>(row);
+        if (videoRange) {
+            for (std::size_t x = 0; x < width; ++x) line[x] = videoLevels[source[x]];
+        } else {
+            std::memcpy(line, source, width);
+        }
+        std::memset(line + width, paddingByte, lumaBytesPerRow - width);
+    }
+    std::uint8_t* chroma = plane + lumaBytesPerRow * static_cast<std::size_t>(luma.rows);
+    for (int row = 0; row < luma.rows / 2; ++row) {
+        std::uint8_t* line = chroma + static_cast<std::size_t>(row) * chromaBytesPerRow;
+        std::memset(line, neutralChroma, width);
+        std::memset(line + width, paddingByte, chromaBytesPerRow - width);
+    }
+    return buffer;
+}
+
+std::size_t PixelBuffer::widthOfPlane(std::size_t plane) const {
+    if (plane == 0) return static_cast<std::size_t>(width_);
+    if (plane == 1) return static_cast<std::size_t>(width_ / 2);
+    return 0;
+}
+
+std::size_t PixelBuffer::heightOfPlane(std::size_t plane) const {
+    if (plane == 0) return static_cast<std::size_t>(height_);
+    if (plane == 1) return static_cast<std::size_t>(height_ / 2);
+    return 0;
+}
+
+std::size_t PixelBuffer::bytesPerRowOfPlane(std::size_t plane) const {
+    if (plane == 0) return lumaBytesPerRow_;
+    if (plane == 1) return chromaBytesPerRow_;
+    return 0;
+}
+
+bool PixelBuffer::lockBaseAddress(PixelBufferLockFlags) {
+    ++lockCount_;
+    return true;
+}
+
+bool PixelBuffer::unlockBaseAddress(PixelBufferLockFlags) {
+    int count = lockCount_.load();
+    while (count > 0) {
+        if (lockCount_.compare_exchange_weak(count, count - 1)) return true;
+    }
+    return false;
+}
+
+std::uint8_t* PixelBuffer::baseAddressOfPlane(std::size_t plane) const {
+    if (lockCount_.load() == 0) return nullptr;
+    if (plane == 0) return memory_.get();
+    if (plane == 1) return memory_.get() + lumaBytesPerRow_ * static_cast<std::size_t>(height_);
+    return nullptr;
+}
+
+}  // namespace av
