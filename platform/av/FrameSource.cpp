@@ -15,8 +15,8 @@
 namespace av {
 
 FrameSource::FrameSource(double frameRate) : frameRate_(frameRate) {
-    if (!(std::isfinite(frameRate) && frameRate > 0 && frameRate <= 1000)) {
-        throw std::invalid_argument("a frame source's rate must be above 0 and at most 1000 frames per second");
+    if (!(frameRate >= minimumFrameRate && frameRate <= maximumFrameRate)) {
+        throw std::invalid_argument("a frame source's rate must be at least 0.1 and at most 1000 frames per second");
     }
 }
 

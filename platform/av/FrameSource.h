@@ -34,6 +34,8 @@ public:
     FrameSource& operator=(const FrameSource&) = delete;
 
     // Frames delivered per second while a session runs.
+    static constexpr double minimumFrameRate = 0.1;
+    static constexpr double maximumFrameRate = 1000.0;
     double frameRate() const { return frameRate_; }
 
     // What the device reports before its first frame.
@@ -46,7 +48,7 @@ public:
     static nlohmann::json defaultExif();
 
     // One image (any size, grey or colour, 8-bit) with fixed values. Throws std::invalid_argument
-    // for an empty image or a frame rate that is not in (0, 1000].
+    // for an empty image or a frame rate that is not in [0.1, 1000].
     static std::shared_ptr<FrameSource> still(const cv::Mat& image, FrameValues values, double frameRate = 30.0,
                                               nlohmann::json exif = defaultExif());
     static std::shared_ptr<FrameSource> still(const ui::Image& image, FrameValues values, double frameRate = 30.0,
@@ -64,7 +66,7 @@ public:
     static nlohmann::json attachmentsWithExif(const nlohmann::json& exif);
 
 protected:
-    // Throws std::invalid_argument for a rate that is not in (0, 1000].
+    // Throws std::invalid_argument for a rate that is not in [0.1, 1000].
     explicit FrameSource(double frameRate);
 
 private:

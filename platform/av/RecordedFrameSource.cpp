@@ -131,8 +131,8 @@ std::shared_ptr<RecordedFrameSource> RecordedFrameSource::load(const fs::path& f
     double frameRate = 30.0;
     if (const auto it = document.find("frameRate"); it != document.end()) {
         frameRate = it->is_number() ? it->get<double>() : std::numeric_limits<double>::quiet_NaN();
-        if (!(frameRate > 0 && frameRate <= 1000)) {
-            reader.fail("\"frameRate\" must be a number of frames per second above 0 and at most 1000");
+        if (!(frameRate >= minimumFrameRate && frameRate <= maximumFrameRate)) {
+            reader.fail("\"frameRate\" must be a number of frames per second from 0.1 to 1000");
         }
     }
     bool loops = true;

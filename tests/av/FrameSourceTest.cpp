@@ -80,6 +80,7 @@ TEST_F(FrameSourceTest, BadFramesFilesGiveClearErrors) {
          "the image \"frames/broken.png\" is not an image"},
         {"image is a folder", "{\"frames\": [" + frame("frames") + "]}", "no such image"},
         {"zero rate", "{\"frameRate\": 0, \"frames\": [" + good + "]}", "\"frameRate\" must be"},
+        {"tiny rate", "{\"frameRate\": 1e-300, \"frames\": [" + good + "]}", "\"frameRate\" must be"},
         {"rate as text", "{\"frameRate\": \"fast\", \"frames\": [" + good + "]}", "\"frameRate\" must be"},
         {"negative duration", "{\"frames\": [" + frame("frames/grey.png", R"(, "duration": -1)") + "]}",
          "frames[0]: \"duration\" must be a number of seconds above 0"},
