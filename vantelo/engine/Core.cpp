@@ -129,37 +129,4 @@ void Core::process(std::shared_ptr<const ui::Image> image, double aperture, doub
     calculatedLux = (K * I_lin) * u;
 }
 
-// The ticker fills this in.
-void Core::tick() {}
-
-// The ticker fills this in.
-void Core::updateTicker5Fps() {}
-
-// The ticker fills this in.
-void Core::updateTicker1Fps() {}
-
-// The ticker fills this in.
-void Core::updateTickerCustomFps() {}
-
-// The ticker fills this in.
-void Core::updateFilters() {}
-
-// The ticker fills this in.
-void Core::appendAdvancedReadings() {}
-
-// The ticker fills this in.
-std::optional<double> Core::currentCct() { return std::nullopt; }
-
-// The ticker fills this in.
-void Core::detectDiffuser(float) {}
-
-// The ticker fills this in.
-double Core::ppfdForLux(double) { return NaN; }
-
-// The ticker fills this in.
-void Core::setDiffuser(Diffuser) {}
-
-// The ticker fills this in.
-void Core::setHold(std::optional<bool>) {}
-
 }  // namespace vantelo

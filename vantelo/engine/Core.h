@@ -50,6 +50,14 @@ public:
     // None toggles, true holds, false releases.
     virtual void setHold(std::optional<bool> hold);
 
+    // The value for `customUpdateEveryNTicks` that gives about `rate` updates per second (1 to 25;
+    // other rates are taken as the nearest of those).
+    static int updateEveryNTicks(int rate);
+    // Arithmetic mean, summed in list order; NaN for an empty list.
+    static double mean(const std::vector<double>& values);
+    // Appends `value` unless it is NaN (infinities are kept), then keeps only the last `n` values.
+    static void appendBounded(int n, std::vector<double>& values, double value);
+
     // Persisted settings: each setter stores the new value through `coreUserDefaults`.
     bool isDiffuserDetectionEnabled() const { return isDiffuserDetectionEnabled_; }
     void setDiffuserDetectionEnabled(bool enabled);
