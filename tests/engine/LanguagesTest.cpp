@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/analytics/CrashReporter.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/UserDefaults.h"
@@ -31,10 +32,18 @@ protected:
         return PropertyValue(array);
     }
 
-    std::size_t reports(const std::string& key) const {
+    // Crash-report lines naming `key` as an unsupported language, each with its recorded error.
+    static std::size_t reports(const std::string& key) {
+        auto& reporter = analytics::CrashReporter::shared();
         std::size_t count = 0;
-        for (auto& line : env.logLines())
-            if (line.find("iOS thought we support lang '" + key + "' but we don't!") != std::string::npos) ++count;
+        for (auto& line : reporter.lines())
+            if (line.rfind("❌ Error: ", 0) == 0 &&
+                line.find(" iOS thought we support lang '" + key + "' but we don't!") != std::string::npos)
+                ++count;
+        std::size_t recorded = 0;
+        for (auto& error : reporter.recordedErrors())
+            if (error == analytics::CrashReporter::RecordedError{"vantelo.error", 9905}) ++recorded;
+        EXPECT_EQ(recorded, reporter.recordedErrors().size());
         return count;
     }
 };
@@ -70,8 +79,10 @@ TEST_F(LanguagesTest, LookupMatchesKeysExactlyAndReportsTheRest) {
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.key.value_or("(none)"));
+        auto before = analytics::CrashReporter::shared().recordedErrors().size();
         EXPECT_EQ(Languages::languageForKey(c.key).key, c.language);
         EXPECT_EQ(reports(c.key.value_or("")), c.reported ? 1u : 0u);
+        EXPECT_EQ(analytics::CrashReporter::shared().recordedErrors().size() - before, c.reported ? 1u : 0u);
     }
 }
 

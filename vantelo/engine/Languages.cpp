@@ -1,6 +1,7 @@
 #include "vantelo/engine/Languages.h"
 
-#include "platform/foundation/Log.h"
+#include "vantelo/engine/AnalyticsService.h"
+#include "vantelo/engine/ErrorCode.h"
 
 namespace vantelo {
 
@@ -26,7 +27,8 @@ Language Languages::languageForKey(const std::optional<std::string>& key) {
     if (!key) return english();
     for (auto& language : all())
         if (language.key == *key) return language;
-    foundation::log("iOS thought we support lang '" + *key + "' but we don't!");
+    AnalyticsService::shared().logError(ErrorCode::unknownLanguage,
+                                        "iOS thought we support lang '" + *key + "' but we don't!");
     return english();
 }
 
