@@ -1,17 +1,36 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <regex>
+#include <thread>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "platform/device/ModelCatalogue.h"
 #include "platform/foundation/Date.h"
+#include "platform/foundation/URLSession.h"
+#include "platform/analytics/ProductAnalytics.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/ui/ActivityViewController.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/BezierPath.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/HapticRecorder.h"
+#include "platform/ui/Layer.h"
+#include "platform/ui/PopoverPresentationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/View.h"
+#include "vantelo/engine/AnalyticsService.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/support/TestEnvironment.h"
 #include "vantelo/engine/AppState.h"
 #include "vantelo/engine/Configuration.h"
+#include "vantelo/engine/DeviceService.h"
 #include "vantelo/engine/NotificationName.h"
-#include "vantelo/engine/UrlOpener.h"
+#include "vantelo/engine/SystemBrowser.h"
 #include "vantelo/engine/Util.h"
 
 namespace vantelo {
@@ -125,7 +144,7 @@ TEST_F(UtilTest, SiteLinksCarryTheirQueryInOrder) {
     EXPECT_EQ(Util::brandSiteUrl("/diffuser/", "get-diffuser-screen", "", "zh-Hant", "x86%5F64"),
               brand + "/diffuser/?utm_source=vantelo&utm_medium=ios&utm_campaign=get-diffuser-screen"
                       "&lang=zh-Hant&ref=unknown&device=x86%5F64&version=" + version);
-    EXPECT_TRUE(UrlOpener::isValidWebUrl(Util::siteUrl("/shop/", "guides", false, "Zg==")));
+    EXPECT_TRUE(SystemBrowser::isValidWebUrl(Util::siteUrl("/shop/", "guides", false, "Zg==")));
 }
 
 TEST_F(UtilTest, LinkPathsFromWebContentCannotLeaveTheSite) {
@@ -150,7 +169,7 @@ TEST_F(UtilTest, LinkPathsFromWebContentCannotLeaveTheSite) {
         EXPECT_EQ(Util::sitePath(c.path), c.expected);
         auto url = Util::siteUrl(c.path, "guides", false, "");
         EXPECT_EQ(url.rfind(maker + c.expected + "?", 0), 0u);
-        EXPECT_TRUE(UrlOpener::isValidWebUrl(url));
+        EXPECT_TRUE(SystemBrowser::isValidWebUrl(url));
     }
     EXPECT_EQ(Util::percentEncodeQueryValue("a&b=c d#"), "a%26b%3Dc%20d%23");
 }
@@ -183,7 +202,34 @@ TEST_F(UtilTest, Base64IsStandardWithPaddingAndNoLineBreaks) {
     EXPECT_EQ(Util::base64(std::string(100, 'a')).find('\n'), std::string::npos);
 }
 
-TEST_F(UtilTest, OnlyValidWebLinksAreOpenedAndEachIsRecorded) {
+TEST_F(UtilTest, SupportFooterNamesVersionDeviceSystemAndSupportId) {
+    device::ModelCatalogue::shared().setCurrent(*device::ModelCatalogue::shared().byDisplayName("iPhone 14"));
+    const auto id = DeviceService::identifierForVendor();
+    const auto system = Util::osVersionText();
+    EXPECT_EQ(Util::supportFooter(true), "<br><br><br>---<br>App Version: " + Util::appVersion() +
+                                             "<br>Device: iPhone 14, iOS " + system + "<br>Support-ID: " + id);
+    EXPECT_EQ(Util::supportFooter(false), "\n\n\n---\nApp Version: " + Util::appVersion() +
+                                              "\nDevice: iPhone 14, iOS " + system + "\nSupport-ID: " + id);
+}
+
+TEST_F(UtilTest, OpenSiteSendsTheDiagnosticRecordFirstAndOpensWithTheFooterAsDebugText) {
+    // Nothing listens there: the upload is refused, which the link never waits for.
+    ::setenv("VANTELO_DATABASE_DEVICE_DATA_ROOT", "http://127.0.0.1:9", 1);
+    Util::openSite("/faq/", "pro-support", true);
+    ::unsetenv("VANTELO_DATABASE_DEVICE_DATA_ROOT");
+    auto requests = foundation::URLSession::shared().resumedRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].httpMethod, "PUT");
+    EXPECT_EQ(requests[0].url.rfind("http://127.0.0.1:9/%2Fdebug%2Fios%2F", 0), 0u);
+    ASSERT_TRUE(requests[0].httpBody);
+    auto body = nlohmann::json::parse(requests[0].httpBody->begin(), requests[0].httpBody->end());
+    EXPECT_EQ(body["subject"], "Site from App: pro-support");
+    EXPECT_EQ(ui::Application::shared().openedURLs(),
+              (std::vector<std::string>{Util::siteUrl("/faq/", "pro-support", true, Util::base64(Util::supportFooter(false)))}));
+    EXPECT_NE(ui::Application::shared().openedURLs()[0].find("&sensor=CAM&p=true&debug=CgoKLS0tCkFwcCBWZXJzaW9uOiA"), std::string::npos);
+}
+
+TEST_F(UtilTest, OnlyValidWebLinksAreOpened) {
     const std::vector<std::string> refused{
         "",
         "not a url",
@@ -198,13 +244,113 @@ TEST_F(UtilTest, OnlyValidWebLinksAreOpenedAndEachIsRecorded) {
     };
     for (auto& url : refused) {
         SCOPED_TRACE(url);
-        EXPECT_FALSE(UrlOpener::open(url));
+        EXPECT_FALSE(Util::openUrl(url));
+        EXPECT_FALSE(SystemBrowser::open(url));  // refused before any process is started
     }
-    EXPECT_TRUE(UrlOpener::openedUrls().empty());
-    EXPECT_TRUE(UrlOpener::open("https://www.vantelo.app/blog/?a=1#top"));
-    EXPECT_TRUE(UrlOpener::open("http://127.0.0.1:8080/x"));
-    EXPECT_EQ(UrlOpener::openedUrls(),
+    EXPECT_TRUE(ui::Application::shared().openedURLs().empty());
+    EXPECT_TRUE(Util::openUrl("https://www.vantelo.app/blog/?a=1#top"));
+    EXPECT_TRUE(Util::openUrl("http://127.0.0.1:8080/x"));
+    EXPECT_EQ(ui::Application::shared().openedURLs(),
               (std::vector<std::string>{"https://www.vantelo.app/blog/?a=1#top", "http://127.0.0.1:8080/x"}));
+}
+
+TEST_F(UtilTest, BrandSiteLinkNamesTheLanguageAndTheDeviceAfterAMediumImpact) {
+    struct Case {
+        std::string model;  // a catalogue name, or empty for a model the catalogue does not know
+        std::string device;
+    };
+    const std::vector<Case> cases{
+        {"iPhone 14", "iPhone%2014"},
+        {"iPhone X\xCA\x80", "iPhone%20X%CA%80"},
+        {"", "iPhone"},  // the platform's model text
+    };
+    foundation::UserDefaults::standard().setDeviceValue("AppleLanguages", foundation::PropertyValue(
+                                                                              foundation::PropertyArray{"fr-CH"}));
+    auto& catalogue = device::ModelCatalogue::shared();
+    std::vector<std::string> expected;
+    for (auto& c : cases) {
+        catalogue.setCurrent(c.model.empty() ? device::ModelCatalogue::unrecognised("x86_64")
+                                             : *catalogue.byDisplayName(c.model));
+        Util::openBrandSite("/diffuser/support/", "adjust-crosshairs-screen", "#front-camera");
+        expected.push_back(Util::brandSiteUrl("/diffuser/support/", "adjust-crosshairs-screen", "#front-camera", "fr",
+                                              c.device));
+    }
+    EXPECT_EQ(ui::Application::shared().openedURLs(), expected);
+    EXPECT_EQ(ui::HapticRecorder::shared().impacts(ui::ImpactStyle::medium), cases.size());
+}
+
+class ReferAFriendTest : public UtilTest {
+protected:
+    void SetUp() override {
+        foundation::UserDefaults::standard().setBool("hasAcceptedTerms", true);
+        AnalyticsService::shared().configure();
+    }
+
+    static std::vector<std::string> events() {
+        std::vector<std::string> names;
+        for (auto& event : analytics::ProductAnalytics::shared().events())
+            if (event.name.rfind("App Referral", 0) == 0) names.push_back(event.name + " " + event.properties.dump());
+        return names;
+    }
+};
+
+TEST_F(ReferAFriendTest, SheetSharesTheInvitationAndCountsOnlyCompletedShares) {
+    auto anchor = std::make_shared<ui::View>();
+    auto sheet = Util::referAFriend(anchor, "settings");
+    EXPECT_EQ(sheet->activityItems(),
+              (std::vector<std::string>{foundation::localized("alert.refer_to_friend.title") + "\n\n" +
+                                        Configuration::shared().makerSiteRoot() + "/?ref=vantelo-ios"}));
+    EXPECT_EQ(sheet->excludedActivityTypes(),
+              (std::vector<std::string>{ui::ActivityViewController::airDrop, ui::ActivityViewController::addToReadingList}));
+    EXPECT_EQ(sheet->popoverPresentationController()->sourceView(), anchor);
+    EXPECT_EQ(events(), (std::vector<std::string>{R"(App Referral displayed {"Source":"settings"})"}));
+
+    sheet->complete(std::nullopt, false);  // closed without sharing
+    EXPECT_EQ(foundation::UserDefaults::standard().integer("AsG9PqFmVp"), 0);
+    EXPECT_EQ(events().size(), 1u);
+
+    for (int share = 1; share <= 2; ++share) {
+        Util::referAFriend(anchor, "refer-a-friend")->complete(ui::ActivityViewController::message, true);
+        EXPECT_EQ(foundation::UserDefaults::standard().integer("AsG9PqFmVp"), share);
+        EXPECT_EQ(analytics::ProductAnalytics::shared().peopleProperties()["App Referral Count"], share);
+    }
+    EXPECT_EQ(events(), (std::vector<std::string>{
+                            R"(App Referral displayed {"Source":"settings"})",
+                            R"(App Referral displayed {"Source":"refer-a-friend"})",
+                            R"(App Referral shared {"Source":"refer-a-friend"})",
+                            R"(App Referral displayed {"Source":"refer-a-friend"})",
+                            R"(App Referral shared {"Source":"refer-a-friend"})",
+                        }));
+}
+
+TEST_F(UtilTest, BrightnessIsClampedAndSetOnTheMainQueue) {
+    const std::vector<std::pair<double, double>> cases{
+        {1.7, 1}, {-0.2, 0}, {0.4, 0.4}, {std::nan(""), 1}, {HUGE_VAL, 1}, {-HUGE_VAL, 0}, {0, 0},
+    };
+    for (auto& [value, expected] : cases) {
+        SCOPED_TRACE(value);
+        ui::Screen::main().setBrightness(0.5);
+        std::thread([value = value] { Util::setBrightnessOnMain(value); }).join();
+        EXPECT_EQ(ui::Screen::main().brightness(), 0.5);  // not before the main queue runs
+        env.drain();
+        EXPECT_EQ(ui::Screen::main().brightness(), expected);
+    }
+}
+
+TEST_F(UtilTest, ShadowCoversNinetyPercentOfTheWidthAndStopsTwentyPointsShort) {
+    Util::addShadow(nullptr);  // nothing to do, and no crash
+    auto card = std::make_shared<ui::View>(ui::Rect{{10, 10}, {300, 120}});
+    Util::addShadow(card);
+    auto& layer = card->layer();
+    ASSERT_TRUE(layer.shadowPath());
+    EXPECT_EQ(*layer.shadowPath(), ui::BezierPath::rect(ui::Rect{{15, 0}, {270, 100}}));
+    EXPECT_EQ(layer.shadowColor(), ui::Color::blackColor());
+    EXPECT_EQ(layer.shadowRadius(), 9);
+    EXPECT_EQ(layer.shadowOffset(), (ui::Size{0, 20}));
+    EXPECT_EQ(layer.shadowOpacity(), 0.2);
+    auto thin = std::make_shared<ui::View>(ui::Rect{{0, 0}, {100, 12}});
+    Util::addShadow(thin);
+    EXPECT_EQ(*thin->layer().shadowPath(), ui::BezierPath::rect(ui::Rect{{5, 0}, {90, 0}}));
 }
 
 TEST_F(UtilTest, HoldLatchStartsReleasedOnEveryLaunch) {

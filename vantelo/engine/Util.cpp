@@ -12,8 +12,11 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/ProcessInfo.h"
 #include "vantelo/engine/Configuration.h"
+#include "vantelo/engine/DataCollectionService.h"
+#include "vantelo/engine/DeviceService.h"
 #include "vantelo/engine/Formatters.h"
 #include "vantelo/engine/IcuSupport.h"
+#include "vantelo/engine/SystemBrowser.h"
 
 namespace vantelo {
 namespace {
@@ -130,6 +133,27 @@ std::string Util::relativeDateText(foundation::Date date) {
     formatter.formatNumeric(amount, unit, text, status);
     if (U_FAILURE(status)) return {};
     return icusupport::utf8(text);
+}
+
+std::string Util::supportFooter(bool html) {
+    std::string footer = "<br><br><br>---<br>App Version: " + appVersion() + "<br>Device: " + DeviceService::deviceName() +
+                         ", iOS " + osVersionText() + "<br>Support-ID: " + DeviceService::identifierForVendor();
+    if (html) return footer;
+    std::string plain;
+    for (std::size_t i = 0; i < footer.size();) {
+        if (footer.compare(i, 4, "<br>") == 0) {
+            plain += '\n';
+            i += 4;
+        } else {
+            plain += footer[i++];
+        }
+    }
+    return plain;
+}
+
+void Util::openSite(const std::string& path, const std::string& campaign, bool flag) {
+    DataCollectionService::shared().diagnostics("Site from App: " + campaign, [](auto&&...) {});
+    openUrl(siteUrl(path, campaign, flag, base64(supportFooter(false))));
 }
 
 std::string Util::sitePath(const std::string& path) {

@@ -1,10 +1,16 @@
 #pragma once
 // Helpers that many screens and services share and no single one owns.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/foundation/Date.h"
+
+namespace ui {
+class ActivityViewController;
+class View;
+}
 
 namespace vantelo {
 
@@ -32,6 +38,40 @@ public:
     // The date relative to one second after now ("2 hours ago", "in 3 days"), in the current
     // locale; one second ahead so that the present moment reads as just past.
     static std::string relativeDateText(foundation::Date date);
+
+    // The last lines of support and feedback mails: app version, device and OS version, support
+    // ID, separated by "<br>"; with html false by line feeds.
+    static std::string supportFooter(bool html);
+
+    // Opens the accessory brand's site in the system browser after a medium impact: brandSiteUrl
+    // with the app language and the device (its catalogue name when the catalogue knows it, else
+    // the platform's model text), only ASCII letters and digits left unencoded.
+    static void openBrandSite(const std::string& path, const std::string& campaign, const std::string& suffix);
+
+    // Opens the maker's site in the system browser (siteUrl, with the plain support footer in
+    // Base64 as debug text), after sending the diagnostic record "Site from App: " + campaign,
+    // which the link does not wait for.
+    static void openSite(const std::string& path, const std::string& campaign, bool flag);
+
+    // The share sheet recommending the application, ready to be presented: the localised
+    // invitation and the site's link, without AirDrop and Add to Reading List, anchored at
+    // `sourceView` when shown as a popover. Reports that it was shown; a completed share counts
+    // ("AsG9PqFmVp" + 1, user property, event), a cancelled one does not.
+    static std::shared_ptr<ui::ActivityViewController> referAFriend(const std::shared_ptr<ui::View>& sourceView,
+                                                                    const std::string& source);
+
+    // Sets the screen's brightness on the main queue, from any thread: clamped to 0 ... 1, NaN
+    // gives 1.
+    static void setBrightnessOnMain(double value);
+
+    // Hands a web link to the application's open-URL operation; a text that is no valid URL
+    // opens nothing. False then.
+    static bool openUrl(const std::string& url);
+
+    // A soft drop shadow under a card: a rectangle 90 % of the view's width, centred, from its top
+    // edge, 20 points shorter than the view (never less than nothing); black, radius 9, offset
+    // (0, 20), opacity 0.2. Nothing for an absent view.
+    static void addShadow(const std::shared_ptr<ui::View>& view);
 
     // The maker's site: root + path + "?utm_source=vantelo&utm_medium=ios&utm_campaign=" +
     // campaign + "&version=" + version + "&sensor=CAM&p=" + flag + "&debug=" + debug text.
