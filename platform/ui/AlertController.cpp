@@ -96,6 +96,7 @@ void AlertController::loadView() {
 }
 
 bool AlertController::tapAction(const std::string& title) {
+    if (chosen_) return false;
     for (const auto& action : actions_) {
         if (action->title() == title && action->isEnabled()) {
             choose(action);

@@ -100,10 +100,23 @@ void CollectionView::layoutSubviews() {
     prepareLayoutIfNeeded();
     if (!layout_) return;
     auto source = dataSource();
+    std::vector<CollectionViewLayoutAttributes> shown;
     std::set<IndexPath> wanted;
     for (const auto& attributes : layout_->layoutAttributesForElements(bounds())) {
         if (attributes.indexPath.item >= numberOfItemsInSection(attributes.indexPath.section)) continue;
-        wanted.insert(attributes.indexPath);
+        if (wanted.insert(attributes.indexPath).second) shown.push_back(attributes);
+    }
+    // Cells that left go back for reuse before new ones are asked for.
+    for (auto it = visible_.begin(); it != visible_.end();) {
+        if (wanted.count(it->first)) {
+            ++it;
+            continue;
+        }
+        it->second->removeFromSuperview();
+        reusable_[it->second->reuseIdentifier()].push_back(it->second);
+        it = visible_.erase(it);
+    }
+    for (const auto& attributes : shown) {
         auto& cell = visible_[attributes.indexPath];
         if (!cell && source) cell = source->cellForItem(*this, attributes.indexPath);
         if (!cell) {
@@ -117,15 +130,6 @@ void CollectionView::layoutSubviews() {
         cell->setHidden(attributes.hidden);
         cell->layer().setZPosition(attributes.zIndex);
         if (cell->superview().get() != this) addSubview(cell);
-    }
-    for (auto it = visible_.begin(); it != visible_.end();) {
-        if (wanted.count(it->first)) {
-            ++it;
-            continue;
-        }
-        it->second->removeFromSuperview();
-        reusable_[it->second->reuseIdentifier()].push_back(it->second);
-        it = visible_.erase(it);
     }
 }
 

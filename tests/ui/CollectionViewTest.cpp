@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include "platform/ui/CollectionView.h"
+#include "platform/ui/InterfaceError.h"
+#include "platform/ui/Label.h"
+#include "tests/ui/UiTestSupport.h"
+
+namespace vantelo::test {
+namespace {
+
+using ui::CollectionView;
+using ui::IndexPath;
+
+// Items 100 points wide in a row; snaps to whole items; counts its work.
+class RowLayout : public ui::CollectionViewLayout {
+public:
+    void prepare() override { ++prepared; }
+    ui::Size collectionViewContentSize() const override {
+        return {100.0 * collectionView()->numberOfItemsInSection(0), 100};
+    }
+    std::vector<ui::CollectionViewLayoutAttributes> layoutAttributesForElements(const ui::Rect& rect) const override {
+        std::vector<ui::CollectionViewLayoutAttributes> all;
+        for (int i = 0; i < collectionView()->numberOfItemsInSection(0); ++i) {
+            auto attributes = *layoutAttributesForItem({i, 0});
+            if (attributes.frame.maxX() > rect.minX() && attributes.frame.minX() < rect.maxX()) all.push_back(attributes);
+        }
+        return all;
+    }
+    std::optional<ui::CollectionViewLayoutAttributes> layoutAttributesForItem(IndexPath path) const override {
+        auto attributes = ui::CollectionViewLayoutAttributes::forCell(path);
+        attributes.frame = {100.0 * path.item, 0, 100, 100};
+        return attributes;
+    }
+    ui::Point targetContentOffset(ui::Point proposed, ui::Point) const override {
+        return {std::round(proposed.x / 100) * 100, proposed.y};
+    }
+    bool shouldInvalidateLayout(const ui::Rect&) const override {
+        ++asked;
+        return true;
+    }
+    int prepared = 0;
+    mutable int asked = 0;
+};
+
+class Source : public ui::CollectionViewDataSource, public ui::ScrollViewDelegate {
+public:
+    int numberOfItemsInSection(CollectionView&, int) override { return count; }
+    std::shared_ptr<ui::CollectionViewCell> cellForItem(CollectionView& view, IndexPath path) override {
+        auto cell = view.dequeueReusableCell("Cell", path);
+        cell->setTag(path.item);
+        return cell;
+    }
+    void scrollViewDidEndDecelerating(ui::ScrollView& view) override { stops.push_back(view.contentOffset().x); }
+    int count = 10;
+    std::vector<double> stops;
+};
+
+class CollectionViewTest : public UiTest {
+protected:
+    void SetUp() override {
+        layout = std::make_shared<RowLayout>();
+        view = std::make_shared<CollectionView>(ui::Rect{0, 0, 250, 100}, layout);
+        view->registerCell("Cell", [this] {
+            ++made;
+            return std::make_shared<ui::CollectionViewCell>();
+        });
+        view->setDataSource(source);
+        view->setDelegate(source);
+        view->layoutIfNeeded();
+    }
+    std::vector<int> visibleItems() const {
+        std::vector<int> items;
+        for (const auto& path : view->indexPathsForVisibleItems()) items.push_back(path.item);
+        return items;
+    }
+
+    std::shared_ptr<Source> source = std::make_shared<Source>();
+    std::shared_ptr<RowLayout> layout;
+    std::shared_ptr<CollectionView> view;
+    int made = 0;
+};
+
+TEST_F(CollectionViewTest, ShowsTheVisibleItemsAndReusesCellsThatLeave) {
+    EXPECT_EQ(visibleItems(), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(view->contentSize(), (ui::Size{1000, 100}));
+    view->setContentOffset({500, 0});
+    view->layoutIfNeeded();
+    EXPECT_EQ(visibleItems(), (std::vector<int>{5, 6, 7}));
+    EXPECT_EQ(made, 3) << "cells that left were reused";
+    EXPECT_EQ(view->cellForItem({6, 0})->tag(), 6);
+    EXPECT_EQ(view->cellForItem({6, 0})->frame(), (ui::Rect{600, 0, 100, 100}));
+}
+
+TEST_F(CollectionViewTest, EveryScrollStepAsksTheLayoutAndScrollingEndsAfterDeceleration) {
+    const int asked = layout->asked;
+    view->drag({130, 0}, {1.5, 0});
+    EXPECT_EQ(layout->asked, asked + 2) << "the release point and the snapped target";
+    EXPECT_EQ(view->contentOffset().x, 100);
+    EXPECT_TRUE(source->stops.empty());
+    env.advanceBy(ui::ScrollView::decelerationDuration);
+    EXPECT_EQ(source->stops, std::vector<double>{100});
+}
+
+TEST_F(CollectionViewTest, ScrollingToAnItemCentresItWithinTheScrollableRange) {
+    view->scrollToItem({5, 0}, CollectionView::ScrollPosition::centeredHorizontally, false);
+    EXPECT_EQ(view->contentOffset().x, 425);
+    view->scrollToItem({0, 0}, CollectionView::ScrollPosition::centeredHorizontally, false);
+    EXPECT_EQ(view->contentOffset().x, 0) << "no further than the left edge without an inset";
+    view->setContentInset({0, 75, 0, 75});
+    view->scrollToItem({0, 0}, CollectionView::ScrollPosition::centeredHorizontally, false);
+    EXPECT_EQ(view->contentOffset().x, -75);
+}
+
+TEST_F(CollectionViewTest, ReloadingReadsTheCountsAgain) {
+    source->count = 2;
+    view->reloadData();
+    view->layoutIfNeeded();
+    EXPECT_EQ(visibleItems(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(view->numberOfItemsInSection(0), 2);
+}
+
+TEST_F(CollectionViewTest, AnUnregisteredCellIdentifierIsAProgrammingError) {
+    EXPECT_THROW(view->dequeueReusableCell("Missing", {0, 0}), ui::InterfaceError);
+}
+
+}  // namespace
+}  // namespace vantelo::test
