@@ -6,6 +6,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/SharedInstance.h"
+#include "tests/engine/ScopedEnvironmentVariable.h"
 #include "tests/support/TestEnvironment.h"
 #include "vantelo/engine/Configuration.h"
 
@@ -166,10 +167,9 @@ TEST_F(ConfigurationTest, EnvironmentNamesUpperCaseTheKeyWithUnderscores) {
 }
 
 TEST_F(ConfigurationTest, SharedInstanceReadsTheProcessEnvironment) {
-    ::setenv("VANTELO_SITE_BRAND_ROOT", "http://127.0.0.1:8126", 1);
+    test::ScopedEnvironmentVariable root("VANTELO_SITE_BRAND_ROOT", "http://127.0.0.1:8126");
     foundation::SharedInstances::resetAll();
     EXPECT_EQ(Configuration::shared().brandSiteRoot(), "http://127.0.0.1:8126");
-    ::unsetenv("VANTELO_SITE_BRAND_ROOT");
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "vantelo/engine/AnalyticsService.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/UserDefaults.h"
+#include "tests/engine/ScopedEnvironmentVariable.h"
 #include "tests/support/TestEnvironment.h"
 #include "vantelo/engine/AppState.h"
 #include "vantelo/engine/Configuration.h"
@@ -214,9 +215,8 @@ TEST_F(UtilTest, SupportFooterNamesVersionDeviceSystemAndSupportId) {
 
 TEST_F(UtilTest, OpenSiteSendsTheDiagnosticRecordFirstAndOpensWithTheFooterAsDebugText) {
     // Nothing listens there: the upload is refused, which the link never waits for.
-    ::setenv("VANTELO_DATABASE_DEVICE_DATA_ROOT", "http://127.0.0.1:9", 1);
+    test::ScopedEnvironmentVariable root("VANTELO_DATABASE_DEVICE_DATA_ROOT", "http://127.0.0.1:9");
     Util::openSite("/faq/", "pro-support", true);
-    ::unsetenv("VANTELO_DATABASE_DEVICE_DATA_ROOT");
     auto requests = foundation::URLSession::shared().resumedRequests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].httpMethod, "PUT");
