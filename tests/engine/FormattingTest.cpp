@@ -153,6 +153,7 @@ TEST_F(FormattingTest, FormattedWithNegativeDecimalsRoundsHalfAwayFromZero) {
         {44, -1, "40"},       {45, -1, "50"},       {-45, -1, "-50"},  {-44, -1, "-40"},
         {12345, -2, "12300"}, {12350, -2, "12400"}, {149, -2, "100"},  {150, -2, "200"},
         {4, -1, "0"},         {5, -1, "10"},        {nan, -1, "NaN"},  {inf, -2, "∞"},
+        {44, -400, "0"},      {-inf, -400, "-∞"},   {1e300, -299, "1" + std::string(300, '0')},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.value) + " " + std::to_string(c.decimals));

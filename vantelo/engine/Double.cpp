@@ -16,7 +16,9 @@ std::string formatted(double value, int decimals) {
 std::string formatted(double value, int decimals, const std::string& localeIdentifier) {
     if (decimals < 0) {
         double scale = std::pow(10.0, decimals);
-        return Formatters::number().string(std::round(value * scale) / scale);
+        // Below 1e-323 the scale underflows to 0; every finite number then rounds to 0.
+        double rounded = scale > 0 ? std::round(value * scale) / scale : (std::isfinite(value) ? 0.0 : value);
+        return Formatters::number().string(rounded);
     }
     // to_chars rounds the exact binary value as printf does, but never follows the C locale.
     // Beyond 1100 decimals every double has shown all of its digits; the cap bounds the buffer.
