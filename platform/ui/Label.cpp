@@ -67,7 +67,11 @@ Size Label::textSize(double maximumWidth, int lines) const {
     return {std::ceil(width), font_.lineHeight() * lineCount};
 }
 
-Size Label::intrinsicContentSize() const { return textSize(0, numberOfLines_); }
+// Through textRect, so a subclass that pads its text pads its natural size too.
+Size Label::intrinsicContentSize() const {
+    constexpr double unbounded = 1e9;  // points
+    return textRect(Rect(0, 0, unbounded, unbounded), numberOfLines_).size;
+}
 
 Size Label::sizeThatFits(Size size) const { return textSize(size.width, numberOfLines_); }
 

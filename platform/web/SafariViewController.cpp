@@ -1,0 +1,57 @@
+#include "platform/web/SafariViewController.h"
+
+#include "platform/foundation/SharedInstance.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
+
+namespace web {
+namespace {
+
+struct ShownURLs {
+    std::vector<std::string> urls;
+};
+
+ShownURLs& shown() {
+    static foundation::SharedInstance<ShownURLs> instance([] { return std::make_shared<ShownURLs>(); });
+    return instance.get();
+}
+
+}  // namespace
+
+SafariViewController::SafariViewController(std::string url, SafariViewControllerConfiguration configuration)
+    : url_(std::move(url)), configuration_(configuration) {}
+
+void SafariViewController::loadView() {
+    const ui::Rect screen = ui::Screen::main().bounds();
+    auto root = std::make_shared<ui::View>(screen);
+    root->setBackgroundColor(ui::Color::whiteColor());
+    auto doneButton = std::make_shared<ui::Button>(ui::Rect{0, 0, 80, 44});
+    doneButton->setTitle("Done", ui::ControlState::normal);
+    doneButton->setOutletName("done");
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    doneButton->addAction(ui::ControlEvents::touchUpInside, [weak](ui::Control&) {
+        if (auto self = std::static_pointer_cast<SafariViewController>(weak.lock())) self->done();
+    });
+    root->addSubview(doneButton);
+    auto address = std::make_shared<ui::Label>(ui::Rect{88, 0, screen.width() - 96, 44});
+    address->setText(url_);
+    address->setOutletName("url");
+    root->addSubview(address);
+    setView(root);
+}
+
+void SafariViewController::viewWillAppear(bool animated) {
+    ui::ViewController::viewWillAppear(animated);
+    shown().urls.push_back(url_);
+}
+
+void SafariViewController::done() {
+    auto self = shared_from_this();
+    dismiss(true);
+    if (auto d = delegate()) d->safariViewControllerDidFinish(*this);
+}
+
+std::vector<std::string> SafariViewController::shownURLs() { return shown().urls; }
+
+}  // namespace web
