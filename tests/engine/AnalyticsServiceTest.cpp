@@ -369,7 +369,12 @@ TEST_P(AnalyticsDeviceLanguageTest, DeviceLanguageIsSentWithoutItsRegion) {
 
 INSTANTIATE_TEST_SUITE_P(Languages, AnalyticsDeviceLanguageTest,
                          ::testing::Values(std::make_pair("de-CH", "de"), std::make_pair("en", "en"),
-                                           std::make_pair("zh-Hans-CN", "zh")));
+                                           std::make_pair("zh-Hans-CN", "zh")),
+                         [](const auto& info) {
+                             std::string name = info.param.first;
+                             for (auto& c : name) c = c == '-' ? '_' : c;
+                             return name;
+                         });
 
 TEST_F(AnalyticsServiceTest, ArticlesAreReportedByTheirSlug) {
     configureAccepted();
