@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageResource.h"
 #include "platform/ui/InterfaceError.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutConstraint.h"
@@ -107,6 +108,7 @@ TEST_F(StoryboardTest, UnknownNamesAreProgrammingErrorsThatNameThem) {
     EXPECT_THROW(Storyboard::named("Main")->instantiate<Child>("Screen"), ui::InterfaceError);
     EXPECT_THROW(ui::Nib::instantiate("TextTooltipView"), ui::InterfaceError);
     EXPECT_THROW(ui::Color::named("color-missing"), ui::InterfaceError);
+    EXPECT_THROW(ui::requiredImage("image-missing"), ui::InterfaceError);
 }
 
 TEST_F(StoryboardTest, NibsGiveAwakeTopLevelViews) {

@@ -1,21 +1,13 @@
 #include "vantelo/main/CheckBox.h"
 
-#include "platform/ui/InterfaceError.h"
+#include "platform/ui/ImageResource.h"
 #include "platform/ui/SelectionFeedbackGenerator.h"
 
 namespace vantelo {
-namespace {
-
-std::shared_ptr<const ui::Image> requiredImage(const std::string& name) {
-    auto image = ui::Image::named(name);
-    if (!image) ui::reportProgrammingError("no image named \"" + name + "\" in the resources");
-    return image;
-}
-
-}  // namespace
 
 CheckBox::CheckBox(ui::Rect frame)
-    : ui::Button(frame), checkedImage_(requiredImage("Checkbox-On")), uncheckedImage_(requiredImage("Checkbox-Off")) {}
+    : ui::Button(frame), checkedImage_(ui::requiredImage("Checkbox-On")),
+      uncheckedImage_(ui::requiredImage("Checkbox-Off")) {}
 
 void CheckBox::awakeFromNib() {
     ui::Button::awakeFromNib();
