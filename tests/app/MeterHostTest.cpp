@@ -1,0 +1,237 @@
+// The program's host in virtual time: the demonstration sequence, the readings it prints, and
+// every way bad input ends it.
+#include "app/MeterHost.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
+
+#include "platform/av/CaptureDevice.h"
+#include "platform/foundation/Paths.h"
+#include "tests/support/TestEnvironment.h"
+#include "vantelo/engine/CameraService.h"
+#include "vantelo/engine/Core.h"
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> result;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) result.push_back(line);
+    return result;
+}
+
+class MeterHostTest : public ::testing::Test {
+protected:
+    struct Outcome {
+        int exitCode = -1;
+        std::vector<std::string> out;
+        std::string err;
+        double seconds = 0;  // virtual time it ran for
+    };
+
+    // Runs the host as the program would, moving virtual time in engine ticks and draining the
+    // camera's queues between them; gives up after `limit` seconds of virtual time.
+    Outcome run(const std::vector<std::string>& arguments, double limit = 60) {
+        std::ostringstream out;
+        std::ostringstream err;
+        Outcome outcome;
+        auto parsed = ProgramOptions::parse(arguments);
+        if (std::holds_alternative<std::string>(parsed)) {
+            outcome.exitCode = MeterHost::runProgram(arguments, out, err);
+        } else {
+            MeterHost host(std::get<ProgramOptions>(parsed), out, err);
+            const double start = env.now();
+            if (host.start()) {
+                while (!host.isFinished() && env.now() - start < limit) {
+                    env.drain();
+                    env.advanceBy(0.04);
+                }
+            }
+            EXPECT_TRUE(host.isFinished()) << "the host did not end by itself";
+            outcome.exitCode = host.exitCode();
+            outcome.seconds = env.now() - start;
+        }
+        outcome.out = lines(out.str());
+        outcome.err = err.str();
+        return outcome;
+    }
+
+    fs::path writeFile(const std::string& name, const std::string& content) {
+        const fs::path file = env.directory() / name;
+        fs::create_directories(file.parent_path());
+        std::ofstream(file) << content;
+        return file;
+    }
+
+    // A one-frame sequence with these exposure values (JSON texts).
+    fs::path sequence(const std::string& exposureTime, const std::string& iso, const std::string& gains) {
+        cv::imwrite((env.directory() / "frame.png").string(), cv::Mat(480, 640, CV_8UC1, cv::Scalar(128)));
+        return writeFile("one.json", R"({"frames": [{"image": "frame.png", "aperture": 2.2, "exposureTime": )" +
+                                         exposureTime + R"(, "iso": )" + iso +
+                                         R"(, "targetOffset": 0, "whiteBalanceGains": )" + gains + "}]}");
+    }
+
+    vantelo::test::TestEnvironment env;
+};
+
+TEST_F(MeterHostTest, DemonstrationShowsChangingReadingsAndTheDiffuserLifted) {
+    const auto outcome = run({"--seconds", "16", "--device", "iPhone 14"});
+    EXPECT_EQ(outcome.exitCode, MeterHost::success);
+    EXPECT_EQ(outcome.err, "");
+    ASSERT_EQ(outcome.out.size(), 16u);
+    EXPECT_NEAR(outcome.seconds, 16, 0.05);
+
+    // The lamp brightens from 350 to 3000 lux and dims to 700 under the paper; lifting the paper
+    // shows for three seconds at the paper's factor until three sharp frames in a row decide.
+    const auto luxOf = [](const std::string& line) { return std::stod(line.substr(8)); };
+    EXPECT_EQ(luxOf(outcome.out[0]), 350) << outcome.out[0];
+    EXPECT_GE(luxOf(outcome.out[6]), 2990) << outcome.out[6];
+    EXPECT_EQ(luxOf(outcome.out[9]), 700) << outcome.out[9];
+    EXPECT_EQ(luxOf(outcome.out[15]), 700) << outcome.out[15];
+    EXPECT_NE(outcome.out[0].find("light source cfl  diffuser paper, on the camera"), std::string::npos) << outcome.out[0];
+    EXPECT_NE(outcome.out[11].find("diffuser paper, on the camera"), std::string::npos) << outcome.out[11];
+    EXPECT_NE(outcome.out[12].find("diffuser paper, lifted (sharp image)"), std::string::npos) << outcome.out[12];
+    EXPECT_NE(outcome.out[15].find(" 700 lux (65.0 fc)"), std::string::npos) << outcome.out[15];
+    for (const auto& line : outcome.out) {
+        for (const char* part : {" lux (", " fc)  PPFD ", " µmol/m²/s  DLI ", " mol/m²/day (18 h)  ", " K  light source "}) {
+            EXPECT_NE(line.find(part), std::string::npos) << line;
+        }
+    }
+}
+
+TEST_F(MeterHostTest, UnknownModelMeasuresWithTheNewestCalibrationAndSaysSo) {
+    const auto outcome = run({"--seconds", "1"});
+    EXPECT_EQ(outcome.exitCode, MeterHost::success);
+    EXPECT_NE(outcome.err.find("no calibration for"), std::string::npos) << outcome.err;
+    ASSERT_EQ(outcome.out.size(), 1u);
+    EXPECT_NE(outcome.out[0].find(" 350 lux"), std::string::npos);
+}
+
+TEST_F(MeterHostTest, BadArgumentsEndWithUsage) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--seconds"}, {"--seconds", "abc"}, {"--seconds", "0"}, {"--seconds", "-3"}, {"--seconds", "1.5"},
+        {"--seconds", "nan"}, {"--seconds", "99999999999"}, {"--frames"}, {"--frames", ""}, {"--fast"},
+    };
+    for (const auto& arguments : cases) {
+        const auto outcome = run(arguments);
+        EXPECT_EQ(outcome.exitCode, MeterHost::badInput) << arguments.back();
+        EXPECT_EQ(outcome.err.rfind("vantelo: ", 0), 0u) << outcome.err;
+        EXPECT_NE(outcome.err.find("usage: vantelo"), std::string::npos);
+        EXPECT_TRUE(outcome.out.empty());
+    }
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(MeterHost::runProgram({"--help"}, out, err), MeterHost::success);
+    EXPECT_EQ(out.str().rfind("usage: vantelo", 0), 0u);
+}
+
+TEST_F(MeterHostTest, BadInputFilesAndModelsEndWithTheReason) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string reason;
+    };
+    const auto missing = (env.directory() / "missing.json").string();
+    const auto notJson = writeFile("broken.json", "{\"frames\": [").string();
+    const auto noImage = writeFile("noimage.json",
+                                   R"({"frames": [{"image": "nowhere.png", "aperture": 2.2, "exposureTime": 0.01,
+                                        "iso": 100, "targetOffset": 0, "whiteBalanceGains": [1.5, 1, 2]}]})")
+                             .string();
+    writeFile("garbage.png", "not an image");
+    const auto badImage = writeFile("badimage.json",
+                                    R"({"frames": [{"image": "garbage.png", "aperture": 2.2, "exposureTime": 0.01,
+                                         "iso": 100, "targetOffset": 0, "whiteBalanceGains": [1.5, 1, 2]}]})")
+                              .string();
+    const auto outside = writeFile("outside.json",
+                                   R"({"frames": [{"image": "../etc/passwd", "aperture": 2.2, "exposureTime": 0.01,
+                                        "iso": 100, "targetOffset": 0, "whiteBalanceGains": [1.5, 1, 2]}]})")
+                             .string();
+    const Case cases[] = {
+        {"missing file", {"--frames", missing}, "missing.json"},
+        {"not JSON", {"--frames", notJson}, "broken.json"},
+        {"missing image", {"--frames", noImage}, "nowhere.png"},
+        {"unreadable image", {"--frames", badImage}, "garbage.png"},
+        {"image outside the folder", {"--frames", outside}, "outside.json"},
+        {"a folder", {"--frames", env.directory().string()}, env.directory().string()},
+        {"unknown model", {"--device", "iPhone 99"}, "unknown device model \"iPhone 99\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto outcome = run(c.arguments);
+        EXPECT_EQ(outcome.exitCode, MeterHost::badInput);
+        EXPECT_EQ(outcome.err.rfind("vantelo: ", 0), 0u) << outcome.err;
+        EXPECT_NE(outcome.err.find(c.reason), std::string::npos) << outcome.err;
+        EXPECT_TRUE(outcome.out.empty());
+    }
+}
+
+TEST_F(MeterHostTest, CameraThatNeverReportsRunningEndsTheProgram) {
+    vantelo::CameraService::shared().session->setReportsRunningChanges(false);
+    const auto outcome = run({"--device", "iPhone 14"});
+    EXPECT_EQ(outcome.exitCode, MeterHost::cameraFailure);
+    EXPECT_EQ(outcome.err, "vantelo: the camera did not start within 5 s\n");
+    EXPECT_NEAR(outcome.seconds, MeterHost::cameraStartTimeout, 0.05);
+}
+
+TEST_F(MeterHostTest, RefusedCameraEndsTheProgram) {
+    av::CaptureDevice::setAuthorizationStatus(av::MediaType::video, av::AuthorizationStatus::denied);
+    auto outcome = run({"--device", "iPhone 14"});
+    EXPECT_EQ(outcome.exitCode, MeterHost::cameraFailure);
+    EXPECT_EQ(outcome.err, "vantelo: camera access was denied\n");
+
+}
+
+TEST_F(MeterHostTest, ImpossibleExposuresKeepTheProgramRunning) {
+    struct Case {
+        const char* name;
+        std::string exposureTime, iso, gains;
+        const char* expected;  // in the last line
+    };
+    const Case cases[] = {
+        {"zero exposure time", "0", "100", "[1.5, 1, 2]", " 200000 lux"},
+        {"zero ISO", "0.01", "0", "[1.5, 1, 2]", " 200000 lux"},
+        {"NaN exposure", "null", "100", "[1.5, 1, 2]", "   3 s  - lux (- fc)  PPFD -"},
+        {"NaN gains", "0.01", "100", "[null, null, null]", "  - K  light source"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        env.relaunch();
+        const auto outcome = run({"--frames", sequence(c.exposureTime, c.iso, c.gains).string(), "--seconds", "3",
+                                  "--device", "iPhone 14"});
+        EXPECT_EQ(outcome.exitCode, MeterHost::success) << outcome.err;
+        ASSERT_EQ(outcome.out.size(), 3u);
+        EXPECT_NE(outcome.out[2].find(c.expected), std::string::npos) << outcome.out[2];
+    }
+}
+
+TEST(MeterHostReadingsTest, ReadingsLineShowsWhatTheEngineHas) {
+    vantelo::test::TestEnvironment env;
+    vantelo::Core core(std::make_shared<vantelo::CoreUserDefaults>(), "test");
+    EXPECT_EQ(MeterHost::readingsLine(core, 1),
+              "   1 s  - lux (- fc)  PPFD - µmol/m²/s  DLI - mol/m²/day (18 h)  - K  light source cfl  diffuser paper, "
+              "detecting");
+    core.lux = 1234.4;
+    core.fc = 114.677;
+    core.ppfd = 20.86;
+    core.dli = 1.3519;
+    core.cct = 2750.4;
+    core.isDiffused = false;
+    core.setDiffuser(vantelo::Diffuser::ACCESSORY);
+    EXPECT_EQ(MeterHost::readingsLine(core, 12),
+              "  12 s  1234 lux (114.7 fc)  PPFD 20.9 µmol/m²/s  DLI 1.35 mol/m²/day (18 h)  2750 K  light source cfl  "
+              "diffuser accessory, lifted (sharp image)");
+}
+
+}  // namespace
+}  // namespace app
