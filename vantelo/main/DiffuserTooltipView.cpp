@@ -1,0 +1,57 @@
+#include "vantelo/main/DiffuserTooltipView.h"
+
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Log.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/ImpactFeedbackGenerator.h"
+#include "platform/ui/Nib.h"
+#include "vantelo/main/LetterSpacing.h"
+
+namespace vantelo {
+
+void DiffuserTooltipView::registerNib() {
+    ui::Nib::registerNib("DiffuserTooltipView", [] {
+        auto view = std::make_shared<DiffuserTooltipView>(ui::Rect(0, 0, 274, 120));
+        view->setBackgroundColor(ui::Color::clearColor());
+
+        auto title = view->titleLabel.connect(std::make_shared<ui::Label>(ui::Rect(16, 16, 242, 40)));
+        title->setFont(ui::Font("NunitoSans-SemiBold", 14));
+        // The bubble stays white in dark appearance, so the texts keep fixed colours.
+        title->setTextColor(ui::Color::blackColor());
+        title->setTextAlignment(ui::TextAlignment::center);
+        title->setNumberOfLines(0);
+        title->setAutoresizingMask(ui::AutoresizingMask::flexibleWidth | ui::AutoresizingMask::flexibleBottomMargin);
+        view->addSubview(title);
+
+        // Clear of the 12-point tip below the bubble.
+        auto button = view->primaryButton.connect(std::make_shared<ui::Button>(ui::Rect(16, 64, 242, 36)));
+        button->titleLabel()->setFont(ui::Font("NunitoSans-Bold", 14));
+        button->setTitleColor(ui::Color::systemOrangeColor(), ui::ControlState::normal);
+        button->setAutoresizingMask(ui::AutoresizingMask::flexibleWidth | ui::AutoresizingMask::flexibleTopMargin);
+        view->addSubview(button);
+        button->addTarget(view, &DiffuserTooltipView::howToButtonPressed, ui::ControlEvents::touchUpInside);
+
+        return std::vector<std::shared_ptr<ui::View>>{view};
+    });
+}
+
+void DiffuserTooltipView::didMoveToSuperview() {
+    ui::View::didMoveToSuperview();
+    titleLabel->setText(foundation::localized("main.diffuser.tooltip.title"));
+    primaryButton->setTitle(foundation::localized("generic.learn_more.button"), ui::ControlState::normal);
+    applyLetterSpacing(*primaryButton);
+}
+
+void DiffuserTooltipView::howToButtonPressed(ui::Button&) {
+    ui::ImpactFeedbackGenerator(ui::ImpactStyle::medium).impactOccurred();
+    if (auto delegate = tooltipViewDelegate.lock()) {
+        delegate->tooltipPrimaryButtonTapped();
+    } else {
+        // Every presenter sets the delegate; a tap without one does nothing rather than crash.
+        foundation::log("⚠️ DiffuserTooltipView: learn more tapped without a delegate");
+    }
+}
+
+}  // namespace vantelo
