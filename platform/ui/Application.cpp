@@ -5,6 +5,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/SharedInstance.h"
+#include "platform/ui/Storyboard.h"
 #include "platform/ui/TraitCollection.h"
 #include "platform/ui/Window.h"
 
@@ -17,10 +18,17 @@ Application& Application::shared() {
 
 void Application::post(const char* name) { foundation::NotificationCenter::defaultCenter().post(name); }
 
-void Application::launch(std::shared_ptr<ApplicationDelegate> delegate) {
+void Application::launch(std::shared_ptr<ApplicationDelegate> delegate, const std::string& mainStoryboard) {
     delegate_ = std::move(delegate);
     state_ = ApplicationState::inactive;
+    std::shared_ptr<Window> window;
+    if (!mainStoryboard.empty()) {
+        window = std::make_shared<Window>();
+        window->setRootViewController(Storyboard::named(mainStoryboard)->instantiateInitialViewController());
+        if (delegate_) delegate_->window = window;
+    }
     if (delegate_) delegate_->didFinishLaunching();
+    if (window && !window->isKeyWindow()) window->makeKeyAndVisible();
     state_ = ApplicationState::active;
     if (delegate_) delegate_->didBecomeActive();
     post(didBecomeActiveNotification);

@@ -28,6 +28,9 @@ public:
     virtual void didBecomeActive() {}
     // A URL the application was asked to open.
     virtual bool openURL(const std::string&) { return false; }
+
+    // The window with the main storyboard's first screen, set before didFinishLaunching.
+    std::shared_ptr<Window> window;
 };
 
 class Application {
@@ -46,9 +49,11 @@ public:
     Application& operator=(const Application&) = delete;
 
     std::shared_ptr<ApplicationDelegate> delegate() const { return delegate_; }
-    // Launches: the delegate (held strongly, as on the platform) finishes launching while the
-    // application is inactive, then it becomes active.
-    void launch(std::shared_ptr<ApplicationDelegate> delegate);
+    // Launches: with a main storyboard, its initial screen goes into a new window (the delegate's
+    // `window`); the delegate (held strongly, as on the platform) finishes launching while the
+    // application is inactive; the window becomes key and visible; then the application becomes
+    // active.
+    void launch(std::shared_ptr<ApplicationDelegate> delegate, const std::string& mainStoryboard = {});
 
     ApplicationState applicationState() const { return state_; }
     // Moves through the platform's states to `state`, telling the delegate and posting the

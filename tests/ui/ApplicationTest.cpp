@@ -7,6 +7,7 @@
 #include "platform/ui/NotificationFeedbackGenerator.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/SelectionFeedbackGenerator.h"
+#include "platform/ui/Storyboard.h"
 #include "tests/ui/UiTestSupport.h"
 
 namespace vantelo::test {
@@ -37,6 +38,25 @@ TEST_F(ApplicationTest, StateChangesPassThroughInactiveAndPostTheLifeCycleNotifi
                                                 Application::didEnterBackgroundNotification,
                                                 Application::willEnterForegroundNotification,
                                                 Application::didBecomeActiveNotification}));
+}
+
+TEST_F(ApplicationTest, LaunchingPutsTheMainStoryboardsFirstScreenInTheKeyWindow) {
+    struct Delegate : ui::ApplicationDelegate {
+        bool didFinishLaunching() override {
+            rootWhileLaunching = window ? window->rootViewController() : nullptr;
+            return true;
+        }
+        std::shared_ptr<ui::ViewController> rootWhileLaunching;
+    };
+    ui::Storyboard::registerScene("Main", "First", [log = log] { return std::make_shared<LoggingController>("First", log); },
+                                  [](ui::ViewController&) { return std::make_shared<ui::View>(); });
+    ui::Storyboard::setInitialScene("Main", "First");
+    auto delegate = std::make_shared<Delegate>();
+    Application::shared().launch(delegate, "Main");
+    ASSERT_NE(delegate->rootWhileLaunching, nullptr);
+    EXPECT_EQ(Application::shared().keyWindow(), delegate->window);
+    EXPECT_EQ(delegate->window->rootViewController(), delegate->rootWhileLaunching);
+    EXPECT_EQ(Application::shared().applicationState(), ApplicationState::active);
 }
 
 TEST_F(ApplicationTest, OpenedUrlsAreRecordedAndTheCompletionComesLater) {
