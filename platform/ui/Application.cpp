@@ -63,6 +63,13 @@ void Application::setApplicationState(ApplicationState state) {
     }
 }
 
+void Application::terminate(int exitCode) {
+    if (terminationStatus_) return;
+    terminationStatus_ = exitCode;
+    setApplicationState(ApplicationState::background);
+    foundation::RunLoop::main().stop();
+}
+
 void Application::setKeyWindow(const std::shared_ptr<Window>& window) {
     if (window && std::find(windows_.begin(), windows_.end(), window) == windows_.end()) windows_.push_back(window);
     keyWindow_ = window;

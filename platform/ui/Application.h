@@ -6,6 +6,7 @@
 // One per run (Application::shared()); the test environment starts each test with a fresh one.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,14 @@ public:
     // (did enter background), and back (will enter foreground, did become active).
     void setApplicationState(ApplicationState state);
 
+    // Ends the run as the platform ends an application it closes: the application moves to the
+    // background (resign active, enter background, so the delegate stores what it must), then
+    // the main run loop stops and the application main function returns `exitCode`. Main
+    // thread; only the first call counts.
+    void terminate(int exitCode);
+    // The exit code once the application is terminating; none before.
+    std::optional<int> terminationStatus() const { return terminationStatus_; }
+
     bool isIdleTimerDisabled() const { return idleTimerDisabled_; }
     void setIdleTimerDisabled(bool disabled) { idleTimerDisabled_ = disabled; }
 
@@ -89,6 +98,7 @@ private:
     UserInterfaceStyle style_ = UserInterfaceStyle::light;
     std::vector<std::string> openedURLs_;
     std::function<bool(const std::string&)> opener_;
+    std::optional<int> terminationStatus_;
 };
 
 }  // namespace ui

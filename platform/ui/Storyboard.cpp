@@ -48,6 +48,11 @@ bool Storyboard::hasScene(const std::string& storyboard, const std::string& iden
     return registry().scenes.count({storyboard, identifier}) > 0;
 }
 
+bool Storyboard::hasInitialScene(const std::string& storyboard) {
+    auto it = registry().initial.find(storyboard);
+    return it != registry().initial.end() && hasScene(storyboard, it->second);
+}
+
 std::shared_ptr<ViewController> Storyboard::instantiateViewController(const std::string& identifier) {
     auto it = registry().scenes.find({name_, identifier});
     if (it == registry().scenes.end()) {

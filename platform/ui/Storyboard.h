@@ -37,6 +37,9 @@ public:
     }
     static void setInitialScene(const std::string& storyboard, const std::string& identifier);
     static bool hasScene(const std::string& storyboard, const std::string& identifier);
+    // Whether `storyboard` has an initial scene that is registered (the application's entry
+    // point launches with it then).
+    static bool hasInitialScene(const std::string& storyboard);
 
     const std::string& name() const { return name_; }
     std::shared_ptr<ViewController> instantiateViewController(const std::string& identifier);

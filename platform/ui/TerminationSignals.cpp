@@ -1,0 +1,86 @@
+#include "platform/ui/TerminationSignals.h"
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace ui {
+namespace {
+
+constexpr int kSignals[] = {SIGINT, SIGTERM};
+constexpr unsigned char kStopWatching = 0;  // no signal has the number 0
+
+// What the handler may touch: lock-free atomics only.
+std::atomic<int> writeEnd{-1};
+std::atomic<bool> signalled{false};
+std::atomic<TerminationSignals::ImmediateExit> immediateExit{nullptr};
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
+
+struct sigaction previous[2];
+
+void handle(int signal) {
+    const int savedErrno = errno;
+    if (signalled.exchange(true)) {
+        auto exit = immediateExit.load();
+        if (exit) {
+            exit(128 + signal);
+        } else {
+            ::_exit(128 + signal);
+        }
+    } else {
+        const unsigned char byte = static_cast<unsigned char>(signal);
+        // The pipe is non-blocking: a handler never waits. It cannot be full, as only one
+        // signal byte is ever written.
+        [[maybe_unused]] auto written = ::write(writeEnd.load(), &byte, 1);
+    }
+    errno = savedErrno;
+}
+
+}  // namespace
+
+TerminationSignals::TerminationSignals(std::function<void(int signal)> onSignal) : onSignal_(std::move(onSignal)) {
+    if (writeEnd.load() != -1) throw std::logic_error("termination signals are already watched");
+    if (::pipe2(pipe_, O_CLOEXEC) != 0) throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
+    ::fcntl(pipe_[1], F_SETFL, ::fcntl(pipe_[1], F_GETFL) | O_NONBLOCK);
+    signalled = false;
+    writeEnd = pipe_[1];
+    watcher_ = std::thread([this] { watch(); });
+
+    struct sigaction action {};
+    action.sa_handler = handle;
+    sigemptyset(&action.sa_mask);
+    for (int signal : kSignals) sigaddset(&action.sa_mask, signal);  // one handler at a time
+    action.sa_flags = SA_RESTART;
+    for (std::size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &action, &previous[i]);
+}
+
+TerminationSignals::~TerminationSignals() {
+    for (std::size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &previous[i], nullptr);
+    // Blocking write: the watcher is reading, so the stop byte always gets through.
+    ::fcntl(pipe_[1], F_SETFL, ::fcntl(pipe_[1], F_GETFL) & ~O_NONBLOCK);
+    const unsigned char stop = kStopWatching;
+    while (::write(pipe_[1], &stop, 1) < 0 && errno == EINTR) {
+    }
+    watcher_.join();
+    writeEnd = -1;
+    ::close(pipe_[0]);
+    ::close(pipe_[1]);
+}
+
+void TerminationSignals::setImmediateExit(ImmediateExit exit) { immediateExit = exit; }
+
+void TerminationSignals::watch() {
+    for (;;) {
+        unsigned char byte = kStopWatching;
+        const auto got = ::read(pipe_[0], &byte, 1);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0 || byte == kStopWatching) return;
+        onSignal_(byte);
+    }
+}
+
+}  // namespace ui
