@@ -1,31 +1,57 @@
 #include "app/MeterHost.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <exception>
 #include <iomanip>
 #include <optional>
 #include <ostream>
 #include <sstream>
+#include <unistd.h>
 
 #include "app/DeviceEmulation.h"
+#include "platform/analytics/CrashReporter.h"
 #include "platform/av/CaptureDevice.h"
 #include "platform/av/FrameSource.h"
 #include "platform/av/FrameSourceError.h"
 #include "platform/av/RecordedFrameSource.h"
+#include "platform/av/SpeechSynthesizer.h"
 #include "platform/foundation/Paths.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/ProcessInfo.h"
 #include "platform/foundation/Timer.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ApplicationMain.h"
+#include "platform/ui/TextSnapshot.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+#include "vantelo/engine/AppDelegate.h"
 #include "vantelo/engine/CameraService.h"
 #include "vantelo/engine/Core.h"
-#include "vantelo/engine/CoreAnalyticsService.h"
-#include "vantelo/engine/DeviceCalibrationService.h"
+#include "vantelo/engine/CoreErrorCode.h"
+#include "vantelo/engine/DeviceCalibrationMapping.h"
 #include "vantelo/engine/DeviceService.h"
+#include "vantelo/engine/FastlaneAppConfiguration.h"
+#include "vantelo/engine/SystemBrowser.h"
+#include "vantelo/main/LetterSpacing.h"
 
 namespace app {
 namespace {
 
 constexpr double kReadingsInterval = 1.0;  // s
 constexpr double kReadingsPhase = 0.02;    // s, half the engine's tick
+
+// The one place that decides what the program shows and who starts the camera. Once the main
+// storyboard is registered, the application launches with the main screen in its key window:
+// the program then prints that screen's text, and the main screen starts the camera itself.
+// Until then the program prints the engine's readings and starts the camera in its stead.
+std::shared_ptr<ui::Window> mainScreenWindow() {
+    auto window = ui::Application::shared().keyWindow();
+    return window && window->rootViewController() ? window : nullptr;
+}
+
+bool isScreenshotMode() {
+    return foundation::ProcessInfo::processInfo().hasArgument(vantelo::FastlaneAppConfiguration::launchArgument);
+}
 
 // A reading with a fixed number of decimals; a dash while there is none.
 std::string reading(double value, int decimals) {
@@ -41,18 +67,33 @@ std::string diffuserState(const vantelo::Core& core) {
     return text + (*core.isDiffused ? ", on the camera" : ", lifted (sharp image)");
 }
 
+// Whether `command` is an executable file in one of the PATH's folders.
+bool isInstalled(const std::string& command) {
+    const char* path = std::getenv("PATH");
+    if (!path || command.empty() || command.find('/') != std::string::npos) return false;
+    std::istringstream folders(path);
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        if (!folder.empty() && ::access((folder + "/" + command).c_str(), X_OK) == 0) return true;
+    }
+    return false;
+}
+
+// What the phone provides around the application: a browser for the links it opens, a voice,
+// and the interface files' letter spacing.
+void connectTheDevice() {
+    ui::Application::shared().setURLOpener(&vantelo::SystemBrowser::open);
+    // Without a speech command the synthesizer would print the texts among the readings.
+    const auto speech = av::SpeechSynthesizer::speechCommand();
+    if (!speech.empty() && isInstalled(speech.front())) {
+        av::SpeechSynthesizer::setOutput(av::SpeechSynthesizer::Output::audible);
+    }
+    vantelo::installInterfaceExtensions();
+}
+
 }  // namespace
 
-// What the camera and the device calibration report, kept to explain a camera that does not
-// start.
-class MeterHost::CameraProblems : public vantelo::CoreAnalyticsService {
-public:
-    void logCoreInfo(vantelo::CoreErrorCode code) override { last = code; }
-    void logCoreError(vantelo::CoreErrorCode code) override { last = code; }
-    std::optional<vantelo::CoreErrorCode> last;
-};
-
-int MeterHost::runProgram(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+int MeterHost::runProgram(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
+                          const std::string& programName) {
     auto parsed = ProgramOptions::parse(arguments);
     if (auto* error = std::get_if<std::string>(&parsed)) {
         err << "vantelo: " << *error << "\n\n" << ProgramOptions::usage();
@@ -64,11 +105,24 @@ int MeterHost::runProgram(const std::vector<std::string>& arguments, std::ostrea
         return success;
     }
     MeterHost host(options, out, err);
-    return host.run();
+    if (!host.prepare()) return host.exitCode();
+    connectTheDevice();
+
+    // Every argument goes to the application, as the platform passes them on.
+    std::vector<std::string> commandLine{programName};
+    commandLine.insert(commandLine.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (auto& argument : commandLine) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    ui::ApplicationMainOptions mainOptions;
+    mainOptions.didLaunch = [&host] { host.didLaunch(); };
+    return ui::ApplicationMain(static_cast<int>(commandLine.size()), argv.data(), &makeAppDelegate, mainOptions);
 }
 
+std::shared_ptr<ui::ApplicationDelegate> MeterHost::makeAppDelegate() { return std::make_shared<vantelo::AppDelegate>(); }
+
 MeterHost::MeterHost(ProgramOptions options, std::ostream& out, std::ostream& err)
-    : options_(std::move(options)), out_(out), err_(err), cameraProblems_(std::make_shared<CameraProblems>()) {}
+    : options_(std::move(options)), out_(out), err_(err) {}
 
 MeterHost::~MeterHost() { stopTimers(); }
 
@@ -78,7 +132,8 @@ void MeterHost::stopTimers() {
     }
 }
 
-bool MeterHost::start() {
+bool MeterHost::prepare() {
+    crashLinesBefore_ = analytics::CrashReporter::shared().lines().size();
     if (auto error = applyEmulatedDevice(options_.deviceName)) {
         finish(badInput, *error);
         return false;
@@ -96,61 +151,77 @@ bool MeterHost::start() {
         return false;
     }
     av::CaptureDevice::setFrontCamera(av::CaptureDevice::make(source));
-
-    // The engine measures with the calibration of the model, read before the first frame.
-    auto& calibration = vantelo::DeviceCalibrationService::shared();
-    calibration.analyticsService = cameraProblems_;
-    calibration.deviceService = vantelo::DeviceService::sharedPointer();
-    calibration.deviceCalibration = calibration.readDeviceCalibration();
-    if (cameraProblems_->last == vantelo::CoreErrorCode::noDefaultCalibration) {
-        err_ << "vantelo: no calibration for " << vantelo::DeviceService::deviceName()
-             << "; measuring with the newest model's (choose a model with --device)" << std::endl;
-        cameraProblems_->last.reset();
-    }
-    vantelo::Core::shared();        // starts the engine's ticker
-
-    auto& camera = vantelo::CameraService::shared();
-    camera.analyticsService = cameraProblems_;
-    camera.prepare([this] {
-        auto& service = vantelo::CameraService::shared();
-        if (service.hasCameraAccess.load() != true) {
-            finish(cameraFailure, "camera access was denied");
-        } else if (cameraProblems_->last) {
-            finish(cameraFailure, "the camera could not be set up: " + std::string(vantelo::message(*cameraProblems_->last)));
-        }
-    });
-    if (finished_) return false;
-
-    cameraWatchdog_ = foundation::Timer::scheduledTimer(cameraStartTimeout, false, [this](foundation::Timer&) {
-        checkCameraStarted();
-    });
-    // Half a tick after the engine's, so that each line shows a second the engine has finished.
-    readingsStart_ = foundation::Timer::scheduledTimer(kReadingsPhase, false, [this](foundation::Timer&) {
-        readingsTimer_ = foundation::Timer::scheduledTimer(kReadingsInterval, true, [this](foundation::Timer&) {
-            printReadings();
-        });
-    });
     return true;
 }
 
-int MeterHost::run() {
-    if (!start()) return exitCode_;
-    while (!finished_) foundation::RunLoop::main().run();
-    return exitCode_;
+bool MeterHost::start() {
+    if (!prepare()) return false;
+    ui::ApplicationMainOptions options;
+    options.didLaunch = [this] { didLaunch(); };
+    ui::launchApplication(&makeAppDelegate, options);
+    return !finished_;
+}
+
+void MeterHost::didLaunch() {
+    launched_ = true;
+    if (!vantelo::DeviceCalibrationMapping::calibrationId(vantelo::DeviceService::shared().currentDevice())) {
+        err_ << "vantelo: no calibration for " << vantelo::DeviceService::deviceName()
+             << "; measuring with the newest model's (choose a model with --device)" << std::endl;
+    }
+
+    // Screenshot mode measures its still frame; a camera would overwrite it.
+    if (!mainScreenWindow() && !isScreenshotMode()) {
+        vantelo::CameraService::shared().prepare([this] { cameraPrepared(); });
+        cameraWatchdog_ = foundation::Timer::scheduledTimer(cameraStartTimeout, false, [this](foundation::Timer&) {
+            checkCameraStarted();
+        });
+    }
+    // Half a tick after the engine's, so that each output shows a second the engine has finished.
+    readingsStart_ = foundation::Timer::scheduledTimer(kReadingsPhase, false, [this](foundation::Timer&) {
+        readingsTimer_ = foundation::Timer::scheduledTimer(kReadingsInterval, true, [this](foundation::Timer&) {
+            showOnce();
+        });
+    });
+}
+
+void MeterHost::cameraPrepared() {
+    if (vantelo::CameraService::shared().hasCameraAccess.load() != true) {
+        finish(cameraFailure, "camera access was denied");
+    } else if (auto problem = lastCameraProblem(); !problem.empty()) {
+        finish(cameraFailure, "the camera could not be set up: " + problem);
+    }
 }
 
 void MeterHost::checkCameraStarted() {
     if (finished_ || vantelo::CameraService::shared().isRunning) return;
     std::ostringstream message;
     message << "the camera did not start within " << cameraStartTimeout << " s";
-    if (cameraProblems_->last) message << " (" << vantelo::message(*cameraProblems_->last) << ")";
+    if (auto problem = lastCameraProblem(); !problem.empty()) message << " (" << problem << ")";
     finish(cameraFailure, message.str());
 }
 
-void MeterHost::printReadings() {
+std::string MeterHost::lastCameraProblem() const {
+    // The camera reports its problems to the application's analytics, which hands them to the
+    // crash reporter; the host reads them there.
+    using vantelo::CoreErrorCode;
+    const auto lines = analytics::CrashReporter::shared().lines();
+    for (std::size_t i = lines.size(); i > crashLinesBefore_; --i) {
+        for (auto code : {CoreErrorCode::userDeniedCameraAccess, CoreErrorCode::manualCameraSettingError,
+                          CoreErrorCode::noCameraFound, CoreErrorCode::sessionPresetNotSupported}) {
+            if (lines[i - 1] == vantelo::message(code)) return lines[i - 1];
+        }
+    }
+    return {};
+}
+
+void MeterHost::showOnce() {
     if (finished_) return;
     ++secondsShown_;
-    out_ << readingsLine(vantelo::Core::shared(), secondsShown_) << std::endl;
+    if (auto window = mainScreenWindow()) {
+        out_ << std::setw(4) << secondsShown_ << " s\n" << ui::textSnapshot(*window) << std::flush;
+    } else {
+        out_ << readingsLine(vantelo::Core::shared(), secondsShown_) << std::endl;
+    }
     if (options_.seconds && secondsShown_ >= *options_.seconds) finish(success);
 }
 
@@ -169,7 +240,8 @@ void MeterHost::finish(int exitCode, const std::string& message) {
     exitCode_ = exitCode;
     if (!message.empty()) err_ << "vantelo: " << message << std::endl;
     stopTimers();
-    foundation::RunLoop::main().stop();
+    // Through the life cycle, so that the application stores what it must before the end.
+    if (launched_) ui::Application::shared().terminate(exitCode);
 }
 
 }  // namespace app

@@ -1,10 +1,17 @@
 #pragma once
-// The headless light meter: shows the engine a frame source through the camera, runs it on the
-// main run loop and prints, once a second, the readings a user reads off the screen.
+// The program's host: it is the phone around the application. It presents the chosen device
+// model, gives the camera its frames, launches the application through the platform's entry
+// point (so `AppDelegate` starts it as a phone would, launch arguments and all) and shows, once a
+// second, what a user would read: the engine's readings until the application has its main
+// screen, the main screen's text from then on.
+//
+// Until the main screen exists the host also does the main screen's part with the camera: it
+// starts it after launch, except in screenshot mode, where the engine measures its still frame.
 //
 // Bad input never crashes or hangs it: a frame source that cannot be loaded, an unknown model, a
 // refused or failing camera, or one that never reports running end it with a message on the
-// error stream and a non-zero exit code.
+// error stream and a non-zero exit code. SIGINT and SIGTERM end it through the application's life
+// cycle, so its settings are on disk (ui::ApplicationMain).
 //
 // Main thread only. In the program the run loop runs on the steady clock; tests call start() and
 // move virtual time themselves.
@@ -17,6 +24,9 @@
 
 namespace foundation {
 class Timer;
+}
+namespace ui {
+class ApplicationDelegate;
 }
 namespace vantelo {
 class Core;
@@ -31,19 +41,29 @@ public:
     // How long the camera may take to report running before the program gives up.
     static constexpr double cameraStartTimeout = 5.0;  // s
 
-    // The whole program: parses the arguments, runs, returns the exit code.
-    static int runProgram(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+    // The whole program: `arguments` are those after the program's name. Parses them, runs the
+    // application until it ends, returns the exit code.
+    static int runProgram(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
+                          const std::string& programName = "vantelo");
+
+    // The application's delegate, as the platform makes it at launch.
+    static std::shared_ptr<ui::ApplicationDelegate> makeAppDelegate();
 
     MeterHost(ProgramOptions options, std::ostream& out, std::ostream& err);
     ~MeterHost();
     MeterHost(const MeterHost&) = delete;
     MeterHost& operator=(const MeterHost&) = delete;
 
-    // Chooses the model, loads the frames, starts the engine and the camera and schedules the
-    // readings. False, with the reason written, when the input is bad.
+    // Before the application launches: the device model and the camera's frames. False, with
+    // the reason written, when the input is bad.
+    bool prepare();
+    // Once the application has launched: the camera (unless the main screen or screenshot mode
+    // takes care of it) and the output once a second.
+    void didLaunch();
+    // prepare(), the launch and didLaunch(), as the program runs them, without the run loop, the
+    // real clock or the signals; the launch arguments are whatever foundation::ProcessInfo holds.
     bool start();
-    // Runs the main run loop until the host is finished; returns the exit code.
-    int run();
+
     bool isFinished() const { return finished_; }
     int exitCode() const { return exitCode_; }
 
@@ -51,21 +71,22 @@ public:
     static std::string readingsLine(const vantelo::Core& core, int seconds);
 
 private:
-    class CameraProblems;
-
-    void printReadings();
+    void showOnce();
     void checkCameraStarted();
+    void cameraPrepared();
+    std::string lastCameraProblem() const;
     void finish(int exitCode, const std::string& message = {});
     void stopTimers();
 
     ProgramOptions options_;
     std::ostream& out_;
     std::ostream& err_;
-    std::shared_ptr<CameraProblems> cameraProblems_;
+    std::size_t crashLinesBefore_ = 0;  // what the crash reporter had before this run
     std::shared_ptr<foundation::Timer> readingsStart_;
     std::shared_ptr<foundation::Timer> readingsTimer_;
     std::shared_ptr<foundation::Timer> cameraWatchdog_;
     int secondsShown_ = 0;
+    bool launched_ = false;
     bool finished_ = false;
     int exitCode_ = success;
 };

@@ -24,9 +24,9 @@ std::variant<ProgramOptions, std::string> ProgramOptions::parse(const std::vecto
             options.help = true;
             continue;
         }
-        if (argument != "--device" && argument != "--frames" && argument != "--seconds") {
-            return "unknown argument \"" + argument + "\"";
-        }
+        // Everything else is the application's (such as "automated-screenshots"), and it
+        // ignores what it does not know, as launch arguments are on the phone.
+        if (argument != "--device" && argument != "--frames" && argument != "--seconds") continue;
         if (i + 1 >= arguments.size()) return argument + " needs a value";
         const std::string& value = arguments[++i];
         if (argument == "--device") {
@@ -45,15 +45,20 @@ std::variant<ProgramOptions, std::string> ProgramOptions::parse(const std::vecto
 }
 
 std::string ProgramOptions::usage() {
-    return "usage: vantelo [--frames FILE] [--seconds N] [--device NAME]\n"
+    return "usage: vantelo [--frames FILE] [--seconds N] [--device NAME] [automated-screenshots]\n"
            "\n"
-           "Measures the light a camera sees and prints, once a second, the illuminance (lux and\n"
+           "Runs the light meter as a phone would and prints, once a second, the illuminance (lux and\n"
            "foot-candles), the PPFD, the DLI and the colour temperature, with the light source and\n"
            "whether a diffuser covers the camera.\n"
            "\n"
-           "  --frames FILE   a recorded frame sequence (JSON); the demonstration sequence by default\n"
-           "  --seconds N     stop after N seconds; without it, run until interrupted\n"
-           "  --device NAME   present as this phone model (\"iPhone 14\" or \"iPhone15,2\")\n"
+           "  --frames FILE          a recorded frame sequence (JSON) for the camera; the\n"
+           "                         demonstration sequence by default\n"
+           "  --seconds N            stop after N seconds; without it, run until interrupted\n"
+           "  --device NAME          present as this phone model (\"iPhone 14\" or \"iPhone15,2\")\n"
+           "  automated-screenshots  screenshot mode: fixed settings and a still test frame, no camera\n"
+           "\n"
+           "Other arguments are handed to the application, which ignores those it does not know.\n"
+           "Ctrl-C or SIGTERM ends it after storing its settings (twice: at once).\n"
            "\n"
            "Exit status: 0 when done, 1 when the camera fails, 2 for bad arguments or input files.\n";
 }

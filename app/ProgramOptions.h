@@ -14,7 +14,8 @@ struct ProgramOptions {
     std::optional<int> seconds;                          // --seconds: none to run until interrupted
     bool help = false;                                   // --help
 
-    // The arguments after the program's name; an error text for anything not understood.
+    // The arguments after the program's name; an error text for an option of the host's own
+    // that is incomplete or malformed. Other arguments belong to the application and are skipped.
     static std::variant<ProgramOptions, std::string> parse(const std::vector<std::string>& arguments);
     static std::string usage();
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -15,6 +16,11 @@
 
 #include "platform/av/CaptureDevice.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/ProcessInfo.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Storyboard.h"
+#include "platform/ui/View.h"
 #include "tests/support/TestEnvironment.h"
 #include "vantelo/engine/CameraService.h"
 #include "vantelo/engine/Core.h"
@@ -46,6 +52,10 @@ protected:
         std::ostringstream out;
         std::ostringstream err;
         Outcome outcome;
+        // As the application's entry point hands them on.
+        std::vector<std::string> commandLine{"vantelo"};
+        commandLine.insert(commandLine.end(), arguments.begin(), arguments.end());
+        foundation::ProcessInfo::processInfo().setArguments(commandLine);
         auto parsed = ProgramOptions::parse(arguments);
         if (std::holds_alternative<std::string>(parsed)) {
             outcome.exitCode = MeterHost::runProgram(arguments, out, err);
@@ -121,7 +131,7 @@ TEST_F(MeterHostTest, UnknownModelMeasuresWithTheNewestCalibrationAndSaysSo) {
 TEST_F(MeterHostTest, BadArgumentsEndWithUsage) {
     const std::vector<std::vector<std::string>> cases = {
         {"--seconds"}, {"--seconds", "abc"}, {"--seconds", "0"}, {"--seconds", "-3"}, {"--seconds", "1.5"},
-        {"--seconds", "nan"}, {"--seconds", "99999999999"}, {"--frames"}, {"--frames", ""}, {"--fast"},
+        {"--seconds", "nan"}, {"--seconds", "99999999999"}, {"--frames"}, {"--frames", ""},
     };
     for (const auto& arguments : cases) {
         const auto outcome = run(arguments);
@@ -134,6 +144,61 @@ TEST_F(MeterHostTest, BadArgumentsEndWithUsage) {
     std::ostringstream err;
     EXPECT_EQ(MeterHost::runProgram({"--help"}, out, err), MeterHost::success);
     EXPECT_EQ(out.str().rfind("usage: vantelo", 0), 0u);
+}
+
+TEST_F(MeterHostTest, ArgumentsTheHostDoesNotKnowAreLeftToTheApplication) {
+    const auto outcome = run({"--fast", "-AppleLanguages", "(de)", "--seconds", "1", "--device", "iPhone 14"});
+    EXPECT_EQ(outcome.exitCode, MeterHost::success) << outcome.err;
+    EXPECT_EQ(outcome.err, "");
+    ASSERT_EQ(outcome.out.size(), 1u);
+    EXPECT_NE(outcome.out[0].find(" 350 lux"), std::string::npos) << outcome.out[0];
+}
+
+TEST_F(MeterHostTest, ScreenshotModeShowsTheStillFramesReadingsWithoutACamera) {
+    const auto outcome = run({"automated-screenshots", "--seconds", "3"});
+    EXPECT_EQ(outcome.exitCode, MeterHost::success) << outcome.err;
+    ASSERT_EQ(outcome.out.size(), 3u);
+    // The first second still holds the sample taken before the colour temperature was known.
+    EXPECT_EQ(outcome.out[0],
+              "   1 s  43276 lux (4020.4 fc)  PPFD 806.7 µmol/m²/s  DLI 52.27 mol/m²/day (18 h)  3500 K  light source "
+              "led_fs  diffuser paper, detecting");
+    for (int second : {1, 2}) {
+        EXPECT_NE(outcome.out[second].find(" 43276 lux (4020.4 fc)  PPFD 806.0 µmol/m²/s  DLI 52.23 mol/m²/day (18 h)  3500 K"),
+                  std::string::npos)
+            << outcome.out[second];
+    }
+    EXPECT_FALSE(vantelo::CameraService::shared().hasCameraAccess.load().has_value()) << "the camera was never asked for";
+}
+
+TEST_F(MeterHostTest, EndingMovesTheApplicationToTheBackgroundSoItsSettingsAreStored) {
+    const auto outcome = run({"--seconds", "2", "--device", "iPhone 14"});
+    EXPECT_EQ(outcome.exitCode, MeterHost::success);
+    EXPECT_EQ(ui::Application::shared().applicationState(), ui::ApplicationState::background);
+    EXPECT_EQ(ui::Application::shared().terminationStatus(), MeterHost::success);
+    const auto stored = env.storedSettings();
+    EXPECT_TRUE(stored.count("previousAppVersion"));
+    EXPECT_EQ(stored.count("appOpenCount"), 1u);
+}
+
+TEST_F(MeterHostTest, WithAMainScreenTheProgramShowsItsTextAndLeavesTheCameraToIt) {
+    ui::Storyboard::registerScene(
+        "Main", "Meter", [] { return std::make_shared<ui::ViewController>(); },
+        [](ui::ViewController&) {
+            auto view = std::make_shared<ui::View>(ui::Rect{0, 0, 390, 844});
+            auto label = std::make_shared<ui::Label>(ui::Rect{20, 100, 300, 40});
+            label->setText("PPFD 806");
+            view->addSubview(label);
+            return view;
+        });
+    ui::Storyboard::setInitialScene("Main", "Meter");
+    const auto outcome = run({"--seconds", "2"});
+    EXPECT_EQ(outcome.exitCode, MeterHost::success) << outcome.err;
+    ASSERT_FALSE(outcome.out.empty());
+    EXPECT_EQ(outcome.out[0], "   1 s");
+    const auto shown = std::count_if(outcome.out.begin(), outcome.out.end(),
+                                     [](const std::string& line) { return line.find("PPFD 806") != std::string::npos; });
+    EXPECT_EQ(shown, 2) << "the window's text, once a second";
+    EXPECT_FALSE(vantelo::CameraService::shared().hasCameraAccess.load().has_value()) << "the main screen's business";
 }
 
 TEST_F(MeterHostTest, BadInputFilesAndModelsEndWithTheReason) {
@@ -189,6 +254,7 @@ TEST_F(MeterHostTest, RefusedCameraEndsTheProgram) {
     auto outcome = run({"--device", "iPhone 14"});
     EXPECT_EQ(outcome.exitCode, MeterHost::cameraFailure);
     EXPECT_EQ(outcome.err, "vantelo: camera access was denied\n");
+    EXPECT_EQ(ui::Application::shared().terminationStatus(), MeterHost::cameraFailure);
 
 }
 

@@ -1,0 +1,271 @@
+// The built program as a person runs it: a child process with its own data folder, read through
+// its output. Waits are bounded and event-driven (output arriving, the process ending); a broken
+// build fails the test instead of hanging it.
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/PropertyList.h"
+
+extern char** environ;
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+using foundation::PropertyDictionary;
+using foundation::PropertyValue;
+
+// Generous: the checked build starts slowly under the sanitizers.
+constexpr auto kPatience = std::chrono::seconds(120);
+
+// The program running as a child, its standard output and error read through pipes.
+class Program {
+public:
+    Program(const fs::path& home, const std::vector<std::string>& arguments) {
+        int out[2];
+        int err[2];
+        if (::pipe(out) != 0 || ::pipe(err) != 0) throw std::runtime_error("pipe");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        posix_spawn_file_actions_addclose(&actions, err[0]);
+
+        std::vector<std::string> commandLine{VANTELO_PROGRAM};
+        commandLine.insert(commandLine.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (auto& argument : commandLine) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        // The test's own environment, with the program's data folder in the test's folder.
+        std::vector<std::string> environment;
+        for (char** variable = environ; *variable; ++variable) {
+            if (std::string(*variable).rfind("VANTELO_HOME=", 0) != 0) environment.emplace_back(*variable);
+        }
+        environment.push_back("VANTELO_HOME=" + home.string());
+        std::vector<char*> envp;
+        for (auto& variable : environment) envp.push_back(variable.data());
+        envp.push_back(nullptr);
+
+        const int failed = ::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        ::close(err[1]);
+        out_ = out[0];
+        err_ = err[0];
+        if (failed != 0) throw std::runtime_error("the program could not be started");
+    }
+
+    ~Program() {
+        if (pid_ > 0 && !status_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        ::close(out_);
+        ::close(err_);
+    }
+
+    // The next line of standard output; none when the program closed it or time ran out.
+    std::optional<std::string> readLine() {
+        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+        for (;;) {
+            if (auto newline = outText_.find('\n', consumed_); newline != std::string::npos) {
+                std::string line = outText_.substr(consumed_, newline - consumed_);
+                consumed_ = newline + 1;
+                return line;
+            }
+            if (outClosed_ || !pump(deadline)) return std::nullopt;
+        }
+    }
+
+    void signal(int number) { ::kill(pid_, number); }
+
+    // Waits for the end (reading what is left); the exit status, or 128 + signal.
+    int wait() {
+        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+        while ((!outClosed_ || !errClosed_) && pump(deadline)) {
+        }
+        if (!outClosed_ || !errClosed_) {
+            ADD_FAILURE() << "the program did not end";
+            return -1;
+        }
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return *status_;
+    }
+
+    std::vector<std::string> remainingLines() {
+        std::vector<std::string> lines;
+        std::istringstream rest(outText_.substr(consumed_));
+        for (std::string line; std::getline(rest, line);) lines.push_back(line);
+        consumed_ = outText_.size();
+        return lines;
+    }
+    const std::string& errorText() const { return errText_; }
+
+private:
+    // Reads whatever arrives next on either stream; false when nothing came before the deadline.
+    bool pump(std::chrono::steady_clock::time_point deadline) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        pollfd fds[2] = {{outClosed_ ? -1 : out_, POLLIN, 0}, {errClosed_ ? -1 : err_, POLLIN, 0}};
+        if (::poll(fds, 2, static_cast<int>(left.count())) <= 0) return false;
+        drain(fds[0], out_, outText_, outClosed_);
+        drain(fds[1], err_, errText_, errClosed_);
+        return true;
+    }
+    static void drain(const pollfd& fd, int descriptor, std::string& text, bool& closed) {
+        if (fd.fd < 0 || fd.revents == 0) return;
+        char buffer[4096];
+        const auto got = ::read(descriptor, buffer, sizeof buffer);
+        if (got <= 0) {
+            closed = true;
+        } else {
+            text.append(buffer, static_cast<std::size_t>(got));
+        }
+    }
+
+    pid_t pid_ = -1;
+    int out_ = -1;
+    int err_ = -1;
+    std::string outText_;
+    std::string errText_;
+    std::size_t consumed_ = 0;
+    bool outClosed_ = false;
+    bool errClosed_ = false;
+    std::optional<int> status_;
+};
+
+class ProgramTest : public ::testing::Test {
+protected:
+    ProgramTest() {
+        home_ = fs::temp_directory_path() / ("vantelo-program-" + std::to_string(::getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(home_);
+        fs::create_directories(home_);
+    }
+    ~ProgramTest() override {
+        std::error_code ec;
+        fs::remove_all(home_, ec);
+    }
+
+    fs::path settingsFile() const { return home_ / "settings.plist"; }
+    PropertyDictionary settings() const {
+        const auto bytes = foundation::readFile(settingsFile());
+        if (!bytes) return {};
+        auto read = foundation::readPropertyList(*bytes);
+        EXPECT_TRUE(read.has_value()) << "the settings file must always be readable";
+        return read.value_or(PropertyDictionary{});
+    }
+    void writeSettings(const PropertyDictionary& values) {
+        ASSERT_TRUE(foundation::writeFileAtomically(settingsFile(), foundation::writePropertyListXml(values)));
+    }
+    // Runs to the end; gives the exit status.
+    int runToEnd(const std::vector<std::string>& arguments, std::vector<std::string>* lines = nullptr,
+                 std::string* errors = nullptr) {
+        Program program(home_, arguments);
+        const int status = program.wait();
+        if (lines) *lines = program.remainingLines();
+        if (errors) *errors = program.errorText();
+        return status;
+    }
+
+    fs::path home_;
+};
+
+TEST_F(ProgramTest, ScreenshotModePrintsTheStillFramesReadings) {
+    std::vector<std::string> lines;
+    std::string errors;
+    ASSERT_EQ(runToEnd({"automated-screenshots", "--seconds", "3"}, &lines, &errors), 0) << errors;
+    ASSERT_EQ(lines.size(), 3u) << errors;
+    for (const auto& line : lines) {
+        for (const char* reading : {" 43276 lux (4020.4 fc)  PPFD 806.", " µmol/m²/s  DLI 52.2", " 3500 K  light source led_fs"}) {
+            EXPECT_NE(line.find(reading), std::string::npos) << line;
+        }
+    }
+    EXPECT_EQ(settings().at("appOpenCount"), PropertyValue(std::int64_t{7})) << "the mode's preset";
+}
+
+TEST_F(ProgramTest, TerminationStoresTheSettingsAndTheNextStartReadsThem) {
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
+        fs::remove(settingsFile());
+        {
+            Program program(home_, {"--device", "iPhone 14"});
+            const auto first = program.readLine();
+            ASSERT_TRUE(first.has_value()) << program.errorText();
+            EXPECT_NE(first->find(" lux ("), std::string::npos) << *first;
+            program.signal(signal);
+            EXPECT_EQ(program.wait(), 0) << program.errorText();
+        }
+        auto stored = settings();
+        ASSERT_TRUE(stored.count("previousAppVersion")) << "stamped on entering the background";
+        EXPECT_EQ(stored.at("appOpenCount"), PropertyValue(std::int64_t{1}));
+
+        std::string errors;
+        ASSERT_EQ(runToEnd({"--seconds", "1", "--device", "iPhone 14"}, nullptr, &errors), 0) << errors;
+        EXPECT_EQ(errors.find("could not be read"), std::string::npos) << errors;
+        EXPECT_EQ(settings().at("appOpenCount"), PropertyValue(std::int64_t{2})) << "read, then counted on";
+    }
+}
+
+TEST_F(ProgramTest, SettingsOfAnOlderVersionAreMigratedOnce) {
+    writeSettings({{"currentCalibrationFactor2", PropertyValue(1.25)},
+                   {"lastCalibrationFactor2", PropertyValue(1.25)},
+                   {"lastGuidesViewedAppVersion", PropertyValue("2.0")},
+                   {"appOpenCount", PropertyValue(std::int64_t{41})}});
+    std::string errors;
+    ASSERT_EQ(runToEnd({"--seconds", "1", "--device", "iPhone 14"}, nullptr, &errors), 0) << errors;
+    auto migrated = settings();
+    const PropertyDictionary expected = {
+        {"userCalibrationEnabled", PropertyValue(true)}, {"userCalibrationFactor", PropertyValue(1.25)},
+        {"currentCalibrationFactor2", PropertyValue(0.0)}, {"lastCalibrationFactor2", PropertyValue(0.0)},
+        {"hasSeenGuides", PropertyValue(true)},          {"lastGuidesViewedAppVersion", PropertyValue("")},
+        {"appOpenCount", PropertyValue(std::int64_t{42})},
+    };
+    for (const auto& [key, value] : expected) {
+        ASSERT_TRUE(migrated.count(key)) << key;
+        EXPECT_EQ(migrated.at(key), value) << key;
+    }
+
+    ASSERT_EQ(runToEnd({"--seconds", "1", "--device", "iPhone 14"}, nullptr, &errors), 0) << errors;
+    auto again = settings();
+    EXPECT_EQ(again.at("appOpenCount"), PropertyValue(std::int64_t{43}));
+    again.erase("appOpenCount");
+    migrated.erase("appOpenCount");
+    EXPECT_EQ(again, migrated) << "the second start migrates nothing";
+}
+
+TEST_F(ProgramTest, AnUnreadableSettingsFileIsKeptAsideAndReported) {
+    const std::string garbage = "<plist><dict><key>appOpenCount</key><integer>4";
+    std::ofstream(settingsFile()) << garbage;
+    std::string errors;
+    ASSERT_EQ(runToEnd({"--seconds", "1", "--device", "iPhone 14"}, nullptr, &errors), 0) << errors;
+    EXPECT_NE(errors.find("could not be read"), std::string::npos) << errors;
+
+    std::vector<fs::path> aside;
+    for (const auto& entry : fs::directory_iterator(home_)) {
+        if (entry.path().filename().string().rfind("settings.plist.unreadable-", 0) == 0) aside.push_back(entry.path());
+    }
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(foundation::readFile(aside.front()), garbage) << "kept as it was";
+    EXPECT_EQ(settings().at("appOpenCount"), PropertyValue(std::int64_t{1})) << "a fresh start";
+}
+
+}  // namespace
+}  // namespace app
