@@ -49,10 +49,11 @@ private:
 FakeNetwork::FakeNetwork(Path::Status initial) : shared_(std::make_shared<Shared>()) {
     shared_->status = initial;
     auto shared = shared_;
-    PathMonitor::setBackendFactory([shared] { return std::make_unique<FakeBackend>(shared); });
+    previousFactory_ = PathMonitor::setBackendFactory([shared] { return std::make_unique<FakeBackend>(shared); });
 }
 
-FakeNetwork::~FakeNetwork() { PathMonitor::setBackendFactory(nullptr); }
+// A fake made inside another (a test's own within the test environment's) hands back to it.
+FakeNetwork::~FakeNetwork() { PathMonitor::setBackendFactory(std::move(previousFactory_)); }
 
 void FakeNetwork::setStatus(Path::Status status) {
     std::vector<PathMonitorBackend::Report> reports;

@@ -3,6 +3,7 @@
 // reports from it instead of the routing table: `setStatus` reports a path to each running
 // monitor (on the monitor's queue, which the test drains). A monitor started while the fake is
 // offline first reports unsatisfied, as a real one reports the current path.
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -28,6 +29,7 @@ public:
 
 private:
     std::shared_ptr<Shared> shared_;
+    std::function<std::unique_ptr<PathMonitorBackend>()> previousFactory_;
 };
 
 }  // namespace network

@@ -1,5 +1,7 @@
 #include "platform/network/PathMonitor.h"
 
+#include <utility>
+
 #include "platform/network/NetlinkPathMonitorBackend.h"
 
 namespace network {
@@ -71,9 +73,9 @@ Path PathMonitor::currentPath() const {
     return state_->current;
 }
 
-void PathMonitor::setBackendFactory(BackendFactory f) {
+PathMonitor::BackendFactory PathMonitor::setBackendFactory(BackendFactory f) {
     std::lock_guard lock(factoryMutex);
-    factory() = std::move(f);
+    return std::exchange(factory(), std::move(f));
 }
 
 std::unique_ptr<PathMonitorBackend> PathMonitor::makeBackend() {

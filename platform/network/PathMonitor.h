@@ -36,8 +36,9 @@ public:
     // The last path reported by the backend (unsatisfied before the first report).
     Path currentPath() const;
 
-    // Which backend monitors made from now on use; nullptr restores the netlink one.
-    static void setBackendFactory(BackendFactory factory);
+    // Which backend monitors made from now on use; nullptr restores the netlink one. Returns the
+    // factory it replaces, so that fakes can nest.
+    static BackendFactory setBackendFactory(BackendFactory factory);
     static std::unique_ptr<PathMonitorBackend> makeBackend();
 
 private:

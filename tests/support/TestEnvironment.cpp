@@ -54,6 +54,7 @@ TestEnvironment::TestEnvironment()
     foundation::ProcessInfo::processInfo().setArguments({"vantelo"});
     auto lines = logLines_;
     foundation::setLogSink([lines](const std::string& line) { lines->push_back(line); });
+    network_ = std::make_unique<network::FakeNetwork>();
     resetPlatform(directory_);
     timersBefore_ = foundation::Timer::liveCount();
 }
@@ -63,6 +64,7 @@ TestEnvironment::~TestEnvironment() {
     foundation::RunLoop::main().reset();
     foundation::DispatchQueue::discardAll();
     EXPECT_EQ(foundation::Timer::liveCount(), timersBefore_) << "a timer outlived the test";
+    network_.reset();
     foundation::DispatchQueue::setManualMode(false);
     foundation::setLogSink(nullptr);
     foundation::setWallClock(nullptr);

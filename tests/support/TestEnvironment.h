@@ -9,6 +9,7 @@
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/network/FakeNetwork.h"
 
 namespace vantelo::test {
 
@@ -33,6 +34,10 @@ public:
     // dropped and read again from disk.
     void relaunch();
 
+    // The network every path monitor sees: offline until a test says otherwise, never this
+    // machine's real routing table.
+    network::FakeNetwork& network() { return *network_; }
+
     // Lines of the diagnostic log since the environment was created.
     const std::vector<std::string>& logLines() const { return *logLines_; }
     bool logged(const std::string& line) const;
@@ -41,6 +46,7 @@ private:
     std::filesystem::path directory_;
     std::shared_ptr<foundation::ManualClock> clock_;
     std::shared_ptr<std::vector<std::string>> logLines_;
+    std::unique_ptr<network::FakeNetwork> network_;
     std::size_t timersBefore_ = 0;
 };
 
