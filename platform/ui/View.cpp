@@ -420,9 +420,17 @@ void View::applyConstraints() {
     for (const auto& child : subviews_) {
         if (child->translatesAutoresizing_) continue;
         Solution solution;
+        // A constraint between the child and a view inside it lays out that inner view, not the
+        // child: it must not place the child.
+        auto insideChild = [&](const std::shared_ptr<View>& item) {
+            for (auto view = item ? item->superview() : nullptr; view; view = view->superview())
+                if (view == child) return true;
+            return false;
+        };
         auto consider = [&](const std::shared_ptr<LayoutConstraint>& c) {
             auto first = c->firstItem();
             auto second = c->secondItem();
+            if (insideChild(first) || insideChild(second)) return;
             auto valueOf = [&](const std::shared_ptr<View>& item, LayoutAttribute attribute) {
                 if (item.get() == this) return edge(bounds_, attribute);
                 const Rect r = item->superview().get() == this ? item->frame()

@@ -132,6 +132,27 @@ TEST_F(ViewTest, ConstraintsAreObjectsThatCanBeChangedRemovedAndAddedAgain) {
     EXPECT_FALSE(up->isActive());
 }
 
+TEST_F(ViewTest, ConstraintsInsideAChildLayOutItsContentNotTheChild) {
+    auto root = makeView({0, 0, 300, 200});
+    auto content = std::make_shared<ui::View>();
+    auto label = std::make_shared<ui::Label>();
+    label->setText("1234");
+    for (auto& v : {std::static_pointer_cast<ui::View>(content), std::static_pointer_cast<ui::View>(label)})
+        v->setTranslatesAutoresizingMaskIntoConstraints(false);
+    root->addSubview(content);
+    content->addSubview(label);
+    ui::LayoutConstraint::activate({content->leadingAnchor().constraintEqualTo(root->leadingAnchor()),
+                                    content->trailingAnchor().constraintEqualTo(root->trailingAnchor()),
+                                    content->topAnchor().constraintEqualTo(root->topAnchor()),
+                                    content->bottomAnchor().constraintEqualTo(root->bottomAnchor()),
+                                    label->leadingAnchor().constraintEqualTo(content->leadingAnchor(), 16),
+                                    label->topAnchor().constraintEqualTo(content->topAnchor(), 8)});
+    root->layoutIfNeeded();
+    content->layoutIfNeeded();
+    EXPECT_EQ(content->frame(), (Rect{0, 0, 300, 200}));
+    EXPECT_EQ(label->frame().origin, (ui::Point{16, 8}));
+}
+
 TEST_F(ViewTest, CentringConstraintsUseTheIntrinsicSize) {
     auto root = makeView({0, 0, 300, 200});
     auto label = std::make_shared<ui::Label>();
