@@ -270,6 +270,18 @@ TEST_F(CameraServiceTest, WithoutFrameRateRangesTheFrameDurationsStay) {
     EXPECT_EQ(camera().device->activeVideoMaxFrameDuration(), maxBefore);
 }
 
+TEST_F(CameraServiceTest, ACameraOfferingOnlyTheMeasuringPresetIsSetUp) {
+    // The session's initial preset is one this camera cannot run: the preset is set before the
+    // input joins the session.
+    frontCamera().setSupportedSessionPresets({av::SessionPreset::vga640x480});
+    camera().prepare();
+    env.drain();
+    EXPECT_TRUE(analytics->errors.empty());
+    EXPECT_EQ(camera().session->sessionPreset(), av::SessionPreset::vga640x480);
+    EXPECT_EQ(camera().session->inputs().size(), 1u);
+    EXPECT_TRUE(camera().isRunning);
+}
+
 TEST_F(CameraServiceTest, SetUpRunsOnce) {
     camera().initSession();
     camera().initSession();

@@ -244,11 +244,16 @@ void CameraService::initSession() {
         report(CoreErrorCode::sessionPresetNotSupported, true);
         return;
     }
-    if (!session->canSetSessionPreset(SESSION_PRESET) || !session->canAddInput(input)) {
+    if (!session->canSetSessionPreset(SESSION_PRESET)) {
         report(CoreErrorCode::manualCameraSettingError, true);
         return;
     }
+    // The preset first: an input joins only a session whose preset its camera supports.
     session->setSessionPreset(SESSION_PRESET);
+    if (!session->canAddInput(input)) {
+        report(CoreErrorCode::manualCameraSettingError, true);
+        return;
+    }
     session->addInput(input);
 
     if (!device->lockForConfiguration()) {
