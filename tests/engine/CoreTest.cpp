@@ -202,6 +202,9 @@ TEST_F(CoreTest, ReferenceFrameGivesTheCalibratedIlluminance) {
     const double direct = 3.125 * 4.84 / 0.023;
     EXPECT_NEAR(core->I_raw, direct, direct * 1e-12);
     EXPECT_NEAR(core->I_raw, 657.6087, 1e-4);
+    // The calibration tables were measured with the base-2 form, which ends one digit higher
+    // than the direct quotient (…741).
+    EXPECT_EQ(core->I_raw, 657.6086956521742);
     EXPECT_EQ(core->image, image);
     EXPECT_EQ(core->iso, 23);
     EXPECT_EQ(core->time, 0.001);

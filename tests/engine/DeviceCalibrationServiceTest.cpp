@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -157,6 +158,21 @@ TEST_F(DeviceCalibrationServiceTest, MappingGoesByTheCatalogueDisplayName) {
         SCOPED_TRACE(c.model.description());
         EXPECT_EQ(DeviceCalibrationMapping::calibrationId(c.model), c.expected);
     }
+}
+
+// A row lost or moved in the mapping sends a whole model to the wrong table without any error;
+// counting per table over every model the catalogue knows catches that without a second copy.
+TEST_F(DeviceCalibrationServiceTest, EveryCalibratedModelOfTheCatalogueIsCountedPerTable) {
+    std::map<DeviceCalibrationId, int> counts;
+    for (const device::Model& model : device::ModelCatalogue::shared().all()) {
+        if (const auto id = DeviceCalibrationMapping::calibrationId(model)) ++counts[*id];
+    }
+    const std::map<DeviceCalibrationId, int> expected{
+        {DeviceCalibrationId::iPhone5s, 8}, {DeviceCalibrationId::iPhoneSE, 1},  {DeviceCalibrationId::iPhone6, 7},
+        {DeviceCalibrationId::iPhone6s, 3}, {DeviceCalibrationId::iPhone7, 6},   {DeviceCalibrationId::iPhoneX, 5},
+        {DeviceCalibrationId::iPhoneXS, 16}, {DeviceCalibrationId::iPhone11, 11}, {DeviceCalibrationId::iPhone14, 16},
+    };
+    EXPECT_EQ(counts, expected);
 }
 
 TEST_F(DeviceCalibrationServiceTest, KnownModelReadsItsTableWithoutReport) {
