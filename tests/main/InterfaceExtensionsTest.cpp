@@ -125,6 +125,33 @@ TEST_F(InterfaceExtensionsTest, ButtonsGetKernOneAndTheirTitleColourInAllFourSta
     EXPECT_FALSE(shortScreen.attributedTitle(ControlState::normal).has_value());
 }
 
+// Each state takes its own title colour; a colour its attributed title started with goes when the
+// state has none, so a stale colour never outlives the title colour it came from.
+TEST_F(InterfaceExtensionsTest, ButtonStatesTakeTheirOwnTitleColourOrNone) {
+    ui::Button coloured;
+    coloured.setTitle("Hold", ControlState::normal);
+    coloured.setTitleColor(ui::Color::whiteColor(), ControlState::normal);
+    coloured.setTitleColor(ui::Color::lightGrayColor(), ControlState::highlighted);
+    applyLetterSpacing(coloured);
+    EXPECT_EQ(coloured.attributedTitle(ControlState::normal)->attributesAt(0).foregroundColor, ui::Color::whiteColor());
+    EXPECT_EQ(coloured.attributedTitle(ControlState::highlighted)->attributesAt(0).foregroundColor,
+              ui::Color::lightGrayColor());
+
+    ui::Button stale;
+    ui::TextAttributes cyan;
+    cyan.foregroundColor = ui::Color::cyanColor();
+    stale.setAttributedTitle(ui::AttributedString("Hold", cyan), ControlState::normal);
+    stale.setTitle("Hold", ControlState::normal);
+    applyLetterSpacing(stale);
+    for (unsigned state : {ControlState::normal, ControlState::highlighted, ControlState::disabled, ControlState::selected}) {
+        const auto title = stale.attributedTitle(state);
+        ASSERT_TRUE(title.has_value()) << state;
+        EXPECT_EQ(title->string(), "Hold") << state;
+        EXPECT_FALSE(title->attributesAt(0).foregroundColor.has_value()) << state;
+        EXPECT_EQ(title->attributesAt(0).kern, 1) << state;
+    }
+}
+
 TEST_F(InterfaceExtensionsTest, ATitleSetInCodeIsSpacedAgainByTheCaller) {
     ui::Button button;
     button.setTitle("Enable", ControlState::normal);
