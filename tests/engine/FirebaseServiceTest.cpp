@@ -20,6 +20,7 @@
 #include "tests/engine/ScopedEnvironmentVariable.h"
 #include "tests/support/LoopbackDatabase.h"
 #include "tests/support/TestEnvironment.h"
+#include "vantelo/engine/CameraService.h"
 #include "vantelo/engine/Core.h"
 #include "vantelo/engine/DataCollectionService.h"
 #include "vantelo/engine/DeviceService.h"
@@ -171,6 +172,15 @@ TEST_F(FirebaseServiceTest, TheDiagnosticRecordReadsTheStateOfTheMoment) {
     EXPECT_EQ(record["diffuser"], "PAP_80");
     EXPECT_EQ(record["firstInstalledAppVersion"], "N/A");
     EXPECT_EQ(record.size(), 13u);
+}
+
+TEST_F(FirebaseServiceTest, TheDiagnosticRecordTellsWhetherCameraAccessIsGranted) {
+    const std::pair<std::optional<bool>, bool> cases[] = {{std::nullopt, false}, {false, false}, {true, true}};
+    for (auto [access, expected] : cases) {
+        CameraService::shared().hasCameraAccess = access;
+        EXPECT_EQ(DataCollectionService::diagnosticRecord("Support")["hasCameraPermission"], expected)
+            << (access ? (*access ? "granted" : "refused") : "not yet known");
+    }
 }
 
 TEST_F(FirebaseServiceTest, DatedPathsUseZurichTimeSummerAndWinter) {

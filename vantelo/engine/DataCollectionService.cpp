@@ -3,6 +3,7 @@
 #include "platform/foundation/Date.h"
 #include "platform/foundation/SharedInstance.h"
 #include "platform/foundation/UserDefaults.h"
+#include "vantelo/engine/CameraService.h"
 #include "vantelo/engine/Configuration.h"
 #include "vantelo/engine/Core.h"
 #include "vantelo/engine/DateUtil.h"
@@ -18,9 +19,8 @@ namespace {
 
 constexpr const char* kNotAvailable = "N/A";
 
-// Whether the user has granted camera access (unknown counts as no). The camera service that
-// knows it arrives with the front-camera capture; until then access is never known.
-bool hasCameraAccess() { return false; }
+// Whether the user has granted camera access (not yet known counts as no).
+bool hasCameraAccess() { return CameraService::shared().hasCameraAccess.load() == true; }
 
 // The region of the platform's current locale ("CH" for de_CH); none for a bare language.
 std::string regionCode() {
