@@ -257,6 +257,32 @@ TEST_F(CameraServiceTest, OlderDevicesGetShorterExposuresAndFrameRatesBetweenFiv
     EXPECT_EQ(av::CaptureDevice::centerStageControlMode(), av::CenterStageControlMode::user);
 }
 
+TEST_F(CameraServiceTest, OlderDeviceLimitsOnlyNarrowTheFormatsRange) {
+    struct Case {
+        const char* name;
+        double minRate, maxRate;  // fps of the format's first range
+        av::Time maxExposure;     // the format's
+        av::Time activeMaxExposure, minFrame, maxFrame;
+    };
+    const Case cases[] = {
+        {"wide format", 2, 60, av::Time(1, 2), av::Time(1, 5), av::Time(1, 30), av::Time(1, 5)},
+        {"narrow format", 10, 24, av::Time(1, 10), av::Time(1, 10), av::Time(1, 24), av::Time(1, 10)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        env.relaunch();
+        device::ModelCatalogue::shared().setCurrent(*device::ModelCatalogue::shared().byIdentifier("iPhone8,1"));
+        av::CaptureDeviceFormat::Description description;
+        description.frameRateRanges = {av::FrameRateRange(c.minRate, c.maxRate)};
+        description.maxExposureDuration = c.maxExposure;
+        frontCamera().setFormats({std::make_shared<const av::CaptureDeviceFormat>(description)});
+        camera().prepare();
+        EXPECT_EQ(camera().device->activeMaxExposureDuration(), c.activeMaxExposure);
+        EXPECT_EQ(camera().device->activeVideoMinFrameDuration(), c.minFrame);
+        EXPECT_EQ(camera().device->activeVideoMaxFrameDuration(), c.maxFrame);
+    }
+}
+
 TEST_F(CameraServiceTest, WithoutFrameRateRangesTheFrameDurationsStay) {
     device::ModelCatalogue::shared().setCurrent(*device::ModelCatalogue::shared().byDisplayName("iPhone 14"));
     av::CaptureDeviceFormat::Description description;
