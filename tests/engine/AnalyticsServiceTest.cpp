@@ -98,6 +98,10 @@ TEST(AnalyticsNamingTest, ParameterValuesBecomeNumbersOrSanitisedTexts) {
         {"texts sorted and joined", PropertyValue(PropertyArray{"Speech Mode", "Advanced Readings"}),
          "Advanced_Readings-Speech_Mode"},
         {"empty list", PropertyValue(PropertyArray{}), ""},
+        // Texts are sorted as they are ("a b" < "a-c" < "a_a") and sanitised once joined; other
+        // values are converted first and sorted as converted ("1" < "a_b" for true, "a b").
+        {"texts sorted before sanitising", PropertyValue(PropertyArray{"a_a", "a-c", "a b"}), "a_b-a-c-a_a"},
+        {"mixed list sorted after converting", PropertyValue(PropertyArray{"a b", true, "a-c"}), "1-a-c-a_b"},
         {"list of integers", PropertyValue(PropertyArray{std::int64_t{3}, std::int64_t{1}}), "1-3"},
         {"date", PropertyValue(foundation::Date{1714564002.0}), "2024-05-01T11_46_42Z"},
         {"long text", PropertyValue(std::string(150, 'x')), std::string(100, 'x')},

@@ -83,8 +83,15 @@ std::string sdkText(const PropertyValue& value) {
     if (auto* number = value.get<double>()) return decimal(*number);
     if (auto* date = value.get<foundation::Date>()) return iso8601(*date);
     if (auto* list = value.get<foundation::PropertyArray>()) {
+        // A list of texts is sorted as it stands; any other list element by element as converted.
+        const bool allTexts = std::all_of(list->begin(), list->end(),
+                                          [](const PropertyValue& element) { return element.is<std::string>(); });
         std::vector<std::string> elements;
         for (const auto& element : *list) {
+            if (allTexts) {
+                elements.push_back(*element.get<std::string>());
+                continue;
+            }
             auto converted = AnalyticsService::sdkParameterValue(element);
             elements.push_back(converted.is_string() ? converted.get<std::string>()
                                : converted.is_number_integer() ? std::to_string(converted.get<std::int64_t>())
