@@ -32,6 +32,7 @@
 #include "vantelo/engine/DeviceService.h"
 #include "vantelo/engine/FastlaneAppConfiguration.h"
 #include "vantelo/engine/SystemBrowser.h"
+#include "vantelo/main/InterfaceFiles.h"
 #include "vantelo/main/LetterSpacing.h"
 
 namespace app {
@@ -88,6 +89,7 @@ void connectTheDevice() {
         av::SpeechSynthesizer::setOutput(av::SpeechSynthesizer::Output::audible);
     }
     vantelo::installInterfaceExtensions();
+    vantelo::registerInterfaceFiles();
 }
 
 }  // namespace

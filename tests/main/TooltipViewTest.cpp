@@ -15,6 +15,7 @@
 #include "platform/ui/Window.h"
 #include "tests/support/TestEnvironment.h"
 #include "vantelo/main/DiffuserTooltipView.h"
+#include "vantelo/main/InterfaceFiles.h"
 #include "vantelo/main/LoadFromNib.h"
 #include "vantelo/main/TextTooltipView.h"
 #include "vantelo/main/TooltipView.h"
@@ -65,10 +66,7 @@ public:
 
 class TooltipViewTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        TextTooltipView::registerNib();
-        DiffuserTooltipView::registerNib();
-    }
+    void SetUp() override { registerInterfaceFiles(); }
 
     test::TestEnvironment environment;
 };

@@ -1,0 +1,13 @@
+#include "vantelo/main/InterfaceFiles.h"
+
+#include "vantelo/main/DiffuserTooltipView.h"
+#include "vantelo/main/TextTooltipView.h"
+
+namespace vantelo {
+
+void registerInterfaceFiles() {
+    TextTooltipView::registerNib();
+    DiffuserTooltipView::registerNib();
+}
+
+}  // namespace vantelo
