@@ -13,15 +13,7 @@ namespace {
 using ui::AlertAction;
 using ui::AlertController;
 
-class AlertTest : public UiTest {
-protected:
-    void SetUp() override {
-        root = controller("Root");
-        window = show(root);
-    }
-    std::shared_ptr<LoggingController> root;
-    std::shared_ptr<ui::Window> window;
-};
+using AlertTest = ShownRootTest;
 
 TEST_F(AlertTest, ChoosingAnActionClosesTheAlertBeforeItsHandlerRuns) {
     auto alert = AlertController::make("Vantelo Connect", std::nullopt, AlertController::Style::alert);

@@ -11,15 +11,7 @@ namespace {
 
 using ui::GestureRecognizerState;
 
-class GestureTest : public UiTest {
-protected:
-    void SetUp() override {
-        root = controller("Root");
-        window = show(root);
-    }
-    std::shared_ptr<LoggingController> root;
-    std::shared_ptr<ui::Window> window;
-};
+using GestureTest = ShownRootTest;
 
 TEST_F(GestureTest, TapRecognisersCountTapsThatFollowQuickly) {
     auto label = std::make_shared<ui::Label>(ui::Rect{0, 0, 200, 50});

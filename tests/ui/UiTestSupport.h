@@ -72,4 +72,15 @@ protected:
     Log log = std::make_shared<std::vector<std::string>>();
 };
 
+// A key window already showing a plain root screen.
+class ShownRootTest : public UiTest {
+protected:
+    void SetUp() override {
+        root = controller("Root");
+        window = show(root);
+    }
+    std::shared_ptr<LoggingController> root;
+    std::shared_ptr<ui::Window> window;
+};
+
 }  // namespace vantelo::test
