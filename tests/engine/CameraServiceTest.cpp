@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/engine/RecordingAnalytics.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -44,13 +46,7 @@ const std::string kStartRunning = "\u25B6\uFE0F START RUNNING";
 const std::string kStopRunning = "\u23F8\uFE0F STOP RUNNING";
 const std::string kInitializing = "\U0001F39E Initializing camera session!";
 
-class RecordingAnalytics : public CoreAnalyticsService {
-public:
-    void logCoreInfo(CoreErrorCode code) override { infos.push_back(code); }
-    void logCoreError(CoreErrorCode code) override { errors.push_back(code); }
-    std::vector<CoreErrorCode> infos;
-    std::vector<CoreErrorCode> errors;
-};
+using test::RecordingAnalytics;
 
 class CameraServiceTestBase {
 protected:

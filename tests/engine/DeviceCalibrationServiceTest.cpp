@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/engine/RecordingAnalytics.h"
+
 #include <cmath>
 #include <limits>
 #include <map>
@@ -20,13 +22,7 @@ namespace {
 
 using Points = std::vector<std::pair<double, double>>;
 
-class RecordingAnalytics : public CoreAnalyticsService {
-public:
-    void logCoreInfo(CoreErrorCode code) override { infos.push_back(code); }
-    void logCoreError(CoreErrorCode code) override { errors.push_back(code); }
-    std::vector<CoreErrorCode> infos;
-    std::vector<CoreErrorCode> errors;
-};
+using test::RecordingAnalytics;
 
 class FixedDeviceService : public DeviceServiceI {
 public:
