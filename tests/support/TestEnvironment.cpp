@@ -10,6 +10,7 @@
 #include "platform/foundation/Date.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/ProcessInfo.h"
 #include "platform/foundation/RunLoop.h"
@@ -57,6 +58,7 @@ TestEnvironment::TestEnvironment()
     network_ = std::make_unique<network::FakeNetwork>();
     resetPlatform(directory_);
     timersBefore_ = foundation::Timer::liveCount();
+    observersBefore_ = foundation::NotificationCenter::defaultCenter().observerCount();
 }
 
 TestEnvironment::~TestEnvironment() {
@@ -64,6 +66,8 @@ TestEnvironment::~TestEnvironment() {
     foundation::RunLoop::main().reset();
     foundation::DispatchQueue::discardAll();
     EXPECT_EQ(foundation::Timer::liveCount(), timersBefore_) << "a timer outlived the test";
+    EXPECT_EQ(foundation::NotificationCenter::defaultCenter().observerCount(), observersBefore_)
+        << "an observer of the default centre outlived the test";
     network_.reset();
     foundation::DispatchQueue::setManualMode(false);
     foundation::setLogSink(nullptr);

@@ -1,7 +1,8 @@
 #pragma once
 // The test environment every fixture starts with: a manual clock on the main run loop, manual
 // dispatch queues, settings and data in a fresh temporary folder, fresh shared instances and a
-// recorder for the diagnostic log. On destruction it checks that no timer outlived the test.
+// recorder for the diagnostic log. On destruction it checks that no timer and no observer of the
+// default notification centre outlived the test.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -48,6 +49,7 @@ private:
     std::shared_ptr<std::vector<std::string>> logLines_;
     std::unique_ptr<network::FakeNetwork> network_;
     std::size_t timersBefore_ = 0;
+    std::size_t observersBefore_ = 0;
 };
 
 }  // namespace vantelo::test
