@@ -15,6 +15,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/foundation/ObserverList.h"
+
 namespace av {
 
 class AudioSession {
@@ -30,22 +32,7 @@ public:
 
     using VolumeHandler = std::function<void(float outputVolume)>;
 
-    class Observation {
-    public:
-        Observation() = default;
-        Observation(Observation&&) noexcept;
-        Observation& operator=(Observation&&) noexcept;
-        ~Observation();
-        void invalidate();
-        bool isValid() const;
-        struct Registry;
-
-    private:
-        friend class AudioSession;
-        Observation(std::weak_ptr<Registry> registry, std::uint64_t id) : registry_(std::move(registry)), id_(id) {}
-        std::weak_ptr<Registry> registry_;
-        std::uint64_t id_ = 0;
-    };
+    using Observation = foundation::Observation;
 
     static AudioSession& sharedInstance();
 
@@ -73,7 +60,7 @@ private:
     std::size_t activations_ = 0;
     float outputVolume_ = 0.5f;
     std::optional<Error> activationError_;
-    std::shared_ptr<Observation::Registry> observers_;
+    foundation::ObserverList<float> observers_;
 };
 
 }  // namespace av

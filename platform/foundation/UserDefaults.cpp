@@ -42,43 +42,11 @@ double leadingNumber(const std::string& text) { return std::strtod(text.c_str(),
 
 }  // namespace
 
-struct UserDefaults::Observation::Registry {
-    std::mutex mutex;
-    std::uint64_t nextId = 1;
-    std::map<std::uint64_t, std::pair<std::string, std::shared_ptr<Observer>>> observers;
-};
-
-UserDefaults::Observation::Observation(Observation&& other) noexcept
-    : registry_(std::move(other.registry_)), id_(std::exchange(other.id_, 0)) {}
-
-UserDefaults::Observation& UserDefaults::Observation::operator=(Observation&& other) noexcept {
-    if (this != &other) {
-        invalidate();
-        registry_ = std::move(other.registry_);
-        id_ = std::exchange(other.id_, 0);
-    }
-    return *this;
-}
-
-UserDefaults::Observation::~Observation() { invalidate(); }
-
-void UserDefaults::Observation::invalidate() {
-    if (auto registry = registry_.lock()) {
-        std::lock_guard lock(registry->mutex);
-        registry->observers.erase(id_);
-    }
-    registry_.reset();
-    id_ = 0;
-}
-
 UserDefaults& UserDefaults::standard() { return standardDefaults.get(); }
 
 void UserDefaults::resetStandard(fs::path file) { standardDefaults.replace(makeStandard(std::move(file))); }
 
-UserDefaults::UserDefaults(fs::path file)
-    : file_(std::move(file)), observers_(std::make_shared<Observation::Registry>()) {
-    load();
-}
+UserDefaults::UserDefaults(fs::path file) : file_(std::move(file)) { load(); }
 
 void UserDefaults::load() {
     if (file_.empty()) return;
@@ -247,28 +215,22 @@ std::map<std::string, PropertyValue> UserDefaults::dictionaryRepresentation() co
 }
 
 UserDefaults::Observation UserDefaults::observe(const std::string& key, Observer observer) {
-    std::lock_guard lock(observers_->mutex);
-    auto id = observers_->nextId++;
-    observers_->observers.emplace(id, std::make_pair(key, std::make_shared<Observer>(std::move(observer))));
-    return Observation(observers_, id);
+    std::lock_guard lock(observersMutex_);
+    auto& list = observers_[key];
+    if (!list) list = std::make_unique<KeyObservers>();
+    return list->add(std::move(observer));
 }
 
 void UserDefaults::notify(const std::string& key, const std::optional<PropertyValue>& oldValue,
                           const std::optional<PropertyValue>& newValue) {
-    std::vector<std::pair<std::uint64_t, std::shared_ptr<Observer>>> targets;
+    KeyObservers* list = nullptr;
     {
-        std::lock_guard lock(observers_->mutex);
-        for (auto& [id, entry] : observers_->observers)
-            if (entry.first == key) targets.emplace_back(id, entry.second);
+        std::lock_guard lock(observersMutex_);
+        auto it = observers_.find(key);
+        if (it == observers_.end()) return;
+        list = it->second.get();  // lists are never removed, so the pointer stays valid
     }
-    for (auto& [id, observer] : targets) {
-        {
-            // An observation ended by an earlier observer of this change is not called.
-            std::lock_guard lock(observers_->mutex);
-            if (!observers_->observers.count(id)) continue;
-        }
-        (*observer)(oldValue, newValue);
-    }
+    list->notify(oldValue, newValue);
 }
 
 }  // namespace foundation

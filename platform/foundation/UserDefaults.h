@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/foundation/Date.h"
+#include "platform/foundation/ObserverList.h"
 #include "platform/foundation/PropertyList.h"
 
 namespace foundation {
@@ -56,21 +57,7 @@ public:
     // value (none when absent), whoever writes the key.
     using Observer = std::function<void(const std::optional<PropertyValue>& oldValue,
                                         const std::optional<PropertyValue>& newValue)>;
-    class Observation {
-    public:
-        Observation() = default;
-        Observation(Observation&&) noexcept;
-        Observation& operator=(Observation&&) noexcept;
-        ~Observation();
-        void invalidate();
-
-    private:
-        friend class UserDefaults;
-        struct Registry;
-        Observation(std::weak_ptr<Registry> registry, std::uint64_t id) : registry_(std::move(registry)), id_(id) {}
-        std::weak_ptr<Registry> registry_;
-        std::uint64_t id_ = 0;
-    };
+    using Observation = foundation::Observation;
     [[nodiscard]] Observation observe(const std::string& key, Observer observer);
 
     const std::filesystem::path& file() const { return file_; }
@@ -94,7 +81,9 @@ private:
     PropertyDictionary device_;
     bool dirty_ = false;
     std::optional<std::string> loadError_;
-    std::shared_ptr<Observation::Registry> observers_;
+    using KeyObservers = ObserverList<const std::optional<PropertyValue>&, const std::optional<PropertyValue>&>;
+    mutable std::mutex observersMutex_;
+    std::map<std::string, std::unique_ptr<KeyObservers>> observers_;
 };
 
 }  // namespace foundation

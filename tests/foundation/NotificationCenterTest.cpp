@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/ObserverList.h"
 #include "tests/support/TestEnvironment.h"
 
 using foundation::Notification;
@@ -102,6 +103,28 @@ TEST_F(NotificationCenterTest, PrivateCentresAreSeparateFromTheDefaultOne) {
     EXPECT_TRUE(calls.empty());
     NotificationCenter::defaultCenter().post("X");
     EXPECT_EQ(calls.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ObserverListTest, ObservationsEndWhenInvalidatedOrWhenTheListIsGone) {
+    std::vector<int> seen;
+    foundation::Observation survivor;
+    {
+        foundation::ObserverList<int> list;
+        auto first = list.add([&](int v) { seen.push_back(v); });
+        survivor = list.add([&](int v) { seen.push_back(-v); });
+        list.notify(1);
+        first.invalidate();
+        EXPECT_FALSE(first.isValid());
+        list.notify(2);
+        EXPECT_EQ(list.size(), 1u);
+    }
+    EXPECT_EQ(seen, (std::vector<int>{1, -1, -2}));
+    EXPECT_FALSE(survivor.isValid());
+    survivor.invalidate();  // safe after the list is gone
 }
 
 }  // namespace
