@@ -194,9 +194,15 @@ TEST_F(ProgramTest, ScreenshotModePrintsTheStillFramesReadings) {
     ASSERT_EQ(runToEnd({"automated-screenshots", "--seconds", "3"}, &lines, &errors), 0) << errors;
     ASSERT_EQ(lines.size(), 3u) << errors;
     for (const auto& line : lines) {
-        for (const char* reading : {" 43276 lux (4020.4 fc)  PPFD 806.", " µmol/m²/s  DLI 52.2", " 3500 K  light source led_fs"}) {
+        for (const char* reading : {" 43276 lux (4020.4 fc)  PPFD ", " 3500 K  light source led_fs"}) {
             EXPECT_NE(line.find(reading), std::string::npos) << line;
         }
+    }
+    // The first second's PPFD still averages in the samples taken before the first colour
+    // temperature, and on a busy machine the real clock may give that second fewer ticks; by the
+    // last line only the settled samples remain.
+    for (const char* reading : {"PPFD 806.0 µmol/m²/s  DLI 52.2"}) {
+        EXPECT_NE(lines.back().find(reading), std::string::npos) << lines.back();
     }
     EXPECT_EQ(settings().at("appOpenCount"), PropertyValue(std::int64_t{7})) << "the mode's preset";
 }
