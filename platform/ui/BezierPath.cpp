@@ -6,33 +6,36 @@
 
 namespace ui {
 
+namespace {
+
+// The element of a closed shape drawn within `rect`.
+PathElement shapeElement(PathElement::Kind kind, const Rect& rect, double radius = 0) {
+    PathElement element;
+    element.kind = kind;
+    element.rect = rect;
+    element.radius = radius;
+    return element;
+}
+
+}  // namespace
+
 BezierPath BezierPath::rect(const Rect& rect) {
     BezierPath path;
-    PathElement element;
-    element.kind = PathElement::Kind::rect;
-    element.rect = rect;
-    path.elements_.push_back(element);
+    path.elements_.push_back(shapeElement(PathElement::Kind::rect, rect));
     path.current_ = rect.origin;
     return path;
 }
 
 BezierPath BezierPath::roundedRect(const Rect& rect, double cornerRadius) {
     BezierPath path;
-    PathElement element;
-    element.kind = PathElement::Kind::roundedRect;
-    element.rect = rect;
-    element.radius = cornerRadius;
-    path.elements_.push_back(element);
+    path.elements_.push_back(shapeElement(PathElement::Kind::roundedRect, rect, cornerRadius));
     path.current_ = rect.origin;
     return path;
 }
 
 BezierPath BezierPath::ovalIn(const Rect& rect) {
     BezierPath path;
-    PathElement element;
-    element.kind = PathElement::Kind::oval;
-    element.rect = rect;
-    path.elements_.push_back(element);
+    path.elements_.push_back(shapeElement(PathElement::Kind::oval, rect));
     return path;
 }
 
