@@ -109,15 +109,15 @@ TEST_F(RunLoopTest, RunLoopHoldsTheTimerAndItsTargetUntilInvalidated) {
 }
 
 TEST_F(RunLoopTest, ManualQueuesRunOnlyWhenDrained) {
-    DispatchQueue queue("NetworkMonitor");
+    auto queue = DispatchQueue::make("NetworkMonitor");
     std::vector<std::string> ran;
-    queue.async([&] { ran.push_back("a"); });
+    queue->async([&] { ran.push_back("a"); });
     DispatchQueue::global(QualityOfService::userInitiated).async([&] { ran.push_back("g"); });
     EXPECT_TRUE(ran.empty());
-    EXPECT_EQ(queue.pendingCount(), 1u);
+    EXPECT_EQ(queue->pendingCount(), 1u);
     env.drain();
     EXPECT_EQ(ran.size(), 2u);
-    EXPECT_EQ(queue.label(), "NetworkMonitor");
+    EXPECT_EQ(queue->label(), "NetworkMonitor");
 }
 
 TEST_F(RunLoopTest, CancelledWorkItemDoesNotRun) {
@@ -132,12 +132,12 @@ TEST_F(RunLoopTest, CancelledWorkItemDoesNotRun) {
 
 TEST(DispatchQueueThreads, NamedQueueRunsOnItsOwnThreadOutsideTests) {
     ASSERT_FALSE(DispatchQueue::manualMode());
-    DispatchQueue queue("worker");
+    auto queue = DispatchQueue::make("worker");
     std::mutex m;
     std::condition_variable cv;
     std::thread::id ranOn;
     bool done = false;
-    queue.async([&] {
+    queue->async([&] {
         std::lock_guard lock(m);
         ranOn = std::this_thread::get_id();
         done = true;
