@@ -148,4 +148,36 @@ TEST(DispatchQueueThreads, NamedQueueRunsOnItsOwnThreadOutsideTests) {
     EXPECT_NE(ranOn, std::this_thread::get_id());
 }
 
+
+TEST(DispatchQueueThreads, AQueueReleasedByItsOwnWorkEndsItsThreadQuietly) {
+    ASSERT_FALSE(DispatchQueue::manualMode());
+    struct Signal {
+        std::mutex m;
+        std::condition_variable cv;
+        bool released = false;
+    } signal;
+    // The queue goes with the block's captures, on the queue's own thread; the note is destroyed
+    // after it (members go in reverse order).
+    struct Note {
+        Signal* signal;
+        ~Note() {
+            std::lock_guard lock(signal->m);
+            signal->released = true;
+            signal->cv.notify_all();
+        }
+    };
+    struct Captures {
+        std::shared_ptr<Note> note;
+        std::shared_ptr<DispatchQueue> queue;
+    };
+    auto queue = DispatchQueue::make("self-owned");
+    std::weak_ptr<DispatchQueue> weak = queue;
+    auto* raw = queue.get();
+    auto captures = std::make_shared<Captures>(Captures{std::shared_ptr<Note>(new Note{&signal}), std::move(queue)});
+    raw->async([captures = std::move(captures)] {});
+    std::unique_lock lock(signal.m);
+    ASSERT_TRUE(signal.cv.wait_for(lock, std::chrono::seconds(10), [&] { return signal.released; }));
+    EXPECT_TRUE(weak.expired());
+}
+
 }  // namespace
