@@ -151,8 +151,9 @@ int CaptureDevice::permissionPromptCount() {
 }
 
 foundation::DispatchQueue& CaptureDevice::permissionQueue() {
-    static auto* queue = new foundation::DispatchQueue("av.permission");
-    return *queue;
+    // Never destroyed: answers may still be queued while the program exits.
+    static auto* queue = new std::shared_ptr<foundation::DispatchQueue>(foundation::DispatchQueue::make("av.permission"));
+    return **queue;
 }
 
 std::shared_ptr<CaptureDevice> CaptureDevice::make(std::shared_ptr<FrameSource> source) {

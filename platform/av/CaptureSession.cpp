@@ -22,12 +22,6 @@ using foundation::RunLoop;
 
 namespace {
 
-struct Observer {
-    std::string keyPath;
-    std::shared_ptr<std::atomic<bool>> active;
-    std::shared_ptr<std::function<void(const KeyValueChange&)>> handler;
-};
-
 constexpr double fallbackFrameRate = 30.0;
 
 }  // namespace
@@ -37,7 +31,8 @@ struct CaptureSession::State : std::enable_shared_from_this<CaptureSession::Stat
     SessionPreset preset = SessionPreset::high;
     std::vector<std::shared_ptr<CaptureDeviceInput>> inputs;
     std::vector<std::shared_ptr<CaptureVideoDataOutput>> outputs;
-    std::vector<Observer> observers;
+    // By key path; only "running" is ever reported.
+    std::map<std::string, foundation::ObserverList<const KeyValueChange&>> observers;
     bool running = false;
     bool reportsRunningChanges = true;
     // The frame clock of the current run.
@@ -107,17 +102,10 @@ struct CaptureSession::State : std::enable_shared_from_this<CaptureSession::Stat
 
     void reportLocked(bool value) {
         if (!reportsRunningChanges) return;
-        std::vector<Observer> targets;
-        for (const auto& o : observers) {
-            if (o.keyPath == "running" && o.active->load()) targets.push_back(o);
-        }
-        if (targets.empty()) return;
-        observationQueue().async([targets = std::move(targets), value] {
-            const KeyValueChange change{"running", value};
-            for (const auto& o : targets) {
-                if (o.active->load()) (*o.handler)(change);
-            }
-        });
+        auto running = observers.find("running");
+        if (running == observers.end() || running->second.size() == 0) return;
+        // Observers of the moment of the change; one that ends before the report runs is skipped.
+        observationQueue().async([deliver = running->second.snapshot(), value] { deliver(KeyValueChange{"running", value}); });
     }
 };
 
@@ -226,18 +214,16 @@ bool CaptureSession::isRunning() const {
     return state_->running;
 }
 
-KeyValueObservation CaptureSession::addObserver(std::string keyPath, std::function<void(const KeyValueChange&)> handler) {
-    auto active = std::make_shared<std::atomic<bool>>(true);
+foundation::Observation CaptureSession::addObserver(std::string keyPath,
+                                                    std::function<void(const KeyValueChange&)> handler) {
     std::lock_guard lock(state_->mutex);
-    std::erase_if(state_->observers, [](const Observer& o) { return !o.active->load(); });
-    state_->observers.push_back(
-        {std::move(keyPath), active, std::make_shared<std::function<void(const KeyValueChange&)>>(std::move(handler))});
-    return KeyValueObservation(active);
+    return state_->observers[std::move(keyPath)].add(std::move(handler));
 }
 
 foundation::DispatchQueue& CaptureSession::observationQueue() {
-    static auto* queue = new foundation::DispatchQueue("av.capture-session");
-    return *queue;
+    // Never destroyed: reports may still be queued while the program exits.
+    static auto* queue = new std::shared_ptr<foundation::DispatchQueue>(foundation::DispatchQueue::make("av.capture-session"));
+    return **queue;
 }
 
 void CaptureSession::setReportsRunningChanges(bool reports) {

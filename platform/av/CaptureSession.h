@@ -20,7 +20,7 @@
 
 #include "platform/av/CaptureTypes.h"
 #include "platform/av/KeyValueChange.h"
-#include "platform/av/KeyValueObservation.h"
+#include "platform/foundation/ObserverList.h"
 
 namespace foundation {
 class DispatchQueue;
@@ -60,7 +60,7 @@ public:
     bool isRunning() const;
 
     // Observes a property; only "running" changes. The handler runs on observationQueue().
-    [[nodiscard]] KeyValueObservation addObserver(std::string keyPath,
+    [[nodiscard]] foundation::Observation addObserver(std::string keyPath,
                                                   std::function<void(const KeyValueChange&)> handler);
     static foundation::DispatchQueue& observationQueue();
 

@@ -1,6 +1,7 @@
 #include "platform/av/CaptureVideoDataOutput.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "platform/av/SampleBuffer.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -12,10 +13,11 @@ std::shared_ptr<CaptureVideoDataOutput> CaptureVideoDataOutput::make() {
 }
 
 void CaptureVideoDataOutput::setSampleBufferDelegate(std::weak_ptr<CaptureVideoDataOutputSampleBufferDelegate> delegate,
-                                                     foundation::DispatchQueue* queue) {
+                                                     std::shared_ptr<foundation::DispatchQueue> queue) {
+    std::shared_ptr<foundation::DispatchQueue> previous;  // released outside the lock
     std::lock_guard lock(mutex_);
     delegate_ = std::move(delegate);
-    queue_ = queue;
+    previous = std::exchange(queue_, std::move(queue));
 }
 
 std::shared_ptr<CaptureVideoDataOutputSampleBufferDelegate> CaptureVideoDataOutput::sampleBufferDelegate() const {
@@ -23,7 +25,7 @@ std::shared_ptr<CaptureVideoDataOutputSampleBufferDelegate> CaptureVideoDataOutp
     return delegate_.lock();
 }
 
-foundation::DispatchQueue* CaptureVideoDataOutput::sampleBufferCallbackQueue() const {
+std::shared_ptr<foundation::DispatchQueue> CaptureVideoDataOutput::sampleBufferCallbackQueue() const {
     std::lock_guard lock(mutex_);
     return queue_;
 }
@@ -57,7 +59,7 @@ std::vector<PixelFormatType> CaptureVideoDataOutput::availableVideoPixelFormatTy
 
 void CaptureVideoDataOutput::deliver(const std::shared_ptr<SampleBuffer>& sampleBuffer) {
     std::shared_ptr<CaptureVideoDataOutputSampleBufferDelegate> delegate;
-    foundation::DispatchQueue* queue = nullptr;
+    std::shared_ptr<foundation::DispatchQueue> queue;
     bool late = false;
     {
         std::lock_guard lock(mutex_);

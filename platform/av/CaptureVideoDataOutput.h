@@ -30,10 +30,11 @@ public:
     CaptureVideoDataOutput& operator=(const CaptureVideoDataOutput&) = delete;
 
     // A null delegate or queue stops the delivery.
+    // The output holds the queue until another one is set.
     void setSampleBufferDelegate(std::weak_ptr<CaptureVideoDataOutputSampleBufferDelegate> delegate,
-                                 foundation::DispatchQueue* queue);
+                                 std::shared_ptr<foundation::DispatchQueue> queue);
     std::shared_ptr<CaptureVideoDataOutputSampleBufferDelegate> sampleBufferDelegate() const;
-    foundation::DispatchQueue* sampleBufferCallbackQueue() const;
+    std::shared_ptr<foundation::DispatchQueue> sampleBufferCallbackQueue() const;
 
     bool alwaysDiscardsLateVideoFrames() const;
     void setAlwaysDiscardsLateVideoFrames(bool discards);
@@ -56,7 +57,7 @@ private:
 
     mutable std::mutex mutex_;
     std::weak_ptr<CaptureVideoDataOutputSampleBufferDelegate> delegate_;
-    foundation::DispatchQueue* queue_ = nullptr;
+    std::shared_ptr<foundation::DispatchQueue> queue_;
     bool discardsLate_ = true;
     PixelFormatType pixelFormat_ = PixelFormatType::yuv420BiPlanarVideoRange;
     std::size_t waiting_ = 0;

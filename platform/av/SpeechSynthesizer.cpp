@@ -22,7 +22,7 @@ std::vector<std::string>& command() {
 }
 }  // namespace
 
-SpeechSynthesizer::SpeechSynthesizer() : queue_(std::make_unique<foundation::DispatchQueue>("SpeechSynthesizer")) {}
+SpeechSynthesizer::SpeechSynthesizer() : queue_(foundation::DispatchQueue::make("SpeechSynthesizer")) {}
 
 void SpeechSynthesizer::speak(const SpeechUtterance& utterance) {
     {

@@ -41,7 +41,7 @@ public:
 private:
     mutable std::mutex mutex_;
     std::vector<SpeechUtterance> spoken_;
-    std::unique_ptr<foundation::DispatchQueue> queue_;
+    std::shared_ptr<foundation::DispatchQueue> queue_;
 };
 
 }  // namespace av

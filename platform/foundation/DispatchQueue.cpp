@@ -1,7 +1,13 @@
 #include "platform/foundation/DispatchQueue.h"
 
-#include <algorithm>
-#include <set>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <vector>
 
 #include "platform/foundation/RunLoop.h"
 
@@ -9,10 +15,24 @@ namespace foundation {
 namespace {
 std::atomic<bool> manual{false};
 
+// Queues by the order they were made, so that a drain of all of them is the same on every run.
 std::mutex registryMutex;
-std::set<DispatchQueue*>& registry() {
-    static auto* queues = new std::set<DispatchQueue*>;
+std::uint64_t nextSerial = 1;
+std::map<std::uint64_t, std::weak_ptr<DispatchQueue>>& registry() {
+    static auto* queues = new std::map<std::uint64_t, std::weak_ptr<DispatchQueue>>;
     return *queues;
+}
+
+thread_local DispatchQueue* currentQueue = nullptr;
+
+bool onProcessMainThread() { return ::syscall(SYS_gettid) == ::getpid(); }
+
+std::vector<std::shared_ptr<DispatchQueue>> registeredQueues() {
+    std::vector<std::shared_ptr<DispatchQueue>> queues;
+    std::lock_guard lock(registryMutex);
+    for (auto& [serial, weak] : registry())
+        if (auto queue = weak.lock()) queues.push_back(std::move(queue));
+    return queues;
 }
 }  // namespace
 
@@ -21,57 +41,75 @@ void DispatchWorkItem::perform() {
 }
 
 DispatchQueue& DispatchQueue::main() {
-    static DispatchQueue* queue = new DispatchQueue("main", MainTag{});
-    return *queue;
+    // Never destroyed: work may still be posted to it while the program exits.
+    static auto* queue = new std::shared_ptr<DispatchQueue>(std::make_shared<DispatchQueue>(Passkey{}, "main", true));
+    return **queue;
 }
 
 DispatchQueue& DispatchQueue::global(QualityOfService qos) {
     // Never destroyed, like the main queue: work may still be queued while the program exits.
-    static DispatchQueue* background = new DispatchQueue("global.background");
-    static DispatchQueue* utility = new DispatchQueue("global.utility");
-    static DispatchQueue* standard = new DispatchQueue("global.default");
-    static DispatchQueue* initiated = new DispatchQueue("global.userInitiated");
-    static DispatchQueue* interactive = new DispatchQueue("global.userInteractive");
+    static auto* queues = new std::array<std::shared_ptr<DispatchQueue>, 5>{
+        make("global.background"), make("global.utility"), make("global.default"),
+        make("global.userInitiated"), make("global.userInteractive"),
+    };
     switch (qos) {
-        case QualityOfService::background: return *background;
-        case QualityOfService::utility: return *utility;
-        case QualityOfService::userInitiated: return *initiated;
-        case QualityOfService::userInteractive: return *interactive;
-        default: return *standard;
+        case QualityOfService::background: return *(*queues)[0];
+        case QualityOfService::utility: return *(*queues)[1];
+        case QualityOfService::userInitiated: return *(*queues)[3];
+        case QualityOfService::userInteractive: return *(*queues)[4];
+        default: return *(*queues)[2];
     }
 }
 
-DispatchQueue::DispatchQueue(std::string label, MainTag) : label_(std::move(label)), isMain_(true) {}
-
-DispatchQueue::DispatchQueue(std::string label) : label_(std::move(label)) {
+std::shared_ptr<DispatchQueue> DispatchQueue::make(std::string label) {
+    auto queue = std::make_shared<DispatchQueue>(Passkey{}, std::move(label), false);
     std::lock_guard lock(registryMutex);
-    registry().insert(this);
+    queue->serial_ = nextSerial++;
+    registry().emplace(queue->serial_, queue);
+    return queue;
 }
+
+DispatchQueue::DispatchQueue(Passkey, std::string label, bool isMain) : label_(std::move(label)), isMain_(isMain) {}
 
 DispatchQueue::~DispatchQueue() {
     if (isMain_) return;
     {
         std::lock_guard lock(registryMutex);
-        registry().erase(this);
+        registry().erase(serial_);
     }
+    std::thread worker;
     {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-        wake_.notify_all();
+        std::lock_guard lock(work_->mutex);
+        work_->stopping = true;
+        worker = std::move(worker_);
+        if (worker.joinable() && worker.get_id() == std::this_thread::get_id()) {
+            // Released by its own work: the thread ends after this block, the rest is dropped.
+            work_->abandoned = true;
+            worker.detach();
+        }
+        work_->wake.notify_all();
     }
-    if (worker_.joinable()) worker_.join();
+    if (worker.joinable()) worker.join();
 }
+
+DispatchQueue* DispatchQueue::current() {
+    if (currentQueue) return currentQueue;
+    return onProcessMainThread() ? &main() : nullptr;
+}
+
+DispatchQueue::CurrentScope::CurrentScope(DispatchQueue* queue) : previous_(currentQueue) { currentQueue = queue; }
+DispatchQueue::CurrentScope::~CurrentScope() { currentQueue = previous_; }
 
 void DispatchQueue::async(std::function<void()> block) {
     if (isMain_) {
         RunLoop::main().post(std::move(block));
         return;
     }
-    std::lock_guard lock(mutex_);
-    work_.push_back(std::move(block));
+    std::lock_guard lock(work_->mutex);
+    work_->blocks.push_back(std::move(block));
     if (!manual) {
         ensureWorker();
-        wake_.notify_all();
+        work_->wake.notify_all();
     }
 }
 
@@ -86,8 +124,11 @@ void DispatchQueue::asyncAfter(double delaySeconds, std::function<void()> block)
         RunLoop::main().schedule(due, std::move(block));
         return;
     }
-    // The delay is kept by the main run loop; the block then runs on this queue.
-    RunLoop::main().schedule(due, [this, block = std::move(block)]() mutable { async(std::move(block)); });
+    // The delay is kept by the main run loop; the block then runs on this queue if it still exists.
+    std::weak_ptr<DispatchQueue> weak = weak_from_this();
+    RunLoop::main().schedule(due, [weak, block = std::move(block)]() mutable {
+        if (auto queue = weak.lock()) queue->async(std::move(block));
+    });
 }
 
 void DispatchQueue::asyncAfter(double delaySeconds, const std::shared_ptr<DispatchWorkItem>& item) {
@@ -95,19 +136,21 @@ void DispatchQueue::asyncAfter(double delaySeconds, const std::shared_ptr<Dispat
 }
 
 void DispatchQueue::ensureWorker() {
-    if (!worker_.joinable()) worker_ = std::thread([this] { workerLoop(); });
+    if (!worker_.joinable()) worker_ = std::thread([work = work_, this] { workerLoop(work, this); });
 }
 
-void DispatchQueue::workerLoop() {
-    std::unique_lock lock(mutex_);
+void DispatchQueue::workerLoop(const std::shared_ptr<Work>& work, DispatchQueue* queue) {
+    CurrentScope scope(queue);
+    std::unique_lock lock(work->mutex);
     for (;;) {
-        wake_.wait(lock, [this] { return stopping_ || (!manual && !work_.empty()); });
-        if (stopping_ && work_.empty()) return;
-        if (work_.empty()) continue;
-        auto block = std::move(work_.front());
-        work_.pop_front();
+        work->wake.wait(lock, [&] { return work->stopping || (!manual && !work->blocks.empty()); });
+        if (work->abandoned || (work->stopping && work->blocks.empty())) return;
+        if (work->blocks.empty()) continue;
+        auto block = std::move(work->blocks.front());
+        work->blocks.pop_front();
         lock.unlock();
         block();
+        block = nullptr;  // what it holds may own the queue: let go of it before the next look
         lock.lock();
     }
 }
@@ -118,11 +161,12 @@ std::size_t DispatchQueue::drain() {
     for (;;) {
         std::function<void()> block;
         {
-            std::lock_guard lock(mutex_);
-            if (work_.empty()) return count;
-            block = std::move(work_.front());
-            work_.pop_front();
+            std::lock_guard lock(work_->mutex);
+            if (work_->blocks.empty()) return count;
+            block = std::move(work_->blocks.front());
+            work_->blocks.pop_front();
         }
+        CurrentScope scope(this);
         block();
         ++count;
     }
@@ -130,30 +174,38 @@ std::size_t DispatchQueue::drain() {
 
 std::size_t DispatchQueue::pendingCount() const {
     if (isMain_) return RunLoop::main().pendingTaskCount();
-    std::lock_guard lock(mutex_);
-    return work_.size();
+    std::lock_guard lock(work_->mutex);
+    return work_->blocks.size();
 }
 
 void DispatchQueue::setManualMode(bool on) { manual = on; }
 bool DispatchQueue::manualMode() { return manual; }
 
 std::size_t DispatchQueue::drainAll() {
-    std::vector<DispatchQueue*> queues;
-    {
-        std::lock_guard lock(registryMutex);
-        queues.assign(registry().begin(), registry().end());
-    }
     std::size_t count = 0;
-    for (auto* q : queues) count += q->drain();
+    for (auto& queue : registeredQueues()) count += queue->drain();
     return count;
 }
 
 void DispatchQueue::discardAll() {
-    std::lock_guard lock(registryMutex);
-    for (auto* q : registry()) {
-        std::lock_guard queueLock(q->mutex_);
-        q->work_.clear();
+    for (auto& queue : registeredQueues()) {
+        std::deque<std::function<void()>> dropped;  // destroyed outside the lock: it may own anything
+        std::lock_guard lock(queue->work_->mutex);
+        dropped.swap(queue->work_->blocks);
     }
+}
+
+void assertMainQueue(const char* what) {
+#ifdef VANTELO_DEVELOPMENT_BUILD
+    auto* queue = DispatchQueue::current();
+    if (queue && queue->isMain()) return;
+    std::fprintf(stderr, "%s must run on the main queue; it ran on %s\n", what,
+                 queue ? ("queue \"" + queue->label() + "\"").c_str() : "a thread outside every queue");
+    std::fflush(stderr);
+    std::abort();
+#else
+    (void)what;
+#endif
 }
 
 }  // namespace foundation

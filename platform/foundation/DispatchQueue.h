@@ -2,14 +2,20 @@
 // Dispatch queues. The main queue is the main run loop. Every other queue (the global queues and
 // named serial queues) runs its work on a thread of its own in the program; in tests they are
 // manual executors: work waits until the test drains the queue, so the order is deterministic.
+//
+// Named queues are shared objects made by `make`: whoever hands work to a queue later (a capture
+// output, a path monitor, delayed work) holds it as a `std::shared_ptr` or `std::weak_ptr`, so a
+// queue destroyed while work for it is still pending is never touched again; that work is
+// dropped. The main and global queues live for the whole program.
 #include <atomic>
+#include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
-#include <condition_variable>
 
 namespace foundation {
 
@@ -28,13 +34,25 @@ private:
 
 enum class QualityOfService { background, utility, defaultQoS, userInitiated, userInteractive };
 
-class DispatchQueue {
+class DispatchQueue : public std::enable_shared_from_this<DispatchQueue> {
+    struct Passkey {
+        explicit Passkey() = default;
+    };
+
 public:
     static DispatchQueue& main();
     static DispatchQueue& global(QualityOfService qos = QualityOfService::defaultQoS);
 
     // A named serial queue. In manual mode its work waits for drain().
-    explicit DispatchQueue(std::string label);
+    [[nodiscard]] static std::shared_ptr<DispatchQueue> make(std::string label);
+
+    // The queue whose work runs on this thread now. Outside any queue's work the process's main
+    // thread counts as the main queue (it is the thread that runs the main run loop); any other
+    // thread is on no queue (nullptr).
+    static DispatchQueue* current();
+    bool isCurrent() const { return current() == this; }
+
+    DispatchQueue(Passkey, std::string label, bool isMain);  // for make() only
     ~DispatchQueue();
     DispatchQueue(const DispatchQueue&) = delete;
     DispatchQueue& operator=(const DispatchQueue&) = delete;
@@ -44,6 +62,7 @@ public:
 
     void async(std::function<void()> block);
     void async(const std::shared_ptr<DispatchWorkItem>& item);
+    // The delay is kept by the main run loop; the queue is held weakly meanwhile.
     void asyncAfter(double delaySeconds, std::function<void()> block);
     void asyncAfter(double delaySeconds, const std::shared_ptr<DispatchWorkItem>& item);
 
@@ -54,24 +73,48 @@ public:
     // Switches every queue except the main one between threads (false) and manual executors (true).
     static void setManualMode(bool manual);
     static bool manualMode();
-    // Drains every non-main queue once; returns how many blocks ran.
+    // Drains every non-main queue once, in the order the queues were made; returns how many
+    // blocks ran.
     static std::size_t drainAll();
     // Drops queued work of every non-main queue (test isolation).
     static void discardAll();
 
+    // Marks the work running on this thread as this queue's while it lives (the run loop for the
+    // main queue, each queue's worker and drain for their own).
+    class CurrentScope {
+    public:
+        explicit CurrentScope(DispatchQueue* queue);
+        ~CurrentScope();
+        CurrentScope(const CurrentScope&) = delete;
+        CurrentScope& operator=(const CurrentScope&) = delete;
+
+    private:
+        DispatchQueue* previous_;
+    };
+
 private:
-    struct MainTag {};
-    DispatchQueue(std::string label, MainTag);
-    void workerLoop();
+    // Shared with the worker thread, which may outlive the queue when the queue's last owner
+    // lets go of it from the queue's own work.
+    struct Work {
+        std::mutex mutex;
+        std::condition_variable wake;
+        std::deque<std::function<void()>> blocks;
+        bool stopping = false;
+        bool abandoned = false;
+    };
+    static void workerLoop(const std::shared_ptr<Work>& work, DispatchQueue* queue);
     void ensureWorker();
 
     std::string label_;
     bool isMain_ = false;
-    mutable std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<std::function<void()>> work_;
-    std::thread worker_;
-    bool stopping_ = false;
+    std::uint64_t serial_ = 0;
+    std::shared_ptr<Work> work_ = std::make_shared<Work>();
+    std::thread worker_;  // guarded by work_->mutex
 };
+
+// The main-queue rule of the interface layer and timers: in development builds a call made on
+// any other queue or thread prints `what` and the queue it ran on, then aborts; release builds
+// check nothing.
+void assertMainQueue(const char* what);
 
 }  // namespace foundation

@@ -1,7 +1,6 @@
 #include "platform/foundation/NotificationCenter.h"
 
 #include <algorithm>
-#include <atomic>
 
 namespace foundation {
 
@@ -12,60 +11,12 @@ std::optional<std::int64_t> Notification::intObject() const {
     return std::nullopt;
 }
 
-struct NotificationCenter::Token::State {
-    struct Entry {
-        std::uint64_t id;
-        std::string name;
-        NotificationCenter::Handler handler;
-        const void* owner = nullptr;
-        std::weak_ptr<const void> ownerAlive;
-        bool hasOwner = false;
-        std::atomic<bool> removed{false};
-    };
-    mutable std::mutex mutex;
-    std::vector<std::shared_ptr<Entry>> entries;
-    std::uint64_t nextId = 1;
-
-    void remove(std::uint64_t id) {
-        std::lock_guard lock(mutex);
-        auto it = std::find_if(entries.begin(), entries.end(), [id](auto& e) { return e->id == id; });
-        if (it == entries.end()) return;
-        (*it)->removed = true;
-        entries.erase(it);
-    }
-};
-
-NotificationCenter::Token::Token(Token&& other) noexcept
-    : center_(std::move(other.center_)), id_(std::exchange(other.id_, 0)) {}
-
-NotificationCenter::Token& NotificationCenter::Token::operator=(Token&& other) noexcept {
-    if (this != &other) {
-        remove();
-        center_ = std::move(other.center_);
-        id_ = std::exchange(other.id_, 0);
-    }
-    return *this;
-}
-
-NotificationCenter::Token::~Token() { remove(); }
-
-void NotificationCenter::Token::remove() {
-    if (id_ == 0) return;
-    if (auto state = center_.lock()) state->remove(id_);
-    id_ = 0;
-    center_.reset();
-}
-
-bool NotificationCenter::Token::isActive() const { return id_ != 0 && !center_.expired(); }
-
 namespace {
-std::shared_ptr<NotificationCenter::Token::State::Entry> makeEntry(std::uint64_t id, std::string name,
-                                                                NotificationCenter::Handler handler) {
-    auto entry = std::make_shared<NotificationCenter::Token::State::Entry>();
-    entry->id = id;
-    entry->name = std::move(name);
-    entry->handler = std::move(handler);
-    return entry;
+// Every observer sees every post; the name is filtered here so that the list keeps one order.
+ObserverList<const Notification&>::Handler forName(std::string name, NotificationCenter::Handler handler) {
+    return [name = std::move(name), handler = std::move(handler)](const Notification& notification) {
+        if (name.empty() || name == notification.name) handler(notification);
+    };
 }
 }  // namespace
 
@@ -75,70 +26,50 @@ NotificationCenter& NotificationCenter::defaultCenter() {
     return *center;
 }
 
-NotificationCenter::NotificationCenter() : state_(std::make_shared<Token::State>()) {}
+NotificationCenter::NotificationCenter() = default;
 NotificationCenter::~NotificationCenter() = default;
 
-NotificationCenter::Token NotificationCenter::addObserver(std::string name, Handler handler) {
-    std::lock_guard lock(state_->mutex);
-    auto entry = makeEntry(state_->nextId++, std::move(name), std::move(handler));
-    auto id = entry->id;
-    state_->entries.push_back(std::move(entry));
-    return Token(state_, id);
+Observation NotificationCenter::addObserver(std::string name, Handler handler) {
+    return observers_.add(forName(std::move(name), std::move(handler)));
 }
 
 void NotificationCenter::addObserver(const std::shared_ptr<const void>& owner, std::string name, Handler handler) {
-    std::lock_guard lock(state_->mutex);
-    auto entry = makeEntry(state_->nextId++, std::move(name), std::move(handler));
-    entry->owner = owner.get();
-    entry->ownerAlive = owner;
-    entry->hasOwner = true;
-    state_->entries.push_back(std::move(entry));
+    std::weak_ptr<const void> alive = owner;
+    auto observation = observers_.add(forName(name, [alive, handler = std::move(handler)](const Notification& n) {
+        if (auto keep = alive.lock()) handler(n);
+    }));
+    std::lock_guard lock(ownedMutex_);
+    owned_.push_back({owner.get(), alive, std::move(name), std::move(observation)});
+}
+
+template <typename Matches>
+std::vector<NotificationCenter::OwnedRegistration> NotificationCenter::takeOwned(Matches matches) {
+    std::vector<OwnedRegistration> taken;
+    std::lock_guard lock(ownedMutex_);
+    auto kept = std::stable_partition(owned_.begin(), owned_.end(), [&](const auto& r) { return !matches(r); });
+    std::move(kept, owned_.end(), std::back_inserter(taken));
+    owned_.erase(kept, owned_.end());
+    return taken;
 }
 
 void NotificationCenter::removeObserver(const void* owner) {
-    std::lock_guard lock(state_->mutex);
-    std::erase_if(state_->entries, [owner](auto& e) {
-        if (e->owner != owner) return false;
-        e->removed = true;
-        return true;
-    });
+    takeOwned([owner](const OwnedRegistration& r) { return r.owner == owner; });
 }
 
 void NotificationCenter::removeObserver(const void* owner, const std::string& name) {
-    std::lock_guard lock(state_->mutex);
-    std::erase_if(state_->entries, [&](auto& e) {
-        if (e->owner != owner || e->name != name) return false;
-        e->removed = true;
-        return true;
-    });
+    takeOwned([&](const OwnedRegistration& r) { return r.owner == owner && r.name == name; });
 }
 
 void NotificationCenter::post(const std::string& name, std::any object, std::map<std::string, std::any> userInfo) {
-    Notification notification{name, std::move(object), std::move(userInfo)};
-    std::vector<std::shared_ptr<Token::State::Entry>> snapshot;
-    {
-        std::lock_guard lock(state_->mutex);
-        // Entries of owners that are gone are dropped here rather than delivered.
-        std::erase_if(state_->entries, [](auto& e) { return e->hasOwner && e->ownerAlive.expired(); });
-        for (auto& e : state_->entries)
-            if (e->name.empty() || e->name == name) snapshot.push_back(e);
-    }
-    for (auto& entry : snapshot) {
-        if (entry->removed) continue;
-        if (entry->hasOwner) {
-            auto alive = entry->ownerAlive.lock();
-            if (!alive) continue;
-            entry->handler(notification);
-        } else {
-            entry->handler(notification);
-        }
-    }
+    // Registrations of owners that are gone are dropped here rather than delivered.
+    takeOwned([](const OwnedRegistration& r) { return r.ownerAlive.expired(); });
+    observers_.notify(Notification{name, std::move(object), std::move(userInfo)});
 }
 
 std::size_t NotificationCenter::observerCount() const {
-    std::lock_guard lock(state_->mutex);
-    return static_cast<std::size_t>(std::count_if(state_->entries.begin(), state_->entries.end(),
-                                                   [](auto& e) { return !(e->hasOwner && e->ownerAlive.expired()); }));
+    std::lock_guard lock(ownedMutex_);
+    auto gone = std::count_if(owned_.begin(), owned_.end(), [](const auto& r) { return r.ownerAlive.expired(); });
+    return observers_.size() - static_cast<std::size_t>(gone);
 }
 
 }  // namespace foundation

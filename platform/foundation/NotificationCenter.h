@@ -8,10 +8,11 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <utility>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/foundation/ObserverList.h"
 
 namespace foundation {
 
@@ -35,26 +36,9 @@ public:
     NotificationCenter(const NotificationCenter&) = delete;
     NotificationCenter& operator=(const NotificationCenter&) = delete;
 
-    // Unregisters when destroyed or when remove() is called; safe to outlive the centre.
-    class Token {
-    public:
-        Token() = default;
-        Token(Token&&) noexcept;
-        Token& operator=(Token&&) noexcept;
-        ~Token();
-        void remove();
-        bool isActive() const;
-        struct State;  // the centre's registrations, shared with its tokens
-
-    private:
-        friend class NotificationCenter;
-        Token(std::weak_ptr<State> center, std::uint64_t id) : center_(std::move(center)), id_(id) {}
-        std::weak_ptr<State> center_;
-        std::uint64_t id_ = 0;
-    };
-
-    // An empty name observes every notification of this centre.
-    [[nodiscard]] Token addObserver(std::string name, Handler handler);
+    // An empty name observes every notification of this centre. The observation unregisters
+    // when destroyed or invalidated; it may outlive the centre.
+    [[nodiscard]] Observation addObserver(std::string name, Handler handler);
 
     // Selector-style registration by owner: the handler is skipped once the owner is gone, and
     // removeObserver(owner) removes all of its registrations.
@@ -68,7 +52,20 @@ public:
     std::size_t observerCount() const;
 
 private:
-    std::shared_ptr<Token::State> state_;
+    struct OwnedRegistration {
+        const void* owner;
+        std::weak_ptr<const void> ownerAlive;
+        std::string name;
+        Observation observation;
+    };
+    // Takes out the owner registrations that `matches` selects; the caller lets go of them
+    // outside the lock, as their handlers may own anything.
+    template <typename Matches>
+    std::vector<OwnedRegistration> takeOwned(Matches matches);
+
+    ObserverList<const Notification&> observers_;
+    mutable std::mutex ownedMutex_;
+    std::vector<OwnedRegistration> owned_;
 };
 
 }  // namespace foundation

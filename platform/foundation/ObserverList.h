@@ -3,6 +3,9 @@
 // Registering returns an `Observation` that removes the observer when invalidated or destroyed
 // (it may outlive the list); an observer removed while a notification is under way is not called
 // for it afterwards. Safe from any thread.
+//
+// `Observation` is the one observation type of the platform layer: the notification centres, the
+// settings store, the audio session and the capture session all hand it out.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -13,7 +16,7 @@
 
 namespace foundation {
 
-class Observation {
+class [[nodiscard]] Observation {
 public:
     // What an observation is registered with.
     struct Registry {
@@ -69,16 +72,22 @@ public:
         return Observation(state_, id);
     }
 
-    void notify(Args... args) const {
+    void notify(Args... args) const { snapshot()(args...); }
+
+    // The observers registered now, to be notified later (from another queue); one removed in
+    // between is skipped, one added in between is not included.
+    [[nodiscard]] std::function<void(Args...)> snapshot() const {
         std::vector<std::pair<std::uint64_t, std::shared_ptr<Handler>>> handlers;
         {
             std::lock_guard lock(state_->mutex);
             handlers.assign(state_->handlers.begin(), state_->handlers.end());
         }
-        for (const auto& [id, handler] : handlers) {
-            if (!state_->contains(id)) continue;
-            (*handler)(args...);
-        }
+        return [state = state_, handlers = std::move(handlers)](Args... args) {
+            for (const auto& [id, handler] : handlers) {
+                if (!state->contains(id)) continue;
+                (*handler)(args...);
+            }
+        };
     }
 
     std::size_t size() const {

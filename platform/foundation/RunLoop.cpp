@@ -2,6 +2,8 @@
 
 #include <thread>
 
+#include "platform/foundation/DispatchQueue.h"
+
 namespace foundation {
 
 RunLoop& RunLoop::main() {
@@ -55,6 +57,7 @@ bool RunLoop::runNext(Nanoseconds limit) {
         keys_.erase(first->second.first);
         tasks_.erase(first);
     }
+    DispatchQueue::CurrentScope onMain(&DispatchQueue::main());
     task();
     return true;
 }

@@ -2,23 +2,27 @@
 
 #include <atomic>
 
+#include "platform/foundation/DispatchQueue.h"
+
 namespace foundation {
 namespace {
 std::atomic<std::size_t> validTimers{0};
 }
 
 std::shared_ptr<Timer> Timer::scheduledTimer(double interval, bool repeats, Block block) {
+    assertMainQueue("Timer::scheduledTimer");
     // The phone treats non-positive intervals as 0.1 ms; it keeps a repeating timer from spinning.
     if (!(interval > 0)) interval = 0.0001;
     std::shared_ptr<Timer> timer(new Timer(interval, repeats, std::move(block)));
+    std::lock_guard lock(timer->mutex_);
     timer->start_ = RunLoop::main().now();
     timer->selfWhileScheduled_ = timer;
-    timer->scheduleNext();
+    timer->scheduleNextLocked();
     return timer;
 }
 
 Timer::Timer(double interval, bool repeats, Block block)
-    : interval_(interval), repeats_(repeats), block_(std::move(block)) {
+    : interval_(interval), repeats_(repeats), block_(std::make_shared<Block>(std::move(block))) {
     ++validTimers;
 }
 
@@ -28,7 +32,12 @@ Timer::~Timer() {
 
 std::size_t Timer::liveCount() { return validTimers.load(); }
 
-void Timer::scheduleNext() {
+bool Timer::isValid() const {
+    std::lock_guard lock(mutex_);
+    return valid_;
+}
+
+void Timer::scheduleNextLocked() {
     Nanoseconds step = secondsToNanoseconds(interval_);
     Nanoseconds now = RunLoop::main().now();
     ++firings_;
@@ -45,32 +54,50 @@ void Timer::scheduleNext() {
     });
 }
 
+std::shared_ptr<Timer::Block> Timer::blockToRun() {
+    std::lock_guard lock(mutex_);
+    if (!valid_) return nullptr;
+    return block_;
+}
+
 void Timer::onDue() {
-    if (!valid_) return;
-    pending_ = 0;
+    assertMainQueue("Timer firing");
     auto keepAlive = shared_from_this();
-    if (repeats_) scheduleNext();
-    if (block_) block_(*this);
+    std::shared_ptr<Block> block;
+    {
+        std::lock_guard lock(mutex_);
+        if (!valid_) return;
+        pending_ = 0;
+        if (repeats_) scheduleNextLocked();
+        block = block_;
+    }
+    if (block && *block) (*block)(*this);
     if (!repeats_) invalidate();
 }
 
 void Timer::fire() {
-    if (!valid_) return;
+    assertMainQueue("Timer::fire");
     auto keepAlive = shared_from_this();
-    if (block_) block_(*this);
+    auto block = blockToRun();
+    if (!block) return;
+    if (*block) (*block)(*this);
     if (!repeats_) invalidate();
 }
 
 void Timer::invalidate() {
-    if (!valid_) return;
-    valid_ = false;
-    --validTimers;
-    if (pending_) RunLoop::main().cancel(pending_);
-    pending_ = 0;
-    // Release the block first: it may hold the last reference to its target.
-    Block released = std::move(block_);
-    block_ = nullptr;
-    auto self = std::move(selfWhileScheduled_);
+    assertMainQueue("Timer::invalidate");
+    std::shared_ptr<Block> released;  // may hold the last reference to its target: let go unlocked
+    std::shared_ptr<Timer> self;
+    {
+        std::lock_guard lock(mutex_);
+        if (!valid_) return;
+        valid_ = false;
+        --validTimers;
+        if (pending_) RunLoop::main().cancel(pending_);
+        pending_ = 0;
+        released = std::move(block_);
+        self = std::move(selfWhileScheduled_);
+    }
 }
 
 }  // namespace foundation

@@ -2,8 +2,13 @@
 // A timer on the main run loop. Repeating timers keep a fixed phase: each firing is scheduled at
 // start + k × interval, never "now + interval", so a late firing does not shift the next one;
 // firings missed while the loop was busy are skipped, as on the phone.
+//
+// Timers belong to the main queue: scheduling, firing and invalidating them elsewhere is a
+// programming error (checked in development builds). Invalidation still stays safe against a
+// firing under way: the block being run lives until it returns.
 #include <functional>
 #include <memory>
+#include <mutex>
 
 #include "platform/foundation/RunLoop.h"
 
@@ -22,7 +27,7 @@ public:
     ~Timer();
 
     void invalidate();
-    bool isValid() const { return valid_; }
+    bool isValid() const;
     double timeInterval() const { return interval_; }
     // Runs the block now, outside the schedule (a repeating timer keeps its schedule).
     void fire();
@@ -32,12 +37,15 @@ public:
 
 private:
     Timer(double interval, bool repeats, Block block);
-    void scheduleNext();
+    void scheduleNextLocked();
     void onDue();
+    // The block to run now, or null when the timer is no longer valid.
+    std::shared_ptr<Block> blockToRun();
 
     double interval_;
     bool repeats_;
-    Block block_;
+    mutable std::mutex mutex_;
+    std::shared_ptr<Block> block_;
     bool valid_ = true;
     Nanoseconds start_{0};
     std::uint64_t firings_ = 0;

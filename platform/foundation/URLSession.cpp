@@ -11,7 +11,7 @@ URLSession& URLSession::shared() {
 }
 
 URLSession::URLSession(const std::string& delegateQueueLabel)
-    : delegateQueue_(std::make_unique<DispatchQueue>(delegateQueueLabel)),
+    : delegateQueue_(DispatchQueue::make(delegateQueueLabel)),
       engine_(std::make_shared<URLSessionEngine>(*delegateQueue_)) {}
 
 URLSession::~URLSession() {

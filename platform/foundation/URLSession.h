@@ -54,7 +54,7 @@ public:
     bool waitUntilIdle(double timeoutSeconds, std::size_t stillRunning = 0) const;
 
 private:
-    std::unique_ptr<DispatchQueue> delegateQueue_;
+    std::shared_ptr<DispatchQueue> delegateQueue_;
     std::shared_ptr<URLSessionEngine> engine_;
 };
 

@@ -198,119 +198,144 @@ void URLSessionEngine::complete(const std::shared_ptr<URLSessionDataTask>& task,
     idle_.notify_all();
 }
 
-void URLSessionEngine::run() {
-    auto* multi = static_cast<CURLM*>(multi_);
-    std::map<CURL*, std::unique_ptr<Transfer>> transfers;
-    const std::string noProxy = noProxyList();
+namespace {
 
-    auto start = [&](std::shared_ptr<URLSessionDataTask> task) {
-        auto transfer = std::make_unique<Transfer>();
-        transfer->task = std::move(task);
-        const URLRequest& request = transfer->task->request_;
-        CURL* easy = curl_easy_init();
-        if (!easy) {
-            complete(transfer->task, std::nullopt, std::nullopt, URLError{URLError::unknown, "no transfer handle"});
-            return;
-        }
-        transfer->easy = easy;
-        curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
-        curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
-        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 16L);
-        curl_easy_setopt(easy, CURLOPT_NOPROXY, noProxy.c_str());
-        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorText);
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &onData);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
-        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &onHeader);
-        curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
-        double timeout = request.timeoutInterval;
-        if (std::isfinite(timeout) && timeout > 0) {
-            curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::ceil(std::min(timeout, 1e6) * 1000)));
-        }
-        if (request.httpBody) {
-            transfer->body.assign(request.httpBody->begin(), request.httpBody->end());
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(transfer->body.size()));
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, transfer->body.c_str());
-        }
-        if (request.httpMethod != "GET" || request.httpBody) {
-            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.httpMethod.c_str());
-        }
-        // The transport adds no header of its own beyond Host, Accept and Content-Length: a body
-        // is not declared as a form, and no 100-continue round trip is asked for.
-        curl_slist* headers = curl_slist_append(nullptr, "Content-Type:");
-        headers = curl_slist_append(headers, "Expect:");
-        for (const auto& [name, value] : request.allHTTPHeaderFields) {
-            if (name.find_first_of(":\r\n") != std::string::npos || value.find_first_of("\r\n") != std::string::npos) {
-                continue;  // a field that would split the header block is not sent
-            }
-            headers = curl_slist_append(headers, (name + ": " + value).c_str());
-        }
-        transfer->headers = headers;
-        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
-        if (curl_multi_add_handle(multi, easy) != CURLM_OK) {
-            complete(transfer->task, std::nullopt, std::nullopt, URLError{URLError::unknown, "transfer not started"});
-            return;
-        }
-        transfer->task->state_ = URLSessionDataTask::State::running;
-        transfers.emplace(easy, std::move(transfer));
-    };
-
-    for (;;) {
-        std::deque<std::shared_ptr<URLSessionDataTask>> incoming;
-        std::vector<std::shared_ptr<URLSessionDataTask>> cancelled;
-        {
-            std::lock_guard lock(mutex_);
-            if (stopping_) break;
-            incoming.swap(incoming_);
-            cancelled.swap(cancelled_);
-        }
-        for (auto& task : incoming) start(std::move(task));
-        for (const auto& task : cancelled) {
-            for (auto it = transfers.begin(); it != transfers.end(); ++it) {
-                if (it->second->task != task) continue;
-                curl_multi_remove_handle(multi, it->first);
-                auto done = std::move(it->second);
-                transfers.erase(it);
-                complete(done->task, std::nullopt, std::nullopt, URLError{URLError::cancelled, "cancelled"});
-                break;
-            }
-        }
-
-        int stillRunning = 0;
-        curl_multi_perform(multi, &stillRunning);
-        int queued = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
-            if (message->msg != CURLMSG_DONE) continue;
-            CURL* easy = message->easy_handle;
-            CURLcode result = message->data.result;
-            curl_multi_remove_handle(multi, easy);
-            auto it = transfers.find(easy);
-            if (it == transfers.end()) continue;
-            auto done = std::move(it->second);
-            transfers.erase(it);
-            if (result == CURLE_OK) {
-                HTTPURLResponse response;
-                long status = 0;
-                curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-                char* effective = nullptr;
-                curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective);
-                response.statusCode = static_cast<int>(status);
-                response.url = effective ? effective : done->task->request_.url;
-                response.headerFields = std::move(done->headerFields);
-                complete(done->task, std::move(done->received), std::move(response), std::nullopt);
-            } else {
-                std::string text = done->errorText[0] ? done->errorText : curl_easy_strerror(result);
-                complete(done->task, std::nullopt, std::nullopt, URLError{errorCode(result), text});
-            }
-        }
-        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+// Sets up one transfer of `request` on its handle: http(s) only, redirects followed, the
+// request's own timeout, body and header fields.
+void configure(URLSessionEngine::Transfer& transfer, const URLRequest& request, const std::string& noProxy) {
+    CURL* easy = transfer.easy;
+    curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, &transfer);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 16L);
+    curl_easy_setopt(easy, CURLOPT_NOPROXY, noProxy.c_str());
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorText);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &onData);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &onHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
+    double timeout = request.timeoutInterval;
+    if (std::isfinite(timeout) && timeout > 0) {
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::ceil(std::min(timeout, 1e6) * 1000)));
     }
+    if (request.httpBody) {
+        transfer.body.assign(request.httpBody->begin(), request.httpBody->end());
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(transfer.body.size()));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, transfer.body.c_str());
+    }
+    if (request.httpMethod != "GET" || request.httpBody) {
+        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.httpMethod.c_str());
+    }
+    // The transport adds no header of its own beyond Host, Accept and Content-Length: a body
+    // is not declared as a form, and no 100-continue round trip is asked for.
+    curl_slist* headers = curl_slist_append(nullptr, "Content-Type:");
+    headers = curl_slist_append(headers, "Expect:");
+    for (const auto& [name, value] : request.allHTTPHeaderFields) {
+        if (name.find_first_of(":\r\n") != std::string::npos || value.find_first_of("\r\n") != std::string::npos) {
+            continue;  // a field that would split the header block is not sent
+        }
+        headers = curl_slist_append(headers, (name + ": " + value).c_str());
+    }
+    transfer.headers = headers;
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+}
 
-    for (auto& [easy, transfer] : transfers) curl_multi_remove_handle(multi, easy);
-    transfers.clear();
+}  // namespace
+
+void URLSessionEngine::run() {
+    const std::string noProxy = noProxyList();
+    std::deque<std::shared_ptr<URLSessionDataTask>> incoming;
+    std::vector<std::shared_ptr<URLSessionDataTask>> cancelled;
+    while (takeWork(incoming, cancelled)) {
+        for (auto& task : incoming) startTransfer(std::move(task), noProxy);
+        for (const auto& task : cancelled) cancelTransfer(task);
+        incoming.clear();
+        cancelled.clear();
+        performTransfers();
+        // Sleeps until a socket is ready, a wake-up (new work, a cancel, shutdown) or a second.
+        curl_multi_poll(static_cast<CURLM*>(multi_), nullptr, 0, 1000, nullptr);
+    }
+    abandonTransfers();
+}
+
+bool URLSessionEngine::takeWork(std::deque<std::shared_ptr<URLSessionDataTask>>& incoming,
+                                std::vector<std::shared_ptr<URLSessionDataTask>>& cancelled) {
+    std::lock_guard lock(mutex_);
+    if (stopping_) return false;
+    incoming.swap(incoming_);
+    cancelled.swap(cancelled_);
+    return true;
+}
+
+void URLSessionEngine::startTransfer(std::shared_ptr<URLSessionDataTask> task, const std::string& noProxy) {
+    auto transfer = std::make_unique<Transfer>();
+    transfer->task = std::move(task);
+    transfer->easy = curl_easy_init();
+    if (!transfer->easy) {
+        complete(transfer->task, std::nullopt, std::nullopt, URLError{URLError::unknown, "no transfer handle"});
+        return;
+    }
+    configure(*transfer, transfer->task->request_, noProxy);
+    if (curl_multi_add_handle(static_cast<CURLM*>(multi_), transfer->easy) != CURLM_OK) {
+        complete(transfer->task, std::nullopt, std::nullopt, URLError{URLError::unknown, "transfer not started"});
+        return;
+    }
+    transfer->task->state_ = URLSessionDataTask::State::running;
+    CURL* easy = transfer->easy;
+    transfers_.emplace(easy, std::move(transfer));
+}
+
+void URLSessionEngine::cancelTransfer(const std::shared_ptr<URLSessionDataTask>& task) {
+    auto it = std::find_if(transfers_.begin(), transfers_.end(), [&](const auto& entry) { return entry.second->task == task; });
+    if (it == transfers_.end()) return;
+    curl_multi_remove_handle(static_cast<CURLM*>(multi_), it->first);
+    auto done = std::move(it->second);
+    transfers_.erase(it);
+    complete(done->task, std::nullopt, std::nullopt, URLError{URLError::cancelled, "cancelled"});
+}
+
+void URLSessionEngine::performTransfers() {
+    auto* multi = static_cast<CURLM*>(multi_);
+    int stillRunning = 0;
+    curl_multi_perform(multi, &stillRunning);
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+        if (message->msg != CURLMSG_DONE) continue;
+        CURL* easy = message->easy_handle;
+        CURLcode result = message->data.result;
+        curl_multi_remove_handle(multi, easy);
+        auto it = transfers_.find(easy);
+        if (it == transfers_.end()) continue;
+        auto done = std::move(it->second);
+        transfers_.erase(it);
+        finishTransfer(*done, result);
+    }
+}
+
+void URLSessionEngine::finishTransfer(Transfer& done, int curlResult) {
+    auto result = static_cast<CURLcode>(curlResult);
+    if (result != CURLE_OK) {
+        std::string text = done.errorText[0] ? done.errorText : curl_easy_strerror(result);
+        complete(done.task, std::nullopt, std::nullopt, URLError{errorCode(result), text});
+        return;
+    }
+    HTTPURLResponse response;
+    long status = 0;
+    curl_easy_getinfo(done.easy, CURLINFO_RESPONSE_CODE, &status);
+    char* effective = nullptr;
+    curl_easy_getinfo(done.easy, CURLINFO_EFFECTIVE_URL, &effective);
+    response.statusCode = static_cast<int>(status);
+    response.url = effective ? effective : done.task->request_.url;
+    response.headerFields = std::move(done.headerFields);
+    complete(done.task, std::move(done.received), std::move(response), std::nullopt);
+}
+
+void URLSessionEngine::abandonTransfers() {
+    for (auto& [easy, transfer] : transfers_) curl_multi_remove_handle(static_cast<CURLM*>(multi_), easy);
+    transfers_.clear();
 }
 
 std::vector<URLRequest> URLSessionEngine::resumedRequests() const {

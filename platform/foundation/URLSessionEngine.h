@@ -4,8 +4,10 @@
 // session's delegate queue. Internal to URLSession.
 #include <condition_variable>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -33,7 +35,17 @@ public:
     struct Transfer;
 
 private:
+    // The transfer thread: takes new and cancelled work, starts and cancels transfers, lets
+    // curl move the data, completes the finished ones, and sleeps until something happens.
     void run();
+    // False once the engine is shutting down.
+    bool takeWork(std::deque<std::shared_ptr<URLSessionDataTask>>& incoming,
+                  std::vector<std::shared_ptr<URLSessionDataTask>>& cancelled);
+    void startTransfer(std::shared_ptr<URLSessionDataTask> task, const std::string& noProxy);
+    void cancelTransfer(const std::shared_ptr<URLSessionDataTask>& task);
+    void performTransfers();
+    void finishTransfer(Transfer& done, int curlResult);
+    void abandonTransfers();
     void complete(const std::shared_ptr<URLSessionDataTask>& task, std::optional<Data> data,
                   std::optional<HTTPURLResponse> response, std::optional<URLError> error);
 
@@ -47,6 +59,8 @@ private:
     bool stopping_ = false;
     void* multi_ = nullptr;  // CURLM*
     std::thread thread_;
+    // Running transfers by their curl handle (CURL*); used by the transfer thread only.
+    std::map<void*, std::unique_ptr<Transfer>> transfers_;
 };
 
 }  // namespace foundation

@@ -16,7 +16,7 @@ PathMonitor::BackendFactory& factory() {
 struct PathMonitor::State {
     std::mutex mutex;
     UpdateHandler handler;
-    foundation::DispatchQueue* queue = nullptr;
+    std::shared_ptr<foundation::DispatchQueue> queue;
     std::optional<Path> lastReported;
     Path current;
     bool cancelled = false;
@@ -31,11 +31,11 @@ void PathMonitor::setPathUpdateHandler(UpdateHandler handler) {
     state_->handler = std::move(handler);
 }
 
-void PathMonitor::start(foundation::DispatchQueue& queue) {
+void PathMonitor::start(std::shared_ptr<foundation::DispatchQueue> queue) {
     {
         std::lock_guard lock(state_->mutex);
-        if (state_->queue || state_->cancelled) return;
-        state_->queue = &queue;
+        if (!queue || state_->queue || state_->cancelled) return;
+        state_->queue = std::move(queue);
     }
     backend_ = makeBackend();
     std::weak_ptr<State> weak = state_;

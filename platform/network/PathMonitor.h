@@ -29,8 +29,8 @@ public:
 
     // Set before `start`.
     void setPathUpdateHandler(UpdateHandler handler);
-    // The queue must outlive the monitor or its `cancel`. A second start does nothing.
-    void start(foundation::DispatchQueue& queue);
+    // The monitor holds the queue until it is destroyed. A second start does nothing.
+    void start(std::shared_ptr<foundation::DispatchQueue> queue);
     void cancel();
 
     // The last path reported by the backend (unsatisfied before the first report).

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/foundation/DispatchQueue.h"
+
 namespace ui {
 
 void Control::setEnabled(bool enabled) {
@@ -42,6 +44,7 @@ unsigned Control::allControlEvents() const {
 }
 
 void Control::sendActions(unsigned events) {
+    foundation::assertMainQueue("Control::sendActions");
     auto self = weak_from_this().lock();  // an action may remove the control
     const auto entries = entries_;
     for (const auto& entry : entries) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Layer.h"
@@ -58,6 +59,7 @@ Rect View::frame() const {
 }
 
 void View::setFrame(const Rect& frame) {
+    foundation::assertMainQueue("View::setFrame");
     center_ = frame.center();
     if (frame.size != bounds_.size) {
         setBounds(Rect(bounds_.origin, Size{frame.width(), frame.height()}));
@@ -67,6 +69,7 @@ void View::setFrame(const Rect& frame) {
 }
 
 void View::setBounds(const Rect& bounds) {
+    foundation::assertMainQueue("View::setBounds");
     const Size oldSize = bounds_.size;
     if (bounds == bounds_) return;
     bounds_ = bounds;
@@ -79,16 +82,19 @@ void View::setBounds(const Rect& bounds) {
 }
 
 void View::setCenter(Point center) {
+    foundation::assertMainQueue("View::setCenter");
     center_ = center;
     updateLayerFrame();
 }
 
 void View::setTransform(const AffineTransform& transform) {
+    foundation::assertMainQueue("View::setTransform");
     transform_ = transform;
     updateLayerFrame();
 }
 
 void View::setBackgroundColor(std::optional<Color> color) {
+    foundation::assertMainQueue("View::setBackgroundColor");
     backgroundColor_ = std::move(color);
     if (layer_) layer_->setBackgroundColor(backgroundColor_ ? std::optional<Color>(backgroundColor_->cgColor()) : std::nullopt);
 }
@@ -119,6 +125,7 @@ void View::updateLayerFrame() {
 void View::addSubview(const std::shared_ptr<View>& view) { insertSubview(view, subviews_.size()); }
 
 void View::insertSubview(const std::shared_ptr<View>& view, std::size_t index) {
+    foundation::assertMainQueue("View::insertSubview");
     if (!view || view.get() == this || isDescendant(*view)) return;
     if (view->superview().get() == this) {
         auto it = std::find(subviews_.begin(), subviews_.end(), view);
@@ -161,18 +168,21 @@ void View::insertSubviewBelow(const std::shared_ptr<View>& view, const View& sib
 }
 
 void View::bringSubviewToFront(const View& view) {
+    foundation::assertMainQueue("View::bringSubviewToFront");
     for (const auto& subview : subviews_) {
         if (subview.get() == &view) return insertSubview(subview, subviews_.size());
     }
 }
 
 void View::sendSubviewToBack(const View& view) {
+    foundation::assertMainQueue("View::sendSubviewToBack");
     for (const auto& subview : subviews_) {
         if (subview.get() == &view) return insertSubview(subview, 0);
     }
 }
 
 void View::removeFromSuperview() {
+    foundation::assertMainQueue("View::removeFromSuperview");
     auto parent = superview();
     if (!parent) return;
     auto self = weak_from_this().lock();  // keeps the view alive while it leaves
@@ -275,6 +285,7 @@ Rect View::convert(const Rect& rect, const View* to) const {
 }
 
 void View::addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer) {
+    foundation::assertMainQueue("View::addGestureRecognizer");
     if (!recognizer) return;
     if (auto old = recognizer->view(); old && old.get() != this) old->removeGestureRecognizer(*recognizer);
     if (std::find(gestureRecognizers_.begin(), gestureRecognizers_.end(), recognizer) != gestureRecognizers_.end()) return;
@@ -283,6 +294,7 @@ void View::addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recogn
 }
 
 void View::removeGestureRecognizer(const GestureRecognizer& recognizer) {
+    foundation::assertMainQueue("View::removeGestureRecognizer");
     auto it = std::find_if(gestureRecognizers_.begin(), gestureRecognizers_.end(),
                            [&](const auto& r) { return r.get() == &recognizer; });
     if (it == gestureRecognizers_.end()) return;
@@ -294,6 +306,7 @@ void View::removeGestureRecognizer(const GestureRecognizer& recognizer) {
 // Constraints and layout -------------------------------------------------------------------------
 
 void View::addConstraint(const std::shared_ptr<LayoutConstraint>& constraint) {
+    foundation::assertMainQueue("View::addConstraint");
     if (!constraint) return;
     if (auto holder = constraint->installedView()) {
         if (holder.get() == this) return;
@@ -309,6 +322,7 @@ void View::addConstraints(const std::vector<std::shared_ptr<LayoutConstraint>>& 
 }
 
 void View::removeConstraint(const std::shared_ptr<LayoutConstraint>& constraint) {
+    foundation::assertMainQueue("View::removeConstraint");
     auto it = std::find(constraints_.begin(), constraints_.end(), constraint);
     if (it == constraints_.end()) return;
     constraint->installedOn_.reset();
@@ -317,11 +331,13 @@ void View::removeConstraint(const std::shared_ptr<LayoutConstraint>& constraint)
 }
 
 void View::setNeedsLayout() {
+    foundation::assertMainQueue("View::setNeedsLayout");
     needsLayout_ = true;
     if (auto w = window()) w->scheduleLayoutPass();
 }
 
 void View::layoutIfNeeded() {
+    foundation::assertMainQueue("View::layoutIfNeeded");
     auto self = weak_from_this().lock();
     if (needsLayout_) {
         needsLayout_ = false;
@@ -496,6 +512,7 @@ EdgeInsets View::safeAreaInsets() const {
 // Drawing ---------------------------------------------------------------------------------------
 
 void View::setNeedsDisplay() {
+    foundation::assertMainQueue("View::setNeedsDisplay");
     needsDisplay_ = true;
     if (auto w = window()) w->scheduleLayoutPass();
 }

@@ -4,6 +4,7 @@
 #include <cxxabi.h>
 #include <typeinfo>
 
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/NavigationController.h"
@@ -223,6 +224,7 @@ bool ViewController::isInWindow() const {
 
 void ViewController::present(const std::shared_ptr<ViewController>& controller, bool animated,
                              std::function<void()> completion) {
+    foundation::assertMainQueue("ViewController::present");
     if (!controller) return;
     auto host = presentationHost();
     if (host->presented_) {
@@ -271,6 +273,7 @@ void ViewController::present(const std::shared_ptr<ViewController>& controller, 
 }
 
 void ViewController::dismiss(bool animated, std::function<void()> completion) {
+    foundation::assertMainQueue("ViewController::dismiss");
     auto host = presentationHost();
     std::shared_ptr<ViewController> presenter;
     std::shared_ptr<ViewController> target;
@@ -324,6 +327,7 @@ void ViewController::finishDismissal(std::vector<std::shared_ptr<ViewController>
 }
 
 bool ViewController::dismissInteractively() {
+    foundation::assertMainQueue("ViewController::dismissInteractively");
     auto host = presentationHost();
     auto presenter = host->presenting_.lock();
     if (!presenter || presenter->presented_ != host || host->modalInPresentation_ ||

@@ -55,12 +55,13 @@ struct CaptureSessionTest : ::testing::Test {
     std::shared_ptr<CaptureVideoDataOutput> output = CaptureVideoDataOutput::make();
     std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
 
-    void wire(std::shared_ptr<FrameSource> source, DispatchQueue& queue = DispatchQueue::main()) {
+    void wire(std::shared_ptr<FrameSource> source,
+              std::shared_ptr<DispatchQueue> queue = DispatchQueue::main().shared_from_this()) {
         device->setFrameSource(std::move(source));
         session.setSessionPreset(SessionPreset::vga640x480);
         session.addInput(CaptureDeviceInput::make(device));
         output->setPixelFormatType(PixelFormatType::yuv420BiPlanarFullRange);
-        output->setSampleBufferDelegate(recorder, &queue);
+        output->setSampleBufferDelegate(recorder, std::move(queue));
         session.addOutput(output);
     }
 };
@@ -126,7 +127,7 @@ TEST_F(CaptureSessionTest, FramesArriveAtTheSourcesRateInVirtualTime) {
         auto rec = std::make_shared<Recorder>();
         device->setFrameSource(FrameSource::still(uniform(90), FrameValues{}, rate));
         local.addInput(CaptureDeviceInput::make(device));
-        out->setSampleBufferDelegate(rec, &DispatchQueue::main());
+        out->setSampleBufferDelegate(rec, DispatchQueue::main().shared_from_this());
         local.addOutput(out);
         const double start = env.now();
         local.startRunning();
@@ -214,7 +215,7 @@ TEST_F(CaptureSessionTest, PixelFormatOfTheOutputIsHonoured) {
     auto videoRange = CaptureVideoDataOutput::make();
     auto other = std::make_shared<Recorder>();
     EXPECT_EQ(videoRange->pixelFormatType(), PixelFormatType::yuv420BiPlanarVideoRange) << "the camera's own";
-    videoRange->setSampleBufferDelegate(other, &DispatchQueue::main());
+    videoRange->setSampleBufferDelegate(other, DispatchQueue::main().shared_from_this());
     session.addOutput(videoRange);
     EXPECT_THROW(videoRange->setPixelFormatType(PixelFormatType::bgra32), std::invalid_argument);
     session.startRunning();
@@ -227,33 +228,49 @@ TEST_F(CaptureSessionTest, PixelFormatOfTheOutputIsHonoured) {
 }
 
 TEST_F(CaptureSessionTest, LateFramesForABusyQueueAreDiscardedUnlessKept) {
-    DispatchQueue frames("test.frames");
+    auto frames = DispatchQueue::make("test.frames");
     wire(FrameSource::still(uniform(90), FrameValues{}), frames);
     session.startRunning();
     env.advanceBy(0.1);  // three frames due; the queue has not run yet
     EXPECT_TRUE(recorder->samples.empty()) << "delivered on the output's queue only";
-    frames.drain();
+    frames->drain();
     EXPECT_EQ(recorder->samples.size(), 1u);
     EXPECT_EQ(recorder->dropped, 2);
     EXPECT_EQ(output->droppedCount(), 2u);
 
     output->setAlwaysDiscardsLateVideoFrames(false);
     env.advanceBy(0.1);
-    frames.drain();
+    frames->drain();
     EXPECT_EQ(recorder->samples.size(), 4u);
     EXPECT_EQ(recorder->dropped, 2);
     session.stopRunning();
 }
 
+TEST_F(CaptureSessionTest, AnOutputHoldsItsQueueWhileItDeliversThere) {
+    auto frames = DispatchQueue::make("test.frames");
+    std::weak_ptr<DispatchQueue> weak = frames;
+    wire(FrameSource::still(uniform(90), FrameValues{}), std::move(frames));
+    session.startRunning();
+    env.advanceBy(1.0 / 30);
+    auto queue = weak.lock();
+    ASSERT_TRUE(queue) << "the output keeps the queue its frames go to";
+    queue->drain();
+    EXPECT_EQ(recorder->samples.size(), 1u);
+    output->setSampleBufferDelegate(recorder, DispatchQueue::main().shared_from_this());
+    queue.reset();
+    EXPECT_TRUE(weak.expired()) << "and lets go of it for another";
+    session.stopRunning();
+}
+
 TEST_F(CaptureSessionTest, AGoneDelegateGetsNoFrames) {
-    DispatchQueue frames("test.frames");
+    auto frames = DispatchQueue::make("test.frames");
     wire(FrameSource::still(uniform(90), FrameValues{}), frames);
     session.startRunning();
     env.advanceBy(1.0 / 30);  // one frame queued for the delegate
     std::weak_ptr<Recorder> weak = recorder;
     recorder.reset();
     EXPECT_TRUE(weak.expired()) << "the output holds its delegate weakly";
-    frames.drain();
+    frames->drain();
     env.advanceBy(1.0);
     EXPECT_EQ(output->deliveredCount(), 0u);
 }
@@ -274,7 +291,7 @@ TEST_F(CaptureSessionTest, InputsMustSuitThePreset) {
 
 TEST_F(CaptureSessionTest, ASessionWithoutInputsRunsWithoutFrames) {
     session.addOutput(output);
-    output->setSampleBufferDelegate(recorder, &DispatchQueue::main());
+    output->setSampleBufferDelegate(recorder, DispatchQueue::main().shared_from_this());
     session.startRunning();
     env.advanceBy(1.0);
     EXPECT_TRUE(session.isRunning());
@@ -285,7 +302,7 @@ TEST_F(CaptureSessionTest, DestroyingARunningSessionStopsItsFrames) {
     auto local = std::make_unique<CaptureSession>();
     device->setFrameSource(FrameSource::still(uniform(90), FrameValues{}));
     local->addInput(CaptureDeviceInput::make(device));
-    output->setSampleBufferDelegate(recorder, &DispatchQueue::main());
+    output->setSampleBufferDelegate(recorder, DispatchQueue::main().shared_from_this());
     local->addOutput(output);
     local->startRunning();
     env.advanceBy(0.1);

@@ -73,7 +73,7 @@ protected:
     test::TestEnvironment env;
     std::shared_ptr<RecordingAnalytics> analytics = std::make_shared<RecordingAnalytics>();
     int accessStateKnown = 0;
-    foundation::NotificationCenter::Token accessToken = foundation::NotificationCenter::defaultCenter().addObserver(
+    foundation::Observation accessToken = foundation::NotificationCenter::defaultCenter().addObserver(
         NotificationName::cameraAccessStateKnown, [this](const foundation::Notification&) { ++accessStateKnown; });
 };
 
@@ -227,7 +227,7 @@ TEST_F(CameraServiceTest, SetUpFixesTheCameraForMeasuring) {
     const auto outputs = camera().session->outputs();
     ASSERT_EQ(outputs.size(), 1u);
     EXPECT_EQ(outputs[0]->pixelFormatType(), av::PixelFormatType::yuv420BiPlanarFullRange);
-    EXPECT_EQ(outputs[0]->sampleBufferCallbackQueue(), &foundation::DispatchQueue::main());
+    EXPECT_EQ(outputs[0]->sampleBufferCallbackQueue().get(), &foundation::DispatchQueue::main());
     EXPECT_EQ(outputs[0]->sampleBufferDelegate().get(), &camera());
 
     // The set-up's own start is forced past its own "initialising" state.

@@ -42,7 +42,7 @@ public:
     std::vector<Posted> posts;
 
 private:
-    foundation::NotificationCenter::Token token_;
+    foundation::Observation token_;
 };
 
 std::shared_ptr<const ui::Image> frame(cv::Mat bitmap) {

@@ -23,7 +23,7 @@ protected:
     test::TestEnvironment env;
     av::AudioSession& session = av::AudioSession::sharedInstance();
     std::vector<bool> seenLocked;  // the lock state each observer saw
-    foundation::NotificationCenter::Token token;
+    foundation::Observation token;
 };
 
 TEST_F(TouchControlServiceTest, AVolumeChangeUnlocksAndTellsTheMainScreen) {

@@ -42,10 +42,10 @@ TEST_F(NotificationCenterTest, RegisteringTwiceDeliversTwice) {
 }
 
 TEST_F(NotificationCenterTest, ObserverRemovedDuringDeliveryIsNotCalled) {
-    NotificationCenter::Token second;
+    foundation::Observation second;
     auto first = center.addObserver("X", [&](const Notification&) {
         calls.push_back("first");
-        second.remove();
+        second.invalidate();
     });
     second = center.addObserver("X", [&](const Notification&) { calls.push_back("second"); });
     center.post("X");
@@ -53,10 +53,10 @@ TEST_F(NotificationCenterTest, ObserverRemovedDuringDeliveryIsNotCalled) {
 }
 
 TEST_F(NotificationCenterTest, ObserverAddedDuringDeliveryWaitsForTheNextPost) {
-    NotificationCenter::Token late;
+    foundation::Observation late;
     auto first = center.addObserver("X", [&](const Notification&) {
         calls.push_back("first");
-        if (!late.isActive()) late = center.addObserver("X", [&](const Notification&) { calls.push_back("late"); });
+        if (!late.isValid()) late = center.addObserver("X", [&](const Notification&) { calls.push_back("late"); });
     });
     center.post("X");
     center.post("X");
@@ -71,12 +71,12 @@ TEST_F(NotificationCenterTest, TokenUnregistersWhenDestroyedAndMayOutliveTheCent
     EXPECT_TRUE(calls.empty());
     EXPECT_EQ(center.observerCount(), 0u);
 
-    NotificationCenter::Token survivor;
+    foundation::Observation survivor;
     {
         NotificationCenter shortLived;
         survivor = shortLived.addObserver("X", [](const Notification&) {});
     }
-    EXPECT_FALSE(survivor.isActive());
+    EXPECT_FALSE(survivor.isValid());
 }
 
 TEST_F(NotificationCenterTest, OwnerRegistrationsAreRemovedTogetherAndSkippedOnceTheOwnerIsGone) {

@@ -109,15 +109,15 @@ TEST_F(RunLoopTest, RunLoopHoldsTheTimerAndItsTargetUntilInvalidated) {
 }
 
 TEST_F(RunLoopTest, ManualQueuesRunOnlyWhenDrained) {
-    DispatchQueue queue("NetworkMonitor");
+    auto queue = DispatchQueue::make("NetworkMonitor");
     std::vector<std::string> ran;
-    queue.async([&] { ran.push_back("a"); });
+    queue->async([&] { ran.push_back("a"); });
     DispatchQueue::global(QualityOfService::userInitiated).async([&] { ran.push_back("g"); });
     EXPECT_TRUE(ran.empty());
-    EXPECT_EQ(queue.pendingCount(), 1u);
+    EXPECT_EQ(queue->pendingCount(), 1u);
     env.drain();
     EXPECT_EQ(ran.size(), 2u);
-    EXPECT_EQ(queue.label(), "NetworkMonitor");
+    EXPECT_EQ(queue->label(), "NetworkMonitor");
 }
 
 TEST_F(RunLoopTest, CancelledWorkItemDoesNotRun) {
@@ -132,12 +132,12 @@ TEST_F(RunLoopTest, CancelledWorkItemDoesNotRun) {
 
 TEST(DispatchQueueThreads, NamedQueueRunsOnItsOwnThreadOutsideTests) {
     ASSERT_FALSE(DispatchQueue::manualMode());
-    DispatchQueue queue("worker");
+    auto queue = DispatchQueue::make("worker");
     std::mutex m;
     std::condition_variable cv;
     std::thread::id ranOn;
     bool done = false;
-    queue.async([&] {
+    queue->async([&] {
         std::lock_guard lock(m);
         ranOn = std::this_thread::get_id();
         done = true;
@@ -146,6 +146,38 @@ TEST(DispatchQueueThreads, NamedQueueRunsOnItsOwnThreadOutsideTests) {
     std::unique_lock lock(m);
     ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(10), [&] { return done; }));
     EXPECT_NE(ranOn, std::this_thread::get_id());
+}
+
+
+TEST(DispatchQueueThreads, AQueueReleasedByItsOwnWorkEndsItsThreadQuietly) {
+    ASSERT_FALSE(DispatchQueue::manualMode());
+    struct Signal {
+        std::mutex m;
+        std::condition_variable cv;
+        bool released = false;
+    } signal;
+    // The queue goes with the block's captures, on the queue's own thread; the note is destroyed
+    // after it (members go in reverse order).
+    struct Note {
+        Signal* signal;
+        ~Note() {
+            std::lock_guard lock(signal->m);
+            signal->released = true;
+            signal->cv.notify_all();
+        }
+    };
+    struct Captures {
+        std::shared_ptr<Note> note;
+        std::shared_ptr<DispatchQueue> queue;
+    };
+    auto queue = DispatchQueue::make("self-owned");
+    std::weak_ptr<DispatchQueue> weak = queue;
+    auto* raw = queue.get();
+    auto captures = std::make_shared<Captures>(Captures{std::shared_ptr<Note>(new Note{&signal}), std::move(queue)});
+    raw->async([captures = std::move(captures)] {});
+    std::unique_lock lock(signal.m);
+    ASSERT_TRUE(signal.cv.wait_for(lock, std::chrono::seconds(10), [&] { return signal.released; }));
+    EXPECT_TRUE(weak.expired());
 }
 
 }  // namespace

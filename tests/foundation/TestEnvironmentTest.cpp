@@ -11,7 +11,7 @@ namespace {
 
 // What a test leaks must be reported by its environment, not silently carried into the next test.
 std::shared_ptr<foundation::Timer> leakedTimer;
-foundation::NotificationCenter::Token leakedObserver;
+foundation::Observation leakedObserver;
 
 TEST(TestEnvironmentTest, ReportsATimerThatOutlivesTheTest) {
     EXPECT_NONFATAL_FAILURE(
@@ -32,7 +32,7 @@ TEST(TestEnvironmentTest, ReportsAnObserverOfTheDefaultCentreThatOutlivesTheTest
                 "X", [](const foundation::Notification&) {});
         },
         "an observer of the default centre outlived the test");
-    leakedObserver.remove();
+    leakedObserver.invalidate();
 }
 
 }  // namespace

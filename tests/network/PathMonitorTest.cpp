@@ -131,7 +131,7 @@ class PathMonitorTest : public ::testing::Test {
 protected:
     vantelo::test::TestEnvironment env;
     FakeNetwork network;
-    foundation::DispatchQueue queue{"PathMonitorTest"};
+    std::shared_ptr<foundation::DispatchQueue> queue = foundation::DispatchQueue::make("PathMonitorTest");
     std::vector<Status> seen;
 };
 
@@ -144,7 +144,7 @@ TEST_F(PathMonitorTest, ReportsTheCurrentPathThenOnlyChangesOnItsQueue) {
     }
     EXPECT_TRUE(seen.empty());
     EXPECT_EQ(monitor.currentPath().status, Status::unsatisfied);
-    queue.drain();
+    queue->drain();
     EXPECT_EQ(seen, (std::vector<Status>{Status::unsatisfied, Status::satisfied, Status::unsatisfied}));
 }
 
@@ -156,7 +156,7 @@ TEST_F(PathMonitorTest, NothingArrivesAfterCancelNotEvenWhatWasQueued) {
     network.setStatus(Status::unsatisfied);
     monitor.cancel();
     network.setStatus(Status::satisfied);
-    queue.drain();
+    queue->drain();
     EXPECT_TRUE(seen.empty());
     EXPECT_EQ(network.runningMonitorCount(), 0u);
     monitor.start(queue);  // a cancelled monitor stays cancelled

@@ -295,7 +295,7 @@ void CameraService::initSession() {
 
     auto output = av::CaptureVideoDataOutput::make();
     output->setPixelFormatType(av::PixelFormatType::yuv420BiPlanarFullRange);
-    output->setSampleBufferDelegate(weak_from_this(), &foundation::DispatchQueue::main());
+    output->setSampleBufferDelegate(weak_from_this(), foundation::DispatchQueue::main().shared_from_this());
     if (session->canAddOutput(output)) session->addOutput(output);
 
     if (!session->inputs().empty()) start(true);

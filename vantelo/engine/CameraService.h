@@ -12,7 +12,6 @@
 #include "platform/av/CaptureSession.h"
 #include "platform/av/CaptureTypes.h"
 #include "platform/av/CaptureVideoDataOutputSampleBufferDelegate.h"
-#include "platform/av/KeyValueObservation.h"
 #include "vantelo/engine/CoreAnalyticsService.h"
 
 namespace av {
@@ -110,7 +109,7 @@ private:
     CameraService();
     void report(CoreErrorCode code, bool isError) const;
 
-    av::KeyValueObservation runningObservation_;
+    foundation::Observation runningObservation_;
     bool hasUploadedDeviceData_ = false;  // main thread only
 };
 

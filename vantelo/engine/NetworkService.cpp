@@ -10,9 +10,9 @@ NetworkService& NetworkService::shared() {
     return instance.get();
 }
 
-NetworkService::NetworkService() : queue(std::make_unique<foundation::DispatchQueue>("NetworkMonitor")) {
+NetworkService::NetworkService() : queue(foundation::DispatchQueue::make("NetworkMonitor")) {
     monitor.setPathUpdateHandler([this](const network::Path& path) { pathChanged(path); });
-    monitor.start(*queue);
+    monitor.start(queue);
 }
 
 NetworkService::~NetworkService() {

@@ -26,7 +26,7 @@ public:
 
     // Written on the "NetworkMonitor" queue, read on the main thread.
     std::atomic<bool> connected{false};
-    std::unique_ptr<foundation::DispatchQueue> queue;
+    std::shared_ptr<foundation::DispatchQueue> queue;
     network::PathMonitor monitor;
 };
 
