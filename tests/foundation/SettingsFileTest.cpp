@@ -130,6 +130,15 @@ TEST(PropertyListHostileTest, TheSameShapesWithHarmlessValuesAreRead) {
     EXPECT_EQ(when->at("k"), PropertyValue(Date{1'234'567'890.25}));
 }
 
+TEST(PropertyListHostileTest, DateFinerThanAMicrosecondReadsAsItWillBeSaved) {
+    // Found by fuzzing: such a date changed with every save, as saving keeps microseconds.
+    auto read = readPropertyList(binaryEntry(ascii("k"), date(11012.1234567891)));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(readPropertyList(writePropertyListBinary(*read)), read);
+    ASSERT_TRUE(read->at("k").is<Date>());
+    EXPECT_NEAR(read->at("k").get<Date>()->timeIntervalSince1970, 978'307'200.0 + 11012.123457, 1e-7);
+}
+
 struct SettingsFileTest : ::testing::Test {
     vantelo::test::TestEnvironment env;
     UserDefaults& defaults() { return UserDefaults::standard(); }
