@@ -1,6 +1,11 @@
 #include "platform/foundation/Paths.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
+#include <string_view>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -57,27 +62,88 @@ void setCachesDirectory(std::optional<fs::path> dir) {
     cachesOverride = std::move(dir);
 }
 
-bool writeFileAtomically(const fs::path& file, const std::string& bytes) {
-    std::error_code ec;
-    if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
-    fs::path temporary = file;
-    temporary += ".tmp-" + std::to_string(::getpid());
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            fs::remove(temporary, ec);
+namespace {
+const std::string temporarySuffix = ".tmp-";
+
+std::error_code lastError() { return {errno, std::generic_category()}; }
+
+bool writeAll(int fd, const std::string& bytes, std::error_code& error) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        auto n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = lastError();
             return false;
         }
-    }
-    fs::rename(temporary, file, ec);
-    if (ec) {
-        fs::remove(temporary, ec);
-        return false;
+        done += static_cast<std::size_t>(n);
     }
     return true;
+}
+
+// The rename is durable only once the folder's entry is on disk too. The new content is in
+// place either way, so a folder that cannot be synced does not fail the write.
+void syncFolder(const fs::path& folder) {
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+}  // namespace
+
+bool writeFileAtomically(const fs::path& file, const std::string& bytes) {
+    std::error_code error;
+    return writeFileAtomically(file, bytes, error);
+}
+
+bool writeFileAtomically(const fs::path& file, const std::string& bytes, std::error_code& error) {
+    error.clear();
+    std::error_code ignored;
+    if (file.has_parent_path()) fs::create_directories(file.parent_path(), ignored);
+    fs::path temporary = file;
+    temporary += temporarySuffix + std::to_string(::getpid());
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        error = lastError();
+        return false;
+    }
+    bool written = writeAll(fd, bytes, error);
+    if (written && ::fsync(fd) != 0) {
+        error = lastError();
+        written = false;
+    }
+    if (::close(fd) != 0 && written) {
+        error = lastError();
+        written = false;
+    }
+    if (written) fs::rename(temporary, file, error);
+    if (!written || error) {
+        fs::remove(temporary, ignored);
+        return false;
+    }
+    syncFolder(file.parent_path());
+    return true;
+}
+
+int removeLeftoverTemporaries(const fs::path& file) {
+    std::error_code error;
+    auto folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    auto prefix = file.filename().string() + temporarySuffix;
+    int removed = 0;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        auto name = it->path().filename().string();
+        if (!name.starts_with(prefix)) continue;
+        auto digits = std::string_view(name).substr(prefix.size());
+        if (digits.empty() || digits.size() > 9 ||
+            !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        auto pid = static_cast<pid_t>(std::stol(std::string(digits)));
+        bool running = pid == ::getpid() || ::kill(pid, 0) == 0 || errno == EPERM;
+        std::error_code ignored;
+        if (running || !it->is_regular_file(ignored)) continue;
+        if (fs::remove(it->path(), ignored)) ++removed;
+    }
+    return removed;
 }
 
 std::optional<std::string> readFile(const fs::path& file) {

@@ -4,6 +4,8 @@
 // home ($VANTELO_HOME/caches when VANTELO_HOME is set). Tests point both at a temporary folder.
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <system_error>
 
 namespace foundation {
 
@@ -17,9 +19,15 @@ std::filesystem::path resourcesDirectory();
 void setDataDirectory(std::optional<std::filesystem::path> dir);
 void setCachesDirectory(std::optional<std::filesystem::path> dir);
 
-// Writes `bytes` to `file` through a temporary file and a rename, so readers see the old or the
-// new content, never a torn one. Creates the parent folder. False on failure.
+// Writes `bytes` to `file` through a temporary file ("<file>.tmp-<pid>") and a rename, so readers
+// see the old or the new content, never a torn one, even after a power cut: the temporary file
+// reaches the disk before the rename, and the folder's entry after it. Creates the parent folder.
+// False on failure, with the reason in `error` where given.
 bool writeFileAtomically(const std::filesystem::path& file, const std::string& bytes);
+bool writeFileAtomically(const std::filesystem::path& file, const std::string& bytes, std::error_code& error);
+// Removes the temporary files that writes of `file` killed half-way left beside it; those of a
+// process still running (a write in progress) stay. Returns how many were removed.
+int removeLeftoverTemporaries(const std::filesystem::path& file);
 std::optional<std::string> readFile(const std::filesystem::path& file);
 
 }  // namespace foundation

@@ -1,6 +1,14 @@
 #pragma once
-// Property-list values and the XML property-list file format (through libplist), used for the
-// settings file and for web archives.
+// Property-list values and the property-list file formats (through libplist): binary for the
+// settings file, as the phone keeps its own, and XML where a person reads the text.
+//
+// Reading is strict, because the bytes come from outside: a file holding a text or key with a
+// NUL character or invalid UTF-8, a date that is not a number or lies outside the storable range,
+// a unique-identifier value, nesting deeper than 64 levels or a file over 1 MiB is not a property
+// list we accept.
+// Dates are stored to the microsecond within 1932-12-13T20:45:52Z … 2069-01-19T03:14:07Z
+// (32-bit seconds around 2001, libplist's limit); writing clamps a date into that range (one that
+// is not a number writes as the earliest), so whatever is written reads back.
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -34,8 +42,9 @@ struct PropertyValue {
     bool operator==(const PropertyValue&) const = default;
 };
 
-// Serialises a dictionary as an XML property list.
+// Serialises a dictionary as an XML or a binary property list. Texts end at a NUL character.
 std::string writePropertyListXml(const PropertyDictionary& root);
+std::string writePropertyListBinary(const PropertyDictionary& root);
 // Parses XML or binary property lists; nullopt when the text is not a property list whose root
 // is a dictionary.
 std::optional<PropertyDictionary> readPropertyList(const std::string& bytes);

@@ -50,6 +50,7 @@ UserDefaults::UserDefaults(fs::path file) : file_(std::move(file)) { load(); }
 
 void UserDefaults::load() {
     if (file_.empty()) return;
+    removeLeftoverTemporaries(file_);
     std::error_code ec;
     if (!fs::exists(file_, ec)) return;
     auto bytes = readFile(file_);
@@ -63,8 +64,15 @@ void UserDefaults::load() {
     fs::path aside = file_;
     aside += ".unreadable-" + std::to_string(static_cast<long long>(Date::now().timeIntervalSince1970));
     fs::rename(file_, aside, ec);
-    loadError_ = "The settings file " + file_.string() + " could not be read; it was kept as " + aside.string() +
-                 " and the settings start empty.";
+    if (!ec) {
+        loadError_ = "The settings file " + file_.string() + " could not be read; it was kept as " + aside.string() +
+                     " and the settings start empty.";
+    } else {
+        // Left in place, so saving over it would destroy it: this run keeps its settings in memory.
+        saves_ = false;
+        loadError_ = "The settings file " + file_.string() + " could not be read, nor set aside (" + ec.message() +
+                     "); it is left as it is, and the settings start empty and are kept in memory only.";
+    }
     std::cerr << "vantelo: " << *loadError_ << '\n';
     log("❌ " + *loadError_);
 }
@@ -188,8 +196,18 @@ bool UserDefaults::synchronize() {
 
 bool UserDefaults::persistLocked() {
     if (!dirty_ || file_.empty()) return true;
-    if (!writeFileAtomically(file_, writePropertyListXml(app_))) {
-        log("❌ Could not write the settings file " + file_.string());
+    if (!saves_) return false;
+    std::error_code error;
+    if (!writeFileAtomically(file_, writePropertyListBinary(app_), error)) {
+        // The folder is often the one the log lives in, so standard error is where this is seen.
+        // Every change tries again; saying so at each one would bury everything else.
+        if (!writeFailureReported_) {
+            writeFailureReported_ = true;
+            auto message = "The settings cannot be saved in " + file_.parent_path().string() + " (" +
+                           error.message() + "); they are kept in memory while the program runs.";
+            std::cerr << "vantelo: " << message << '\n';
+            log("❌ " + message);
+        }
         return false;
     }
     dirty_ = false;

@@ -1,7 +1,9 @@
 #pragma once
-// The settings store. The application's domain is persisted as a property-list file, rewritten
-// atomically (temporary file, then rename) after every change, so a crash never leaves a torn or
-// stale file. Behind it lies the device's domain (read-only to the app, e.g. "AppleLanguages").
+// The settings store. The application's domain is persisted as a binary property-list file,
+// rewritten atomically and durably (temporary file synced, then renamed) after every change, so a
+// crash or a power cut never leaves a torn or stale file; temporary files left by a write killed
+// half-way are removed at start. A store that cannot write says so once on standard error and
+// keeps its values in memory. Behind it lies the device's domain (read-only to the app, e.g. "AppleLanguages").
 // Getters follow the platform: absent numbers read 0, absent bools false, absent texts none.
 #include <cstdint>
 #include <filesystem>
@@ -46,7 +48,8 @@ public:
     void setDate(const std::string& key, Date value) { set(key, PropertyValue(value)); }
     void setStringArray(const std::string& key, const std::vector<std::string>& value);
     void removeObject(const std::string& key);
-    // Writes any unsaved change; false when the file could not be written.
+    // Writes any unsaved change; false when the file could not be written (or is not written in
+    // this run, because an unreadable file could not be set aside).
     bool synchronize();
 
     // The device's domain, read when the application's domain has no value for a key.
@@ -61,7 +64,8 @@ public:
     [[nodiscard]] Observation observe(const std::string& key, Observer observer);
 
     const std::filesystem::path& file() const { return file_; }
-    // What went wrong reading the file at start, if anything (the file was set aside).
+    // What went wrong reading the file at start, if anything (the file was set aside, or if that
+    // failed, left as it was while the store keeps to memory).
     const std::optional<std::string>& loadError() const { return loadError_; }
     std::map<std::string, PropertyValue> dictionaryRepresentation() const;
 
@@ -80,6 +84,8 @@ private:
     PropertyDictionary app_;
     PropertyDictionary device_;
     bool dirty_ = false;
+    bool saves_ = true;
+    bool writeFailureReported_ = false;
     std::optional<std::string> loadError_;
     using KeyObservers = ObserverList<const std::optional<PropertyValue>&, const std::optional<PropertyValue>&>;
     mutable std::mutex observersMutex_;

@@ -71,7 +71,6 @@ TEST_F(UserDefaultsTest, EveryChangeIsOnDiskAndReadAgainAtTheNextLaunch) {
     defaults().setInteger("eyMB8lxc31", -1);
     defaults().setBool("hasAcceptedTerms", true);
     defaults().setString("previousAppVersion", "1.0X");
-    // The file keeps dates to the second, as the phone's text property lists do.
     defaults().setDate("lastCalibrationDate2", Date{1'234'567'890});
     defaults().setStringArray("AppleLanguages", {"fr"});
     defaults().setString("gone", "x");
@@ -158,7 +157,7 @@ TEST(PropertyListTest, RoundTripsEveryValueKind) {
         {"negative", PropertyValue(std::int64_t{-42})},
         {"big", PropertyValue(std::int64_t{9'000'000'000})},
         {"real", PropertyValue(0.1)},
-        {"text", PropertyValue("Grüße <&> \"x\"")},
+        {"text", PropertyValue("Grüße <&> \"x\" 🌱")},
         {"date", PropertyValue(Date{0})},
         {"data", PropertyValue(Data{0, 1, 255})},
         {"list", PropertyValue(PropertyArray{PropertyValue(true), PropertyValue("a")})},
@@ -166,9 +165,12 @@ TEST(PropertyListTest, RoundTripsEveryValueKind) {
     };
     auto xml = writePropertyListXml(root);
     EXPECT_NE(xml.find("<date>1970-01-01T00:00:00Z</date>"), std::string::npos) << xml;
-    auto back = readPropertyList(xml);
-    ASSERT_TRUE(back);
-    EXPECT_EQ(*back, root);
+    EXPECT_EQ(readPropertyList(xml), root);
+    // The binary form, the settings file's, also keeps a date's fraction of a second.
+    root["date"] = PropertyValue(Date{0.25});
+    root["smallest"] = PropertyValue(std::int64_t{INT64_MIN});
+    root["key with ünicode 🌱"] = PropertyValue(std::int64_t{INT64_MAX});
+    EXPECT_EQ(readPropertyList(writePropertyListBinary(root)), root);
 }
 
 TEST(PropertyListTest, RejectsTextThatIsNotADictionaryPropertyList) {
