@@ -11,6 +11,8 @@
 // view lays out its subviews that have `translatesAutoresizingMaskIntoConstraints() == false` from
 // the equality constraints it or they hold (edges, centres, width and height against the
 // superview, siblings or constants), using intrinsic content sizes where no size is constrained.
+// Siblings are placed in the order their constraints need, never in subview order; the README
+// lists the constraint kinds that are honoured.
 // `setNeedsLayout` in a window schedules one layout pass on the main queue; `layoutIfNeeded` runs
 // it at once.
 //
