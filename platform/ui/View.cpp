@@ -703,4 +703,6 @@ bool View::endEditing(bool force) {
 
 void View::awakeFromNib() {}
 
+std::optional<SnapshotText> View::snapshotText() { return std::nullopt; }
+
 }  // namespace ui

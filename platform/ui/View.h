@@ -82,6 +82,13 @@ struct AnimationOptions {
     static constexpr unsigned transitionFlipFromBottom = 7 << 20;
 };
 
+// A view's line in the window's text snapshot (TextSnapshot.h): "  <kind> <outlet>: <text>".
+struct SnapshotText {
+    std::string kind;  // "label", "button", "field"...
+    // None while the view shows nothing (an empty label): it has no line.
+    std::optional<std::string> text;
+};
+
 class View : public std::enable_shared_from_this<View> {
 public:
     // A size component that a view does not have on its own (intrinsicContentSize).
@@ -220,6 +227,12 @@ public:
     // The outlet name the interface file gave the view (for the text snapshot); empty if none.
     const std::string& outletName() const { return outletName_; }
     void setOutletName(std::string name) { outletName_ = std::move(name); }
+
+    // What the view shows in the window's text snapshot. None for a view that shows nothing of its
+    // own: the snapshot describes its subviews instead. A view that describes itself speaks for its
+    // subviews too (a button's title label is not listed again). Not const: a view may ask its
+    // delegate (a picker its row titles).
+    virtual std::optional<SnapshotText> snapshotText();
 
     // The controller whose root view this is, if any.
     std::shared_ptr<ViewController> owningViewController() const { return owningController_.lock(); }
