@@ -29,4 +29,8 @@ Size ActivityIndicatorView::intrinsicContentSize() const {
     return large ? Size{37, 37} : Size{20, 20};
 }
 
+std::optional<SnapshotText> ActivityIndicatorView::snapshotText() {
+    return SnapshotText{"spinner", isAnimating() ? "spinning" : "stopped"};
+}
+
 }  // namespace ui

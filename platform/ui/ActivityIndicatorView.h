@@ -22,6 +22,8 @@ public:
     void setHidesWhenStopped(bool hides);
     Size intrinsicContentSize() const override;
 
+    std::optional<SnapshotText> snapshotText() override;
+
 private:
     Style style_;
     std::optional<Color> color_;

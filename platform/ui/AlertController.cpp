@@ -1,5 +1,6 @@
 #include "platform/ui/AlertController.h"
 
+#include "platform/foundation/WeakFrom.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
@@ -81,7 +82,7 @@ void AlertController::loadView() {
         button->setTitle(action->title(), ControlState::normal);
         button->setOutletName("action");
         button->setEnabled(action->isEnabled());
-        std::weak_ptr<AlertController> weakSelf = std::static_pointer_cast<AlertController>(shared_from_this());
+        auto weakSelf = foundation::weakFrom(this);
         std::weak_ptr<AlertAction> weakAction = action;
         button->addAction(ControlEvents::touchUpInside, [weakSelf, weakAction](Control&) {
             auto self = weakSelf.lock();

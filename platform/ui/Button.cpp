@@ -120,4 +120,13 @@ Size Button::intrinsicContentSize() const {
     return {width, height};
 }
 
+std::optional<SnapshotText> Button::snapshotText() {
+    std::string shown = displayedTitle();
+    if (shown.empty() && currentImage()) shown = "(image)";
+    if (shown.empty()) return SnapshotText{"button", std::nullopt};
+    if (!isEnabled()) shown += " (disabled)";
+    if (isSelected()) shown += " (selected)";
+    return SnapshotText{"button", std::move(shown)};
+}
+
 }  // namespace ui

@@ -48,6 +48,8 @@ public:
     void setHighlighted(bool highlighted) override;
     Size intrinsicContentSize() const override;
 
+    std::optional<SnapshotText> snapshotText() override;
+
 private:
     template <typename V>
     static std::optional<V> lookup(const std::map<unsigned, V>& values, unsigned state) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "platform/foundation/WeakFrom.h"
 #include "platform/ui/InterfaceError.h"
 #include "platform/ui/Layer.h"
 
@@ -87,7 +88,7 @@ void CollectionView::layoutInvalidated(const CollectionViewLayoutInvalidationCon
 
 void CollectionView::prepareLayoutIfNeeded() {
     if (!layout_) return;
-    layout_->collectionView_ = std::static_pointer_cast<CollectionView>(shared_from_this());
+    layout_->collectionView_ = foundation::weakFrom(this);
     if (layout_->valid_) return;
     layout_->valid_ = true;
     if (!countsValid_) readCounts();

@@ -89,4 +89,10 @@ void Label::drawText(const Rect& rect) {
 
 void Label::draw(const Rect&) { drawText(bounds()); }
 
+std::optional<SnapshotText> Label::snapshotText() {
+    auto shown = text();
+    if (shown && shown->empty()) shown.reset();
+    return SnapshotText{"label", std::move(shown)};
+}
+
 }  // namespace ui

@@ -55,6 +55,8 @@ public:
     // Width in points of one line of `text` with `kern` after each character.
     static double textWidth(const std::string& text, const Font& font, double kern);
 
+    std::optional<SnapshotText> snapshotText() override;
+
 private:
     Size textSize(double maximumWidth, int lines) const;
 

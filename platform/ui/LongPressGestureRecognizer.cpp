@@ -1,5 +1,6 @@
 #include "platform/ui/LongPressGestureRecognizer.h"
 
+#include "platform/foundation/WeakFrom.h"
 #include "platform/ui/Window.h"
 
 namespace ui {
@@ -15,9 +16,9 @@ void LongPressGestureRecognizer::touchBegan(const Touch& touch) {
     GestureRecognizer::touchBegan(touch);
     cancelTimer();
     auto& loop = foundation::RunLoop::main();
-    std::weak_ptr<GestureRecognizer> weak = weak_from_this();
-    pending_ = loop.schedule(loop.now() + foundation::secondsToNanoseconds(minimumPressDuration_), [weak] {
-        auto self = std::static_pointer_cast<LongPressGestureRecognizer>(weak.lock());
+    pending_ = loop.schedule(loop.now() + foundation::secondsToNanoseconds(minimumPressDuration_),
+                             [weak = foundation::weakFrom(this)] {
+        auto self = weak.lock();
         if (!self) return;
         self->pending_ = 0;
         if (self->state() != GestureRecognizerState::possible || !self->isEnabled()) return;

@@ -13,6 +13,8 @@ public:
     int currentPage() const { return current_; }
     void setCurrentPage(int page);
 
+    std::optional<SnapshotText> snapshotText() override;
+
 private:
     int pages_ = 0;
     int current_ = 0;

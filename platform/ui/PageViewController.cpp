@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/WeakFrom.h"
 
 namespace ui {
 
@@ -57,7 +58,7 @@ std::shared_ptr<ViewController> PageViewController::beginSwipe(NavigationDirecti
     if (incoming_ || pages_.empty()) return nullptr;
     auto source = dataSource();
     if (!source) return nullptr;
-    auto self = std::static_pointer_cast<PageViewController>(shared_from_this());
+    auto self = foundation::sharedFrom(this);
     auto current = pages_.front();
     auto next = direction == NavigationDirection::forward ? source->viewControllerAfter(*self, *current)
                                                           : source->viewControllerBefore(*self, *current);
@@ -74,7 +75,7 @@ std::shared_ptr<ViewController> PageViewController::beginSwipe(NavigationDirecti
 
 void PageViewController::endSwipe(bool completed) {
     if (!incoming_) return;
-    auto self = std::static_pointer_cast<PageViewController>(shared_from_this());
+    auto self = foundation::sharedFrom(this);
     auto incoming = std::exchange(incoming_, nullptr);
     auto current = pages_.front();
     const bool onScreen = isOnScreen();

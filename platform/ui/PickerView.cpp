@@ -62,4 +62,17 @@ std::optional<std::string> PickerView::rowText(int row, int component) {
     return std::nullopt;
 }
 
+std::optional<SnapshotText> PickerView::snapshotText() {
+    // The selected row of each component, "(none)" where nothing is selected.
+    const int components = numberOfComponents();
+    if (components == 0) return SnapshotText{"picker", std::nullopt};
+    std::string shown;
+    for (int component = 0; component < components; ++component) {
+        if (component > 0) shown += " | ";
+        const int row = selectedRow(component);
+        shown += row < 0 ? "(none)" : rowText(row, component).value_or("row " + std::to_string(row + 1));
+    }
+    return SnapshotText{"picker", std::move(shown)};
+}
+
 }  // namespace ui

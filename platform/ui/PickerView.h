@@ -51,6 +51,8 @@ public:
     // The text the row shows: its title, or the text of its view when that is a label.
     std::optional<std::string> rowText(int row, int component);
 
+    std::optional<SnapshotText> snapshotText() override;
+
 private:
     std::weak_ptr<PickerViewDataSource> dataSource_;
     std::weak_ptr<PickerViewDelegate> delegate_;

@@ -1,5 +1,6 @@
 #include "platform/ui/ScrollView.h"
 
+#include "platform/foundation/WeakFrom.h"
 #include "platform/ui/GestureRecognizer.h"
 
 namespace ui {
@@ -21,10 +22,10 @@ void ScrollView::setContentOffset(Point offset) {
 void ScrollView::setContentOffset(Point offset, bool animated) {
     setContentOffset(offset);
     if (!animated) return;
-    std::weak_ptr<View> weak = weak_from_this();
     foundation::RunLoop& loop = foundation::RunLoop::main();
-    loop.schedule(loop.now() + foundation::secondsToNanoseconds(scrollAnimationDuration), [weak] {
-        auto self = std::static_pointer_cast<ScrollView>(weak.lock());
+    loop.schedule(loop.now() + foundation::secondsToNanoseconds(scrollAnimationDuration),
+                  [weak = foundation::weakFrom(this)] {
+        auto self = weak.lock();
         if (!self) return;
         if (auto d = self->delegate()) d->scrollViewDidEndScrollingAnimation(*self);
     });
@@ -41,7 +42,7 @@ void ScrollView::contentOffsetWillChange(const Rect&) {}
 
 void ScrollView::drag(Point translation, Point velocity) {
     if (!scrollEnabled_) return;
-    auto self = std::static_pointer_cast<ScrollView>(shared_from_this());
+    auto self = foundation::sharedFrom(this);
     if (pending_ != 0) foundation::RunLoop::main().cancel(pending_);
     pending_ = 0;
     decelerating_ = false;
@@ -56,10 +57,10 @@ void ScrollView::drag(Point translation, Point velocity) {
     if (!decelerate) return;
     decelerating_ = true;
     setContentOffset(target);
-    std::weak_ptr<View> weak = self;
+    std::weak_ptr<ScrollView> weak = self;
     foundation::RunLoop& loop = foundation::RunLoop::main();
     pending_ = loop.schedule(loop.now() + foundation::secondsToNanoseconds(decelerationDuration), [weak] {
-        auto view = std::static_pointer_cast<ScrollView>(weak.lock());
+        auto view = weak.lock();
         if (!view) return;
         view->pending_ = 0;
         view->decelerating_ = false;

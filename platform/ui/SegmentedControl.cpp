@@ -45,4 +45,14 @@ void SegmentedControl::handleTouchUpInside(const Touch& touch) {
     selectSegment(std::clamp(index, 0, numberOfSegments() - 1));
 }
 
+std::optional<SnapshotText> SegmentedControl::snapshotText() {
+    std::string shown;
+    for (int i = 0; i < numberOfSegments(); ++i) {
+        if (i > 0) shown += " | ";
+        const std::string title = titleForSegment(i).value_or("");
+        shown += i == selectedSegmentIndex() ? "[" + title + "]" : title;
+    }
+    return SnapshotText{"segments", std::move(shown)};
+}
+
 }  // namespace ui

@@ -26,6 +26,8 @@ public:
     // A person choosing segment `index` (for tests without a window).
     void selectSegment(int index);
 
+    std::optional<SnapshotText> snapshotText() override;
+
 protected:
     void handleTouchUpInside(const Touch& touch) override;
 

@@ -11,4 +11,6 @@ void Switch::handleTouchUpInside(const Touch&) {
     sendActions(ControlEvents::valueChanged);
 }
 
+std::optional<SnapshotText> Switch::snapshotText() { return SnapshotText{"switch", isOn() ? "on" : "off"}; }
+
 }  // namespace ui

@@ -12,6 +12,8 @@ public:
     void setOn(bool on, bool animated = false);
     Size intrinsicContentSize() const override { return {51, 31}; }
 
+    std::optional<SnapshotText> snapshotText() override;
+
 protected:
     void handleTouchUpInside(const Touch& touch) override;
 

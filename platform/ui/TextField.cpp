@@ -65,4 +65,9 @@ void TextField::pressReturn() {
 
 void TextField::handleTouchUpInside(const Touch&) { becomeFirstResponder(); }
 
+std::optional<SnapshotText> TextField::snapshotText() {
+    const auto shown = text();
+    return SnapshotText{"field", shown && !shown->empty() ? *shown : "(" + placeholder().value_or("") + ")"};
+}
+
 }  // namespace ui

@@ -47,6 +47,8 @@ public:
     // The return key.
     void pressReturn();
 
+    std::optional<SnapshotText> snapshotText() override;
+
 protected:
     void handleTouchUpInside(const Touch& touch) override;
 

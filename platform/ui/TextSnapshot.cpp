@@ -5,12 +5,6 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/PageControl.h"
-#include "platform/ui/SegmentedControl.h"
-#include "platform/ui/Switch.h"
-#include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -36,8 +30,8 @@ const char* styleName(ModalPresentationStyle style) {
     return "";
 }
 
-std::string describe(const char* kind, const View& view, const std::string& text) {
-    std::string line = std::string("  ") + kind;
+std::string describe(const std::string& kind, const View& view, const std::string& text) {
+    std::string line = "  " + kind;
     if (!view.outletName().empty()) line += " " + view.outletName();
     return line + ": " + text;
 }
@@ -46,49 +40,13 @@ bool intersects(const Rect& a, const Rect& b) {
     return a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() && b.minY() < a.maxY();
 }
 
-void collect(const View& view, const Rect& windowBounds, std::vector<Item>& items) {
+void collect(View& view, const Rect& windowBounds, std::vector<Item>& items) {
     if (view.isHidden() || view.alpha() < 0.01) return;
-    const Rect frame = view.frameInWindow();
-    auto add = [&](const std::string& line) {
-        if (intersects(frame, windowBounds) || frame.isEmpty()) items.push_back({frame, line});
-    };
-    if (auto* label = dynamic_cast<const Label*>(&view)) {
-        const auto text = label->text();
-        if (text && !text->empty()) add(describe("label", view, *text));
-        return;
-    }
-    if (auto* button = dynamic_cast<const Button*>(&view)) {
-        std::string text = button->displayedTitle();
-        if (text.empty() && button->currentImage()) text = "(image)";
-        if (text.empty()) return;
-        if (!button->isEnabled()) text += " (disabled)";
-        if (button->isSelected()) text += " (selected)";
-        add(describe("button", view, text));
-        return;
-    }
-    if (auto* field = dynamic_cast<const TextField*>(&view)) {
-        const auto text = field->text();
-        add(describe("field", view,
-                     text && !text->empty() ? *text : "(" + field->placeholder().value_or("") + ")"));
-        return;
-    }
-    if (auto* toggle = dynamic_cast<const Switch*>(&view)) {
-        add(describe("switch", view, toggle->isOn() ? "on" : "off"));
-        return;
-    }
-    if (auto* segments = dynamic_cast<const SegmentedControl*>(&view)) {
-        std::string text;
-        for (int i = 0; i < segments->numberOfSegments(); ++i) {
-            if (i > 0) text += " | ";
-            const std::string title = segments->titleForSegment(i).value_or("");
-            text += i == segments->selectedSegmentIndex() ? "[" + title + "]" : title;
+    if (auto shown = view.snapshotText()) {
+        const Rect frame = view.frameInWindow();
+        if (shown->text && (intersects(frame, windowBounds) || frame.isEmpty())) {
+            items.push_back({frame, describe(shown->kind, view, *shown->text)});
         }
-        add(describe("segments", view, text));
-        return;
-    }
-    if (auto* pages = dynamic_cast<const PageControl*>(&view)) {
-        add(describe("page", view,
-                     std::to_string(pages->currentPage() + 1) + " of " + std::to_string(pages->numberOfPages())));
         return;
     }
     for (const auto& child : view.subviews()) collect(*child, windowBounds, items);

@@ -6,6 +6,7 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/GraphicsContext.h"
+#include "platform/ui/InterfaceError.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -425,17 +426,66 @@ void solveAxis(std::optional<double> lead, std::optional<double> trail, std::opt
     else origin = currentOrigin;
 }
 
+// One bit per attribute, leading and trailing counting as left and right.
+unsigned attributeBit(LayoutAttribute attribute) {
+    switch (attribute) {
+    case LayoutAttribute::leading: return 1u << unsigned(LayoutAttribute::left);
+    case LayoutAttribute::trailing: return 1u << unsigned(LayoutAttribute::right);
+    case LayoutAttribute::notAnAttribute: return 0;
+    default: return 1u << unsigned(attribute);
+    }
+}
+
+// Whether the pinned attributes alone fix the position and the length of the axis of `attribute`.
+bool axisSettled(unsigned pinned, LayoutAttribute attribute, Size intrinsic) {
+    auto has = [&](LayoutAttribute a) { return (pinned & attributeBit(a)) != 0; };
+    const bool horizontal = attribute == LayoutAttribute::left || attribute == LayoutAttribute::right ||
+                            attribute == LayoutAttribute::leading || attribute == LayoutAttribute::trailing ||
+                            attribute == LayoutAttribute::centerX || attribute == LayoutAttribute::width;
+    const LayoutAttribute lead = horizontal ? LayoutAttribute::left : LayoutAttribute::top;
+    const LayoutAttribute trail = horizontal ? LayoutAttribute::right : LayoutAttribute::bottom;
+    const LayoutAttribute centre = horizontal ? LayoutAttribute::centerX : LayoutAttribute::centerY;
+    const LayoutAttribute length = horizontal ? LayoutAttribute::width : LayoutAttribute::height;
+    const double intrinsicLength = horizontal ? intrinsic.width : intrinsic.height;
+    const bool positioned = has(lead) || has(trail) || has(centre);
+    const bool sized = has(length) || (has(lead) && has(trail)) || intrinsicLength >= 0;
+    return positioned && sized;
+}
+
 }  // namespace
 
 void View::applyConstraints() {
-    // Constraints that can concern a subview: this view's, its ancestors' and the subview's own.
+    // Constraints that can concern a subview: this view's, its ancestors' and the subviews' own.
     std::vector<std::shared_ptr<LayoutConstraint>> candidates;
     for (auto view = weak_from_this().lock(); view; view = view->superview()) {
         candidates.insert(candidates.end(), view->constraints_.begin(), view->constraints_.end());
     }
+    std::vector<std::shared_ptr<View>> children;
     for (const auto& child : subviews_) {
-        if (child->translatesAutoresizing_) continue;
-        Solution solution;
+        candidates.insert(candidates.end(), child->constraints_.begin(), child->constraints_.end());
+        if (!child->translatesAutoresizing_) children.push_back(child);
+    }
+    auto indexOf = [&](const std::shared_ptr<View>& view) -> std::optional<std::size_t> {
+        if (!view || view.get() == this || view->superview().get() != this) return std::nullopt;
+        auto it = std::find(children.begin(), children.end(), view);
+        if (it == children.end()) return std::nullopt;
+        return std::size_t(it - children.begin());
+    };
+
+    // A constraint that can place a child: one where the child is the first item, or the second
+    // item of an equality that can be solved for it.
+    struct Use {
+        std::shared_ptr<LayoutConstraint> constraint;
+        bool asFirst;
+        std::optional<std::size_t> sibling;  // the other item, when it is a sibling laid out here too
+    };
+    const std::size_t count = children.size();
+    std::vector<std::vector<Use>> uses(count);
+    std::vector<Size> intrinsic(count);
+    std::vector<unsigned> pinned(count, 0);  // attributes given by the superview, outside views or constants
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto& child = children[i];
+        intrinsic[i] = child->intrinsicContentSize();
         // A constraint between the child and a view inside it lays out that inner view, not the
         // child: it must not place the child.
         auto insideChild = [&](const std::shared_ptr<View>& item) {
@@ -447,16 +497,131 @@ void View::applyConstraints() {
             auto first = c->firstItem();
             auto second = c->secondItem();
             if (insideChild(first) || insideChild(second)) return;
-            auto valueOf = [&](const std::shared_ptr<View>& item, LayoutAttribute attribute) {
-                if (item.get() == this) return edge(bounds_, attribute);
-                const Rect r = item->superview().get() == this ? item->frame()
-                                                               : item->convert(item->bounds(), this);
-                if (attribute == LayoutAttribute::width || attribute == LayoutAttribute::height) {
-                    return edge(item->bounds(), attribute);
-                }
-                return edge(r, attribute);
-            };
             if (first == child) {
+                const auto sibling = second == child ? std::nullopt : indexOf(second);
+                uses[i].push_back({c, true, sibling});
+                if (!sibling && c->relation() == LayoutRelation::equal) pinned[i] |= attributeBit(c->firstAttribute());
+            } else if (second == child && first && c->relation() == LayoutRelation::equal && c->multiplier() != 0) {
+                const auto sibling = indexOf(first);
+                uses[i].push_back({c, false, sibling});
+                if (!sibling) pinned[i] |= attributeBit(c->secondAttribute());
+            }
+        };
+        for (const auto& c : candidates) consider(c);
+    }
+
+    // An equality between two siblings places one of them from the other. It places the one
+    // whose attribute is not yet given by the other constraints, once the other one's is: an
+    // attribute is given when a constraint pins it, or when the pinned attributes of its axis
+    // already fix the axis (intrinsic sizes count). When no link can be decided that way, the
+    // first undecided one places its first item ("label.top = header.bottom + 8" places the
+    // label), and deciding goes on from there. Links whose both sides are given are redundant
+    // or conflicting: the values from elsewhere stand.
+    struct Link {
+        const LayoutConstraint* constraint;
+        std::size_t first, second;
+        bool decided = false;
+        std::optional<std::size_t> placed;
+    };
+    std::vector<Link> links;
+    for (std::size_t i = 0; i < count; ++i) {
+        for (const auto& use : uses[i]) {
+            if (!use.sibling || !use.asFirst) continue;
+            links.push_back({use.constraint.get(), i, *use.sibling, false, std::nullopt});
+        }
+    }
+    auto given = [&](std::size_t i, LayoutAttribute attribute) {
+        return (pinned[i] & attributeBit(attribute)) != 0 || axisSettled(pinned[i], attribute, intrinsic[i]);
+    };
+    auto decide = [&](Link& link, std::optional<std::size_t> placed) {
+        link.decided = true;
+        link.placed = placed;
+        if (placed == link.first) pinned[link.first] |= attributeBit(link.constraint->firstAttribute());
+        if (placed == link.second) pinned[link.second] |= attributeBit(link.constraint->secondAttribute());
+    };
+    for (auto& link : links) {
+        if (link.constraint->relation() != LayoutRelation::equal) decide(link, std::nullopt);
+    }
+    for (;;) {
+        bool progressed = false;
+        for (auto& link : links) {
+            if (link.decided) continue;
+            const LayoutConstraint& c = *link.constraint;
+            const bool firstGiven = given(link.first, c.firstAttribute());
+            const bool secondGiven = given(link.second, c.secondAttribute());
+            if (firstGiven && secondGiven) decide(link, std::nullopt);
+            else if (secondGiven) decide(link, link.first);
+            else if (firstGiven) decide(link, c.multiplier() != 0 ? std::optional(link.second) : std::nullopt);
+            else continue;
+            progressed = true;
+        }
+        if (progressed) continue;
+        auto open = std::find_if(links.begin(), links.end(), [](const Link& link) { return !link.decided; });
+        if (open == links.end()) break;
+        decide(*open, open->first);
+    }
+    auto placedHere = [&](const LayoutConstraint* c, std::size_t i) {
+        auto it = std::find_if(links.begin(), links.end(), [&](const Link& link) { return link.constraint == c; });
+        return it != links.end() && it->placed == i;
+    };
+    std::vector<std::vector<std::size_t>> dependents(count);
+    std::vector<std::size_t> waitingFor(count, 0);
+    for (std::size_t i = 0; i < count; ++i) {
+        auto& list = uses[i];
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [&](const Use& use) { return use.sibling && !placedHere(use.constraint.get(), i); }),
+                   list.end());
+        for (const auto& use : list) {
+            if (!use.sibling) continue;
+            dependents[*use.sibling].push_back(i);
+            ++waitingFor[i];
+        }
+    }
+
+    // Dependency order: a child is placed once every sibling it is placed from has its frame,
+    // ties in subview order.
+    std::vector<std::size_t> order;
+    std::vector<bool> done(count, false);
+    while (order.size() < count) {
+        std::size_t next = count;
+        for (std::size_t i = 0; i < count && next == count; ++i) {
+            if (!done[i] && waitingFor[i] == 0) next = i;
+        }
+        if (next == count) {
+            std::string names;
+            for (std::size_t i = 0; i < count; ++i) {
+                if (done[i]) continue;
+                if (!names.empty()) names += ", ";
+                names += children[i]->outletName().empty() ? "subview " + std::to_string(i) : children[i]->outletName();
+            }
+            // Release builds log it and place what is left in subview order, from current frames.
+            reportProgrammingError("layout constraints between sibling views form a cycle among: " + names);
+            for (std::size_t i = 0; i < count; ++i) {
+                if (!done[i]) order.push_back(i);
+            }
+            break;
+        }
+        done[next] = true;
+        order.push_back(next);
+        for (std::size_t dependent : dependents[next]) --waitingFor[dependent];
+    }
+
+    for (std::size_t i : order) {
+        const auto& child = children[i];
+        Solution solution;
+        auto valueOf = [&](const std::shared_ptr<View>& item, LayoutAttribute attribute) {
+            if (item.get() == this) return edge(bounds_, attribute);
+            const Rect r = item->superview().get() == this ? item->frame() : item->convert(item->bounds(), this);
+            if (attribute == LayoutAttribute::width || attribute == LayoutAttribute::height) {
+                return edge(item->bounds(), attribute);
+            }
+            return edge(r, attribute);
+        };
+        for (const auto& use : uses[i]) {
+            const auto& c = use.constraint;
+            auto first = c->firstItem();
+            auto second = c->secondItem();
+            if (use.asFirst) {
                 const double value = second ? valueOf(second, c->secondAttribute()) * c->multiplier() + c->constant()
                                             : c->constant();
                 if (c->relation() == LayoutRelation::equal) {
@@ -465,21 +630,17 @@ void View::applyConstraints() {
                     if (c->firstAttribute() == LayoutAttribute::width) solution.minWidth = value;
                     if (c->firstAttribute() == LayoutAttribute::height) solution.minHeight = value;
                 }
-            } else if (second == child && first && first != child && c->relation() == LayoutRelation::equal &&
-                       c->multiplier() != 0) {
+            } else {
                 assign(solution, c->secondAttribute(),
                        (valueOf(first, c->firstAttribute()) - c->constant()) / c->multiplier());
             }
-        };
-        for (const auto& c : candidates) consider(c);
-        for (const auto& c : child->constraints_) consider(c);
-        const Size intrinsic = child->intrinsicContentSize();
+        }
         const Rect current = child->frame();
         Rect frame;
-        solveAxis(solution.left, solution.right, solution.centerX, solution.width, solution.minWidth, intrinsic.width,
-                  current.origin.x, current.size.width, frame.origin.x, frame.size.width);
+        solveAxis(solution.left, solution.right, solution.centerX, solution.width, solution.minWidth,
+                  intrinsic[i].width, current.origin.x, current.size.width, frame.origin.x, frame.size.width);
         solveAxis(solution.top, solution.bottom, solution.centerY, solution.height, solution.minHeight,
-                  intrinsic.height, current.origin.y, current.size.height, frame.origin.y, frame.size.height);
+                  intrinsic[i].height, current.origin.y, current.size.height, frame.origin.y, frame.size.height);
         child->setFrame(frame);
     }
 }
@@ -558,5 +719,7 @@ bool View::endEditing(bool force) {
 }
 
 void View::awakeFromNib() {}
+
+std::optional<SnapshotText> View::snapshotText() { return std::nullopt; }
 
 }  // namespace ui

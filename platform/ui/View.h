@@ -11,6 +11,8 @@
 // view lays out its subviews that have `translatesAutoresizingMaskIntoConstraints() == false` from
 // the equality constraints it or they hold (edges, centres, width and height against the
 // superview, siblings or constants), using intrinsic content sizes where no size is constrained.
+// Siblings are placed in the order their constraints need, never in subview order; the README
+// lists the constraint kinds that are honoured.
 // `setNeedsLayout` in a window schedules one layout pass on the main queue; `layoutIfNeeded` runs
 // it at once.
 //
@@ -78,6 +80,13 @@ struct AnimationOptions {
     static constexpr unsigned transitionCrossDissolve = 5 << 20;
     static constexpr unsigned transitionFlipFromTop = 6 << 20;
     static constexpr unsigned transitionFlipFromBottom = 7 << 20;
+};
+
+// A view's line in the window's text snapshot (TextSnapshot.h): "  <kind> <outlet>: <text>".
+struct SnapshotText {
+    std::string kind;  // "label", "button", "field"...
+    // None while the view shows nothing (an empty label): it has no line.
+    std::optional<std::string> text;
 };
 
 class View : public std::enable_shared_from_this<View> {
@@ -218,6 +227,12 @@ public:
     // The outlet name the interface file gave the view (for the text snapshot); empty if none.
     const std::string& outletName() const { return outletName_; }
     void setOutletName(std::string name) { outletName_ = std::move(name); }
+
+    // What the view shows in the window's text snapshot. None for a view that shows nothing of its
+    // own: the snapshot describes its subviews instead. A view that describes itself speaks for its
+    // subviews too (a button's title label is not listed again). Not const: a view may ask its
+    // delegate (a picker its row titles).
+    virtual std::optional<SnapshotText> snapshotText();
 
     // The controller whose root view this is, if any.
     std::shared_ptr<ViewController> owningViewController() const { return owningController_.lock(); }

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/WeakFrom.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -42,7 +43,7 @@ void Window::setRootViewController(const std::shared_ptr<ViewController>& contro
 }
 
 void Window::makeKeyAndVisible() {
-    auto self = std::static_pointer_cast<Window>(shared_from_this());
+    auto self = foundation::sharedFrom(this);
     Application::shared().setKeyWindow(self);
     setHidden(false);
     if (!visible_) {
@@ -120,9 +121,8 @@ void Window::updatePresentedViews() {
 void Window::scheduleLayoutPass() {
     if (layoutScheduled_) return;
     layoutScheduled_ = true;
-    std::weak_ptr<View> weak = weak_from_this();
-    foundation::RunLoop::main().post([weak] {
-        auto window = std::static_pointer_cast<Window>(weak.lock());
+    foundation::RunLoop::main().post([weak = foundation::weakFrom(this)] {
+        auto window = weak.lock();
         if (!window) return;
         window->layoutIfNeeded();
         window->displayIfNeeded();
@@ -137,7 +137,7 @@ bool Window::touchDown(Point point) {
     layoutIfNeeded();
     auto hit = hitTest(point);
     if (!hit) return false;
-    auto self = std::static_pointer_cast<Window>(shared_from_this());
+    auto self = foundation::sharedFrom(this);
     touch_ = std::make_shared<Touch>(self, hit, point, 1);
     control_.reset();
     for (auto v = hit; v; v = v->superview()) {

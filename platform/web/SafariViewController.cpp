@@ -1,6 +1,7 @@
 #include "platform/web/SafariViewController.h"
 
 #include "platform/foundation/SharedInstance.h"
+#include "platform/foundation/WeakFrom.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
@@ -29,9 +30,8 @@ void SafariViewController::loadView() {
     auto doneButton = std::make_shared<ui::Button>(ui::Rect{0, 0, 80, 44});
     doneButton->setTitle("Done", ui::ControlState::normal);
     doneButton->setOutletName("done");
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    doneButton->addAction(ui::ControlEvents::touchUpInside, [weak](ui::Control&) {
-        if (auto self = std::static_pointer_cast<SafariViewController>(weak.lock())) self->done();
+    doneButton->addAction(ui::ControlEvents::touchUpInside, [weak = foundation::weakFrom(this)](ui::Control&) {
+        if (auto self = weak.lock()) self->done();
     });
     root->addSubview(doneButton);
     auto address = std::make_shared<ui::Label>(ui::Rect{88, 0, screen.width() - 96, 44});

@@ -1,5 +1,6 @@
 #include "vantelo/main/CheckBox.h"
 
+#include "platform/foundation/WeakFrom.h"
 #include "platform/ui/ImageResource.h"
 #include "platform/ui/SelectionFeedbackGenerator.h"
 
@@ -11,8 +12,7 @@ CheckBox::CheckBox(ui::Rect frame)
 
 void CheckBox::awakeFromNib() {
     ui::Button::awakeFromNib();
-    auto self = std::static_pointer_cast<CheckBox>(shared_from_this());
-    addTarget(self, &CheckBox::buttonClicked, ui::ControlEvents::touchUpInside);
+    addTarget(foundation::sharedFrom(this), &CheckBox::buttonClicked, ui::ControlEvents::touchUpInside);
     checked_ = false;
     setImage(uncheckedImage_, ui::ControlState::normal);
 }
