@@ -160,5 +160,24 @@ TEST_F(LayoutTest, ASuperviewsEdgeConstraintPlacesTheSubviewAndItsFollowers) {
     EXPECT_EQ(follower->frame(), (Rect{150, 520, 150, 20}));
 }
 
+// A constraint a screen installed on one of the two siblings it relates still places the other.
+TEST_F(LayoutTest, AConstraintInstalledOnASiblingPlacesTheOtherSibling) {
+    auto badge = constrainedView("badge");
+    auto icon = constrainedView("icon");
+    root->addSubview(badge);
+    root->addSubview(icon);
+    ui::LayoutConstraint::activate({icon->leadingAnchor().constraintEqualTo(root->leadingAnchor(), 30),
+                                    icon->topAnchor().constraintEqualTo(root->topAnchor(), 40),
+                                    icon->widthAnchor().constraintEqualToConstant(24),
+                                    icon->heightAnchor().constraintEqualToConstant(24),
+                                    badge->widthAnchor().constraintEqualToConstant(10),
+                                    badge->heightAnchor().constraintEqualToConstant(10)});
+    icon->addConstraint(badge->centerXAnchor().constraintEqualTo(icon->trailingAnchor()));
+    icon->addConstraint(badge->centerYAnchor().constraintEqualTo(icon->topAnchor()));
+    root->layoutIfNeeded();
+    EXPECT_EQ(icon->frame(), (Rect{30, 40, 24, 24}));
+    EXPECT_EQ(badge->frame(), (Rect{49, 35, 10, 10}));
+}
+
 }  // namespace
 }  // namespace vantelo::test
