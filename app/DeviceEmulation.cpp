@@ -2,11 +2,13 @@
 
 #include "platform/device/ModelCatalogue.h"
 #include "platform/foundation/UserDefaults.h"
+#include "vantelo/support/SettingsKeys.h"
 
 namespace app {
 
 std::optional<std::string> applyEmulatedDevice(const std::optional<std::string>& commandLineName) {
-    auto name = commandLineName ? commandLineName : foundation::UserDefaults::standard().string("emulatedDeviceModel");
+    auto name = commandLineName ? commandLineName
+                                : foundation::UserDefaults::standard().string(vantelo::SettingsKey::emulatedDeviceModel);
     if (!name) return std::nullopt;
     auto& catalogue = device::ModelCatalogue::shared();
     auto model = catalogue.byDisplayName(*name);

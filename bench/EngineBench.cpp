@@ -28,11 +28,11 @@
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Image.h"
-#include "vantelo/engine/CameraService.h"
-#include "vantelo/engine/Core.h"
-#include "vantelo/engine/DeviceCalibrationService.h"
-#include "vantelo/engine/DeviceCalibrations.h"
-#include "vantelo/engine/OpenCVWrapper.h"
+#include "vantelo/camera/CameraService.h"
+#include "vantelo/measure/Core.h"
+#include "vantelo/measure/DeviceCalibrationService.h"
+#include "vantelo/measure/DeviceCalibrations.h"
+#include "vantelo/measure/OpenCVWrapper.h"
 
 namespace {
 

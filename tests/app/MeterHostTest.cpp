@@ -22,8 +22,8 @@
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/View.h"
 #include "tests/support/TestEnvironment.h"
-#include "vantelo/engine/CameraService.h"
-#include "vantelo/engine/Core.h"
+#include "vantelo/camera/CameraService.h"
+#include "vantelo/measure/Core.h"
 
 namespace app {
 namespace {

@@ -18,12 +18,12 @@
 #include "platform/ui/Window.h"
 #include "platform/web/SafariViewController.h"
 #include "tests/support/TestEnvironment.h"
-#include "vantelo/engine/Configuration.h"
 #include "vantelo/main/LetterSpacing.h"
 #include "vantelo/main/LoadFromNib.h"
 #include "vantelo/main/OkAlert.h"
 #include "vantelo/main/SpinnerViewController.h"
 #include "vantelo/main/ViewControllerExtensions.h"
+#include "vantelo/services/Configuration.h"
 
 namespace vantelo {
 namespace {

@@ -10,9 +10,9 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/support/TestEnvironment.h"
-#include "vantelo/engine/LocaleService.h"
-#include "vantelo/engine/IlluminanceUnit.h"
 #include "vantelo/main/MeasurementValueFormatting.h"
+#include "vantelo/services/LocaleService.h"
+#include "vantelo/support/IlluminanceUnit.h"
 
 namespace vantelo {
 namespace {

@@ -6,10 +6,10 @@
 #include <string_view>
 
 #include "platform/foundation/NumberText.h"
-#include "vantelo/engine/AnalyticsService.h"
-#include "vantelo/engine/Core.h"
-#include "vantelo/engine/Double.h"
-#include "vantelo/engine/Formatters.h"
+#include "vantelo/measure/Core.h"
+#include "vantelo/services/AnalyticsService.h"
+#include "vantelo/support/Double.h"
+#include "vantelo/support/Formatters.h"
 
 namespace vantelo {
 namespace {

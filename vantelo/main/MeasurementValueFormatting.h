@@ -6,7 +6,7 @@
 // the error report of `formatDliHours`.
 #include <string>
 
-#include "vantelo/engine/IlluminanceUnit.h"
+#include "vantelo/support/IlluminanceUnit.h"
 
 namespace vantelo {
 

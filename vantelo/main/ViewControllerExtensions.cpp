@@ -4,9 +4,9 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/web/SafariViewController.h"
-#include "vantelo/engine/Configuration.h"
-#include "vantelo/engine/Util.h"
 #include "vantelo/main/SpinnerViewController.h"
+#include "vantelo/services/Configuration.h"
+#include "vantelo/services/Util.h"
 
 namespace vantelo {
 
