@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
-#include <string_view>
 #include <fstream>
 #include <mutex>
+#include <signal.h>
 #include <sstream>
+#include <string_view>
 #include <system_error>
 #include <unistd.h>
 

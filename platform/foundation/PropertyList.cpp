@@ -2,16 +2,17 @@
 
 #include <plist/plist.h>
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <bit>
-#include <cmath>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
-#include <pthread.h>
 #include <memory>
-#include <utility>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace foundation {
@@ -156,9 +157,9 @@ std::optional<Date> dateOf(plist_t node) {
 }
 
 // libplist checks a binary file's objects for cycles by walking each one's chain of parents, so
-// a file of containers nested a hundred thousand deep takes it minutes. This walk finds the
-// nesting depth first, visiting each object once; it fails on anything it cannot follow, which
-// libplist would reject as well.
+// a file of containers nested a hundred thousand deep keeps it busy for most of a minute. This
+// walk finds the nesting depth first, visiting each object once; it fails on anything it cannot
+// follow, which libplist would reject as well.
 class BinaryNesting {
 public:
     explicit BinaryNesting(std::string_view bytes) : bytes_(bytes) {}
@@ -245,7 +246,7 @@ bool runOnStack(std::size_t size, const std::function<void()>& work) {
     } job{work};
     pthread_attr_t attributes;
     if (pthread_attr_init(&attributes) != 0) return false;
-    pthread_attr_setstacksize(&attributes, std::max<std::size_t>(size, PTHREAD_STACK_MIN));
+    pthread_attr_setstacksize(&attributes, std::max(size, static_cast<std::size_t>(PTHREAD_STACK_MIN)));
     pthread_t thread;
     auto body = [](void* argument) -> void* {
         auto& job = *static_cast<Job*>(argument);
