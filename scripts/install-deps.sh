@@ -7,6 +7,7 @@ packages=(
   libicu-dev nlohmann-json3-dev libplist-dev libcurl4-openssl-dev
   libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev
   libcpp-httplib-dev libboost-dev libssl-dev
+  clang libclang-rt-dev
 )
 missing=()
 for p in "${packages[@]}"; do

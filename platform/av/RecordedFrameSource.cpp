@@ -9,6 +9,7 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include "platform/av/FrameSourceError.h"
+#include "platform/foundation/JsonText.h"
 #include "platform/foundation/Paths.h"
 
 namespace av {
@@ -36,11 +37,10 @@ public:
         if (!fs::is_regular_file(file_, error)) fail("no such frames file");
         const auto text = foundation::readFile(file_);
         if (!text) fail("the frames file cannot be read");
-        try {
-            return json::parse(*text);
-        } catch (const json::parse_error& e) {
-            fail(std::string("not valid JSON (") + e.what() + ")");
-        }
+        std::string problem;
+        auto document = foundation::parseJson(*text, problem);
+        if (!document) fail(problem);
+        return std::move(*document);
     }
 
     // A number, or null for NaN; anything else, or a missing key, is an error.

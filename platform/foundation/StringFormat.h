@@ -1,7 +1,10 @@
 #pragma once
 // Fills a localised format text with arguments without handing it to printf: "%@" and "%d"
 // take the next argument, "%1$@" a numbered one, "%%" is a percent sign; a placeholder without an
-// argument is left empty. A translation can never read memory that was not passed.
+// argument is left empty. A translation can never read memory that was not passed, and no text
+// ends the program: a position beyond the arguments (however many digits it has) leaves the
+// placeholder empty, a precision above 100 counts as 100, and "%d" of a double shows its whole
+// part (1e300 as its 301 digits; NaN and infinities as "nan", "inf", "-inf").
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -87,6 +87,12 @@ TEST_F(FrameSourceTest, BadFramesFilesGiveClearErrors) {
         {"endless frame", "{\"frameDuration\": 1e300, \"frames\": [" + good + "]}", "\"frameDuration\" must be"},
         {"loop as number", "{\"loop\": 1, \"frames\": [" + good + "]}", "\"loop\" must be true or false"},
         {"exif as list", "{\"exif\": [], \"frames\": [" + good + "]}", "\"exif\" must be an object or null"},
+        // Neither a number beyond a double nor nesting that would exhaust the stack escapes as
+        // anything but the reader's own error.
+        {"number beyond a double", R"({"frames": 1e999})", "not valid JSON"},
+        {"exif nested too deep",
+         "{\"exif\": " + std::string(100000, '[') + std::string(100000, ']') + ", \"frames\": [" + good + "]}",
+         "nested deeper than 100 levels"},
     };
     for (const auto& c : cases) {
         const fs::path file = write(c.text);

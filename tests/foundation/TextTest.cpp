@@ -73,6 +73,29 @@ TEST(StringFormatTest, FillsPlaceholdersWithoutPrintf) {
     for (auto& c : cases) EXPECT_EQ(formatString(c.format, c.arguments), c.expected) << c.format;
 }
 
+// A translation is outside input: no placeholder in it may throw or convert out of range.
+TEST(StringFormatTest, OutlandishPlaceholdersGiveSoundText) {
+    struct Case {
+        const char* format;
+        FormatArgument argument;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"[%99999999999$@]", std::string("a"), "[]"},
+        {"[%99999999999999999999999$@]", std::string("a"), "[]"},
+        {"%.99999999999f", 0.5, "0.5" + std::string(99, '0')},
+        {"%.f", 2.5, "2"},
+        {"%d", 0x1p70, "1180591620717411303424"},
+        {"%d", -1e19, "-10000000000000000000"},
+        {"%d", -0.5, "0"},
+        {"%d", -std::numeric_limits<double>::infinity(), "-inf"},
+    };
+    for (auto& c : cases) EXPECT_EQ(formatString(c.format, {c.argument}), c.expected) << c.format;
+    const std::string huge = formatString("%d", {1e300});
+    EXPECT_EQ(huge.size(), 301u);
+    EXPECT_EQ(huge.substr(0, 22), "1000000000000000052504");
+}
+
 TEST(BundleTest, MatchesPreferredLanguagesToLocalisations) {
     const std::vector<std::string> available{"de", "en", "es", "fr", "pt", "ru", "zh-Hans", "zh-Hant"};
     const std::pair<std::vector<std::string>, std::optional<std::string>> cases[] = {

@@ -159,6 +159,19 @@ TEST_F(ConfigurationTest, ProblemsAreLoggedForAPersonToSee) {
     EXPECT_NE(env.logLines().back().find("is not a JSON object"), std::string::npos);
 }
 
+TEST_F(ConfigurationTest, DeeplyNestedFileFallsBackToTheBuiltInValues) {
+    const Configuration builtIn(env.directory() / "absent.json", environment({}));
+    std::string nested;
+    for (int level = 0; level < 30000; ++level) nested += "{\"a\": ";
+    nested += "\"x\"" + std::string(30000, '}');
+    const Configuration configuration(write("{\"site\": {\"maker_root\": \"https://example.org\"}, \"deep\": " + nested + "}"),
+                                      environment({}));
+    ASSERT_EQ(configuration.problems().size(), 1u);
+    EXPECT_NE(configuration.problems()[0].find("nested deeper than 100 levels"), std::string::npos)
+        << configuration.problems()[0];
+    EXPECT_EQ(configuration.values(), builtIn.values());
+}
+
 TEST_F(ConfigurationTest, EnvironmentNamesUpperCaseTheKeyWithUnderscores) {
     EXPECT_EQ(Configuration::environmentName("site.maker_root"), "VANTELO_SITE_MAKER_ROOT");
     EXPECT_EQ(Configuration::environmentName("app.version"), "VANTELO_APP_VERSION");

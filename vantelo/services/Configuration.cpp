@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "platform/foundation/JsonText.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/SharedInstance.h"
@@ -204,11 +205,14 @@ void Configuration::load(const std::filesystem::path& file) {
         report("cannot read " + file.string() + "; using the built-in values");
         return;
     }
-    auto json = nlohmann::json::parse(*text, nullptr, false);
-    if (json.is_discarded() || !json.is_object()) {
-        report(file.string() + " is not a JSON object; using the built-in values");
+    std::string error;
+    auto parsed = foundation::parseJson(*text, error);
+    if (!parsed || !parsed->is_object()) {
+        report(file.string() + " is not a JSON object" + (parsed ? "" : " (" + error + ")") +
+               "; using the built-in values");
         return;
     }
+    const auto& json = *parsed;
     // Groups nest; every leaf is addressed by its dotted path.
     std::function<void(const nlohmann::json&, const std::string&)> walk = [&](const nlohmann::json& object,
                                                                               const std::string& prefix) {

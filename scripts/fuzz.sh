@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (preset "fuzz", clang with AddressSanitizer and
+# UndefinedBehaviorSanitizer) and runs each for SECONDS (default 20), starting from a scratch copy
+# of its seed corpus in fuzz/corpus/, so the repository is never written. Exits with status 1 if
+# any target finds a crash, a leak, undefined behaviour or a hang; the input that did it is kept
+# in build/fuzz/findings/.
+#   scripts/fuzz.sh [SECONDS] [NAME...]      NAME: ColorTable, FrameFile, ... (default: all)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-20}
+[[ $seconds =~ ^[1-9][0-9]*$ ]] || { echo "usage: scripts/fuzz.sh [SECONDS] [NAME...]" >&2; exit 2; }
+shift $(( $# > 0 ? 1 : 0 ))
+
+bash scripts/install-deps.sh
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "${VANTELO_JOBS:-$(nproc)}"
+
+findings=build/fuzz/findings
+mkdir -p "$findings"
+# Memory-backed when there is one: the targets hand every input to its reader as a file.
+scratch=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+if (($#)); then names=("$@"); else
+  names=()
+  for source in fuzz/*Fuzz.cpp; do
+    name=${source##*/}
+    names+=("${name%Fuzz.cpp}")
+  done
+fi
+
+failed=()
+for name in "${names[@]}"; do
+  binary=build/fuzz/fuzz/fuzz_$name
+  [ -x "$binary" ] || { echo "fuzz: no target $name" >&2; exit 2; }
+  corpus=$scratch/corpus/$name
+  mkdir -p "$corpus"
+  [ -d "fuzz/corpus/$name" ] && cp -R "fuzz/corpus/$name/." "$corpus/"
+  log=$scratch/$name.log
+  printf 'fuzz_%s: %s s ... ' "$name" "$seconds"
+  # TMPDIR keeps the targets' own scratch folders inside ours; a slow input counts as a hang
+  # after 25 s.
+  if TMPDIR=$scratch "$binary" -max_total_time="$seconds" -timeout=25 -print_final_stats=1 \
+       -artifact_prefix="$findings/$name-" "$corpus" >"$log" 2>&1; then
+    grep -Eo 'stat::number_of_executed_units: *[0-9]+' "$log" | grep -Eo '[0-9]+$' | sed 's/$/ runs, ok/' || echo ok
+  else
+    echo FAILED
+    tail -n 60 "$log" >&2
+    failed+=("$name")
+  fi
+done
+
+if ((${#failed[@]})); then
+  echo "fuzz: ${failed[*]} failed; the inputs are in $findings/" >&2
+  exit 1
+fi
