@@ -158,7 +158,7 @@ TEST_F(MeterHostTest, TheKnownModelsAreListedOnRequestAndForABadName) {
 
     const auto outcome = run({"--device", "iPhone 99"});
     EXPECT_EQ(outcome.exitCode, MeterHost::badInput);
-    EXPECT_NE(outcome.err.find("unknown device model \"iPhone 99\"; known models: iPhone 4, iPhone 4s, "),
+    EXPECT_NE(outcome.err.find("unknown device model \"iPhone 99\"; known models: iPod touch (5th generation), "),
               std::string::npos)
         << outcome.err;
     EXPECT_NE(outcome.err.find(", iPhone X\u0280, "), std::string::npos) << outcome.err;
