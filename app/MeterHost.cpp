@@ -16,6 +16,7 @@
 #include "platform/av/FrameSourceError.h"
 #include "platform/av/RecordedFrameSource.h"
 #include "platform/av/SpeechSynthesizer.h"
+#include "platform/device/ModelCatalogue.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/ProcessInfo.h"
 #include "platform/foundation/Timer.h"
@@ -106,6 +107,10 @@ int MeterHost::runProgram(const std::vector<std::string>& arguments, std::ostrea
         out << ProgramOptions::usage();
         return success;
     }
+    if (options.deviceName && *options.deviceName == "list") {
+        out << modelList(device::ModelCatalogue::shared());
+        return success;
+    }
     MeterHost host(options, out, err);
     if (!host.prepare()) return host.exitCode();
     connectTheDevice();
@@ -167,8 +172,10 @@ bool MeterHost::start() {
 void MeterHost::didLaunch() {
     launched_ = true;
     if (!vantelo::DeviceCalibrationMapping::calibrationId(vantelo::DeviceService::shared().currentDevice())) {
+        // A hint at --device only to someone who has not used it.
         err_ << "vantelo: no calibration for " << vantelo::DeviceService::deviceName()
-             << "; measuring with the newest model's (choose a model with --device)" << std::endl;
+             << "; measuring with the newest model's calibration"
+             << (options_.deviceName ? "" : " (choose a model with --device; --device list shows them)") << std::endl;
     }
 
     // Screenshot mode measures its still frame; a camera would overwrite it.

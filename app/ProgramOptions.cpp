@@ -1,6 +1,7 @@
 #include "app/ProgramOptions.h"
 
 #include <charconv>
+#include <string_view>
 
 namespace app {
 namespace {
@@ -14,30 +15,63 @@ std::optional<int> parseSeconds(const std::string& text) {
     return value;
 }
 
+bool takesValue(std::string_view name) { return name == "--device" || name == "--frames" || name == "--seconds"; }
+
+// Quoted for a message; control characters would otherwise reach the terminal as they are.
+std::string forMessage(std::string_view text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+            static constexpr char hex[] = "0123456789abcdef";
+            out += "\\x";
+            out += hex[(static_cast<unsigned char>(c) >> 4) & 0xf];
+            out += hex[static_cast<unsigned char>(c) & 0xf];
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
 }  // namespace
 
 std::variant<ProgramOptions, std::string> ProgramOptions::parse(const std::vector<std::string>& arguments) {
     ProgramOptions options;
+    bool optionsEnded = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
-        if (argument == "--help" || argument == "-h") {
+        // Bare words belong to the application (such as "automated-screenshots"), which
+        // ignores what it does not know, as launch arguments are on the phone; so does every
+        // word after "--". A lone "-" is a word too.
+        if (optionsEnded || argument.size() < 2 || argument[0] != '-') continue;
+        if (argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        // "--name=value" is "--name value".
+        const auto equals = argument.rfind("--", 0) == 0 ? argument.find('=') : std::string::npos;
+        const std::string name = argument.substr(0, equals);
+        std::optional<std::string> attached;
+        if (equals != std::string::npos) attached = argument.substr(equals + 1);
+
+        if (name == "--help" || name == "-h") {
+            if (attached) return name + " takes no value";
             options.help = true;
             continue;
         }
-        // Everything else is the application's (such as "automated-screenshots"), and it
-        // ignores what it does not know, as launch arguments are on the phone.
-        if (argument != "--device" && argument != "--frames" && argument != "--seconds") continue;
-        if (i + 1 >= arguments.size()) return argument + " needs a value";
-        const std::string& value = arguments[++i];
-        if (argument == "--device") {
+        if (!takesValue(name)) return "unknown option " + forMessage(name);
+        if (!attached && i + 1 >= arguments.size()) return name + " needs a value";
+        const std::string value = attached ? *attached : arguments[++i];
+        if (name == "--device") {
+            if (value.empty()) return "--device needs a model name (--device list shows them)";
             options.deviceName = value;
-        } else if (argument == "--frames") {
+        } else if (name == "--frames") {
             if (value.empty()) return "--frames needs a file";
             options.framesFile = value;
         } else {
             options.seconds = parseSeconds(value);
             if (!options.seconds) {
-                return "--seconds needs a whole number from 1 to " + std::to_string(maximumSeconds) + ", not \"" + value + "\"";
+                return "--seconds needs a whole number from 1 to " + std::to_string(maximumSeconds) + ", not " + forMessage(value);
             }
         }
     }
@@ -54,10 +88,13 @@ std::string ProgramOptions::usage() {
            "  --frames FILE          a recorded frame sequence (JSON) for the camera; the\n"
            "                         demonstration sequence by default\n"
            "  --seconds N            stop after N seconds; without it, run until interrupted\n"
-           "  --device NAME          present as this phone model (\"iPhone 14\" or \"iPhone15,2\")\n"
+           "  --device NAME          present as this phone model (\"iPhone 14\" or \"iPhone15,2\",\n"
+           "                         in any case); --device list shows the models\n"
            "  automated-screenshots  screenshot mode: fixed settings and a still test frame, no camera\n"
+           "  -h, --help             this text\n"
            "\n"
-           "Other arguments are handed to the application, which ignores those it does not know.\n"
+           "An option's value may also follow an equals sign (--seconds=5). Other words are handed\n"
+           "to the application, which ignores those it does not know; so is everything after \"--\".\n"
            "Ctrl-C or SIGTERM ends it after storing its settings (twice: at once).\n"
            "\n"
            "Exit status: 0 when done, 1 when the camera fails, 2 for bad arguments or input files.\n";

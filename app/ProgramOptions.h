@@ -9,13 +9,15 @@
 namespace app {
 
 struct ProgramOptions {
-    std::optional<std::string> deviceName;               // --device: the phone model to present as
+    std::optional<std::string> deviceName;               // --device: the phone model to present as, or "list"
     std::optional<std::filesystem::path> framesFile;     // --frames: none for the demonstration sequence
     std::optional<int> seconds;                          // --seconds: none to run until interrupted
     bool help = false;                                   // --help
 
-    // The arguments after the program's name; an error text for an option of the host's own
-    // that is incomplete or malformed. Other arguments belong to the application and are skipped.
+    // The arguments after the program's name, as Linux programs take them: "--name value" or
+    // "--name=value"; an error text for an unknown option (a word beginning with "-") or an
+    // incomplete or malformed one. Bare words, and every word after "--", belong to the
+    // application and are skipped.
     static std::variant<ProgramOptions, std::string> parse(const std::vector<std::string>& arguments);
     static std::string usage();
 

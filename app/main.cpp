@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "app/MeterHost.h"
+#include "platform/ui/TerminationSignals.h"
 
 int main(int argc, char** argv) {
+    // Before anything else: a Ctrl-C during start-up must still end through the background.
+    ui::TerminationSignals::catchEarly();
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     return app::MeterHost::runProgram(arguments, std::cout, std::cerr, argc > 0 ? argv[0] : "vantelo");
 }

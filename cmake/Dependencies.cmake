@@ -8,11 +8,13 @@ if(VANTELO_BUILD_TESTS)
   find_package(GTest REQUIRED)
 endif()
 
-# OpenCV from the three Debian -dev packages only; they ship no CMake or pkg-config files.
-# Its 4.6 headers warn under C++20, so they are included as system headers.
+# OpenCV from the two Debian -dev packages only; they ship no CMake or pkg-config files.
+# Its 4.6 headers warn under C++20, so they are included as system headers. Its codec module is
+# left out on purpose: it loads about 140 shared libraries at every start; PNG and JPEG are
+# read with libpng and libjpeg (platform/ui/ImageCodec).
 find_path(OPENCV_INCLUDE_DIR opencv2/core.hpp PATH_SUFFIXES opencv4 REQUIRED)
 add_library(vantelo_opencv INTERFACE)
-foreach(module core imgproc imgcodecs)
+foreach(module core imgproc)
   find_library(OPENCV_${module}_LIBRARY opencv_${module} REQUIRED)
   target_link_libraries(vantelo_opencv INTERFACE ${OPENCV_${module}_LIBRARY})
 endforeach()
@@ -20,3 +22,5 @@ target_include_directories(vantelo_opencv SYSTEM INTERFACE ${OPENCV_INCLUDE_DIR}
 add_library(OpenCV::minimal ALIAS vantelo_opencv)
 
 find_package(CURL REQUIRED)
+find_package(PNG REQUIRED)
+find_package(JPEG REQUIRED)

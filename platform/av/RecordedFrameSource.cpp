@@ -4,13 +4,13 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <span>
 #include <system_error>
-
-#include <opencv2/imgcodecs.hpp>
 
 #include "platform/av/FrameSourceError.h"
 #include "platform/foundation/JsonText.h"
 #include "platform/foundation/Paths.h"
+#include "platform/ui/ImageCodec.h"
 
 namespace av {
 namespace fs = std::filesystem;
@@ -92,11 +92,11 @@ public:
         const auto bytes = foundation::readFile(full);
         if (!bytes) fail(index, "the image " + name + " cannot be read");
         try {
-            const cv::Mat encoded(1, static_cast<int>(bytes->size()), CV_8UC1,
-                                  const_cast<char*>(bytes->data()));
-            const cv::Mat decoded = cv::imdecode(encoded, cv::IMREAD_UNCHANGED);
-            if (decoded.empty()) fail(index, "the image " + name + " is not an image that can be decoded");
+            const cv::Mat decoded =
+                ui::decodeImage(std::span(reinterpret_cast<const unsigned char*>(bytes->data()), bytes->size()));
             return std::make_shared<const cv::Mat>(FrameSource::toFrameImage(decoded));
+        } catch (const ui::ImageCodecError& e) {
+            fail(index, "the image " + name + " is not an image that can be decoded (" + e.what() + ")");
         } catch (const cv::Exception& e) {
             fail(index, "the image " + name + " cannot be decoded (" + e.what() + ")");
         } catch (const std::invalid_argument& e) {

@@ -3,13 +3,14 @@
 #include <cmath>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <system_error>
 
 #include <opencv2/core.hpp>
-#include <opencv2/imgcodecs.hpp>
 
 #include "platform/foundation/Paths.h"
+#include "platform/ui/ImageCodec.h"
 
 namespace ui {
 namespace fs = std::filesystem;
@@ -38,7 +39,7 @@ std::optional<fs::path> relativeImagePath(const std::string& name) {
     return path;
 }
 
-// imread gives 16-bit samples for 16-bit files; the platform's images here are 8-bit.
+// 16-bit files decode to 16-bit samples; the platform's images here are 8-bit.
 cv::Mat toEightBit(cv::Mat decoded) {
     if (decoded.depth() == CV_16U) {
         cv::Mat converted;
@@ -73,11 +74,15 @@ std::shared_ptr<const Image> Image::named(const std::string& name) {
         file += extension;
         std::error_code error;
         if (!fs::is_regular_file(file, error)) continue;
+        const auto bytes = foundation::readFile(file);
+        if (!bytes) return nullptr;
         cv::Mat decoded;
         try {
-            decoded = toEightBit(cv::imread(file.string(), cv::IMREAD_UNCHANGED));
-        } catch (const cv::Exception&) {
+            decoded = toEightBit(decodeImage(std::span(reinterpret_cast<const unsigned char*>(bytes->data()), bytes->size())));
+        } catch (const ImageCodecError&) {
             return nullptr;  // a damaged file is as good as none
+        } catch (const cv::Exception&) {
+            return nullptr;
         }
         if (!isSupportedBitmap(decoded)) return nullptr;
         return make(std::move(decoded), 1.0, ImageOrientation::up);

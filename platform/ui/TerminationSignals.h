@@ -10,6 +10,12 @@
 //
 // The handlers are installed for the object's lifetime, and the previous dispositions come back
 // afterwards. One object at a time per process.
+//
+// A program calls catchEarly() first thing in main, long before it can make the object: from
+// then on a termination signal is kept instead of killing the process half-way through its
+// start-up, and the object, once made, hands it to `onSignal` like one that arrives later (a
+// second one still ends the process at once). It also unblocks both signals, in case the parent
+// left them blocked: they would otherwise never arrive.
 #include <functional>
 #include <thread>
 
@@ -27,6 +33,9 @@ public:
     // What the second signal calls instead of _exit (tests); must be async-signal-safe.
     // nullptr restores _exit.
     static void setImmediateExit(ImmediateExit exit);
+
+    // Catches SIGINT and SIGTERM for the rest of the process's life; see above.
+    static void catchEarly();
 
 private:
     void watch();

@@ -12,18 +12,22 @@
 #include <vector>
 
 #include <opencv2/core.hpp>
-#include <opencv2/imgcodecs.hpp>
 
+#include "app/DeviceEmulation.h"
 #include "platform/av/CaptureDevice.h"
+#include "platform/device/ModelCatalogue.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/ProcessInfo.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/View.h"
+#include "tests/support/ImageFiles.h"
 #include "tests/support/TestEnvironment.h"
 #include "vantelo/camera/CameraService.h"
 #include "vantelo/measure/Core.h"
+#include "vantelo/services/DeviceService.h"
 
 namespace app {
 namespace {
@@ -86,7 +90,7 @@ protected:
 
     // A one-frame sequence with these exposure values (JSON texts).
     fs::path sequence(const std::string& exposureTime, const std::string& iso, const std::string& gains) {
-        cv::imwrite((env.directory() / "frame.png").string(), cv::Mat(480, 640, CV_8UC1, cv::Scalar(128)));
+        vantelo::test::writeImageFile(env.directory() / "frame.png", cv::Mat(480, 640, CV_8UC1, cv::Scalar(128)));
         return writeFile("one.json", R"({"frames": [{"image": "frame.png", "aperture": 2.2, "exposureTime": )" +
                                          exposureTime + R"(, "iso": )" + iso +
                                          R"(, "targetOffset": 0, "whiteBalanceGains": )" + gains + "}]}");
@@ -123,15 +127,60 @@ TEST_F(MeterHostTest, DemonstrationShowsChangingReadingsAndTheDiffuserLifted) {
 TEST_F(MeterHostTest, UnknownModelMeasuresWithTheNewestCalibrationAndSaysSo) {
     const auto outcome = run({"--seconds", "1"});
     EXPECT_EQ(outcome.exitCode, MeterHost::success);
-    EXPECT_NE(outcome.err.find("no calibration for"), std::string::npos) << outcome.err;
+    EXPECT_EQ(outcome.err, "vantelo: no calibration for " + vantelo::DeviceService::deviceName() +
+                               "; measuring with the newest model's calibration (choose a model with --device; "
+                               "--device list shows them)\n");
     ASSERT_EQ(outcome.out.size(), 1u);
     EXPECT_NE(outcome.out[0].find(" 350 lux"), std::string::npos);
+}
+
+TEST_F(MeterHostTest, AModelWithoutCalibrationChosenOnTheCommandLineIsNotToldToChooseOne) {
+    const auto outcome = run({"--seconds", "1", "--device", "iphone 4"});
+    EXPECT_EQ(outcome.exitCode, MeterHost::success);
+    EXPECT_EQ(outcome.err, "vantelo: no calibration for iPhone 4; measuring with the newest model's calibration\n");
+}
+
+TEST_F(MeterHostTest, DeviceNamesAreMatchedAsTyped) {
+    for (const auto& [typed, displayName] : std::vector<std::pair<std::string, std::string>>{
+             {"iPhone XR", "iPhone X\u0280"}, {"IPHONE 14", "iPhone 14"}, {"iphone15,2", "iPhone 14 Pro"}}) {
+        const auto outcome = run({"--seconds", "1", "--device=" + typed});
+        EXPECT_EQ(outcome.exitCode, MeterHost::success) << typed << ": " << outcome.err;
+        EXPECT_EQ(device::ModelCatalogue::shared().current().displayName, displayName);
+    }
+}
+
+TEST_F(MeterHostTest, TheKnownModelsAreListedOnRequestAndForABadName) {
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(MeterHost::runProgram({"--device", "list"}, out, err), MeterHost::success);
+    EXPECT_EQ(out.str(), modelList(device::ModelCatalogue::shared()));
+    EXPECT_EQ(err.str(), "");
+
+    const auto outcome = run({"--device", "iPhone 99"});
+    EXPECT_EQ(outcome.exitCode, MeterHost::badInput);
+    EXPECT_NE(outcome.err.find("unknown device model \"iPhone 99\"; known models: iPod touch (5th generation), "),
+              std::string::npos)
+        << outcome.err;
+    EXPECT_NE(outcome.err.find(", iPhone X\u0280, "), std::string::npos) << outcome.err;
+}
+
+TEST_F(MeterHostTest, ABadModelInTheSettingsNamesTheSettingsFile) {
+    auto& defaults = foundation::UserDefaults::standard();
+    defaults.setString("emulatedDeviceModel", "Nokia 3310");
+    const auto outcome = run({"--seconds", "1"});
+    EXPECT_EQ(outcome.exitCode, MeterHost::badInput);
+    EXPECT_NE(outcome.err.find("unknown device model \"Nokia 3310\" in the setting \"emulatedDeviceModel\" of " +
+                               defaults.file().string() + "; known models: "),
+              std::string::npos)
+        << outcome.err;
+    EXPECT_EQ(defaults.string("emulatedDeviceModel"), "Nokia 3310") << "the stored value is left alone";
 }
 
 TEST_F(MeterHostTest, BadArgumentsEndWithUsage) {
     const std::vector<std::vector<std::string>> cases = {
         {"--seconds"}, {"--seconds", "abc"}, {"--seconds", "0"}, {"--seconds", "-3"}, {"--seconds", "1.5"},
         {"--seconds", "nan"}, {"--seconds", "99999999999"}, {"--frames"}, {"--frames", ""},
+        {"--fast"}, {"-x", "--seconds", "1"}, {"--seconds=0"}, {"--device="},
     };
     for (const auto& arguments : cases) {
         const auto outcome = run(arguments);
@@ -146,8 +195,8 @@ TEST_F(MeterHostTest, BadArgumentsEndWithUsage) {
     EXPECT_EQ(out.str().rfind("usage: vantelo", 0), 0u);
 }
 
-TEST_F(MeterHostTest, ArgumentsTheHostDoesNotKnowAreLeftToTheApplication) {
-    const auto outcome = run({"--fast", "-AppleLanguages", "(de)", "--seconds", "1", "--device", "iPhone 14"});
+TEST_F(MeterHostTest, WordsTheHostDoesNotKnowAreLeftToTheApplication) {
+    const auto outcome = run({"fast", "(de)", "--seconds=1", "--device", "iPhone 14", "--", "-AppleLanguages"});
     EXPECT_EQ(outcome.exitCode, MeterHost::success) << outcome.err;
     EXPECT_EQ(outcome.err, "");
     ASSERT_EQ(outcome.out.size(), 1u);

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -35,7 +36,10 @@ constexpr auto kPatience = std::chrono::seconds(120);
 // The program running as a child, its standard output and error read through pipes.
 class Program {
 public:
-    Program(const fs::path& home, const std::vector<std::string>& arguments) {
+    // `blocked`: signals the child starts with blocked. One sent right after the spawn then
+    // waits, whatever the machine's speed, until the program unblocks it first thing in main:
+    // for the program, a signal arriving at the very start of main, without a race.
+    Program(const fs::path& home, const std::vector<std::string>& arguments, const std::vector<int>& blocked = {}) {
         int out[2];
         int err[2];
         if (::pipe(out) != 0 || ::pipe(err) != 0) throw std::runtime_error("pipe");
@@ -61,7 +65,15 @@ public:
         for (auto& variable : environment) envp.push_back(variable.data());
         envp.push_back(nullptr);
 
-        const int failed = ::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t mask;
+        sigemptyset(&mask);
+        for (int signal : blocked) sigaddset(&mask, signal);
+        posix_spawnattr_setsigmask(&attributes, &mask);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+        const int failed = ::posix_spawn(&pid_, argv[0], &actions, &attributes, argv.data(), envp.data());
+        posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
         ::close(out[1]);
         ::close(err[1]);
@@ -188,23 +200,46 @@ protected:
     fs::path home_;
 };
 
+// The real clock decides how many engine ticks each second gets (on a busy machine, maybe none
+// in the first), and the averaged readings (PPFD, DLI) depend on that; the exact values are
+// checked in virtual time (MeterHostTest). Here: one line a second for the seconds asked, each
+// showing the still frame's own values or a dash, and the frame measured by the end.
 TEST_F(ProgramTest, ScreenshotModePrintsTheStillFramesReadings) {
     std::vector<std::string> lines;
     std::string errors;
     ASSERT_EQ(runToEnd({"automated-screenshots", "--seconds", "3"}, &lines, &errors), 0) << errors;
     ASSERT_EQ(lines.size(), 3u) << errors;
-    for (const auto& line : lines) {
-        for (const char* reading : {" 43276 lux (4020.4 fc)  PPFD ", " 3500 K  light source led_fs"}) {
-            EXPECT_NE(line.find(reading), std::string::npos) << line;
+    const std::regex shape(R"(^ *(\d+) s  (\S+) lux \((\S+) fc\)  PPFD (\S+) µmol/m²/s  DLI (\S+) mol/m²/day \((\S+) h\)  )"
+                           R"((\S+) K  light source (\S+)  diffuser .+$)");
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::smatch parts;
+        ASSERT_TRUE(std::regex_match(lines[i], parts, shape)) << lines[i];
+        EXPECT_EQ(parts[1], std::to_string(i + 1)) << lines[i];
+        const std::pair<int, const char*> stillFrame[] = {{2, "43276"}, {3, "4020.4"}, {6, "18"}, {7, "3500"}};
+        for (const auto& [part, value] : stillFrame) {
+            EXPECT_TRUE(parts[part] == "-" || parts[part] == value) << lines[i];
+        }
+        for (int part : {4, 5}) {
+            EXPECT_TRUE(parts[part] == "-" || std::regex_match(parts[part].str(), std::regex(R"(\d+\.\d+)"))) << lines[i];
         }
     }
-    // The first second's PPFD still averages in the samples taken before the first colour
-    // temperature, and on a busy machine the real clock may give that second fewer ticks; by the
-    // last line only the settled samples remain.
-    for (const char* reading : {"PPFD 806.0 µmol/m²/s  DLI 52.2"}) {
-        EXPECT_NE(lines.back().find(reading), std::string::npos) << lines.back();
-    }
+    EXPECT_NE(lines.back().find(" 43276 lux (4020.4 fc)  PPFD "), std::string::npos) << "measured within three seconds";
     EXPECT_EQ(settings().at("appOpenCount"), PropertyValue(std::int64_t{7})) << "the mode's preset";
+}
+
+TEST_F(ProgramTest, ASignalDuringStartUpStillEndsThroughTheBackground) {
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
+        fs::remove(settingsFile());
+        // Without an end of its own: only the signal can end it. Before the program took the
+        // signals from the start of main, this one would never have arrived.
+        Program program(home_, {"--device", "iPhone 14"}, {signal});
+        program.signal(signal);
+        EXPECT_EQ(program.wait(), 0) << program.errorText();
+        const auto stored = settings();
+        EXPECT_TRUE(stored.count("previousAppVersion")) << "stamped on entering the background";
+        EXPECT_EQ(stored.count("appOpenCount") ? stored.at("appOpenCount") : PropertyValue(), PropertyValue(std::int64_t{1}));
+    }
 }
 
 TEST_F(ProgramTest, TerminationStoresTheSettingsAndTheNextStartReadsThem) {

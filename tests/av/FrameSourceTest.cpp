@@ -5,7 +5,6 @@
 #include <string>
 
 #include <opencv2/core.hpp>
-#include <opencv2/imgcodecs.hpp>
 
 #include "platform/av/CaptureDevice.h"
 #include "platform/av/CaptureDeviceInput.h"
@@ -15,6 +14,7 @@
 #include "platform/av/RecordedFrameSource.h"
 #include "platform/av/ScriptedFrameSource.h"
 #include "platform/av/SampleBuffer.h"
+#include "tests/support/ImageFiles.h"
 #include "tests/support/TestEnvironment.h"
 
 using namespace av;
@@ -33,8 +33,8 @@ struct FrameSourceTest : ::testing::Test {
         fs::create_directories(folder / "frames");
         // A small colour frame and a grey one; the source makes both 640 × 480 grey.
         cv::Mat colour(120, 160, CV_8UC3, cv::Scalar(30, 60, 90));
-        cv::imwrite((folder / "frames" / "colour.png").string(), colour);
-        cv::imwrite((folder / "frames" / "grey.png").string(), cv::Mat(480, 640, CV_8UC1, cv::Scalar(200)));
+        vantelo::test::writeImageFile(folder / "frames" / "colour.png", colour);
+        vantelo::test::writeImageFile(folder / "frames" / "grey.png", cv::Mat(480, 640, CV_8UC1, cv::Scalar(200)));
         std::ofstream(folder / "frames" / "broken.png") << "not a picture";
     }
 
@@ -168,7 +168,7 @@ TEST_F(FrameSourceTest, EachRecordedFrameShowsForItsDuration) {
 
 TEST_F(FrameSourceTest, ARecordedFrameIsDeliveredForEachFrameTimeItLasts) {
     // At 30 deliveries per second, a 0.2 s recorded frame is delivered six times.
-    cv::imwrite((folder / "frames" / "dark.png").string(), cv::Mat(120, 160, CV_8UC1, cv::Scalar(20)));
+    vantelo::test::writeImageFile(folder / "frames" / "dark.png", cv::Mat(120, 160, CV_8UC1, cv::Scalar(20)));
     auto source = FrameSource::recorded(
         write(R"({"frameDuration": 0.2, "frames": [)" + frame("frames/grey.png") + ", " + frame("frames/dark.png") + "]}"));
     std::vector<int> levels;

@@ -133,5 +133,32 @@ TEST(TerminationSignalsTest, FirstSignalReachesTheWatcherTheSecondEndsAtOnce) {
     EXPECT_EQ(after.sa_handler, before.sa_handler) << "the previous disposition is back";
 }
 
+// A signal during start-up, before anything watches: kept, and handed to the watcher once there
+// is one; a second one, even then, ends at once.
+TEST(TerminationSignalsTest, ASignalCaughtEarlyReachesTheWatcherMadeLater) {
+    struct sigaction before[2] = {};
+    ::sigaction(SIGINT, nullptr, &before[0]);
+    ::sigaction(SIGTERM, nullptr, &before[1]);
+    immediateExitStatus = -1;
+    ui::TerminationSignals::setImmediateExit([](int status) { immediateExitStatus = status; });
+
+    ui::TerminationSignals::catchEarly();
+    ASSERT_EQ(std::raise(SIGTERM), 0);  // the process goes on
+    {
+        std::promise<int> received;
+        auto signal = received.get_future();
+        ui::TerminationSignals signals([&received](int number) { received.set_value(number); });
+        ASSERT_EQ(signal.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+        EXPECT_EQ(signal.get(), SIGTERM);
+        EXPECT_EQ(immediateExitStatus, -1);
+        ASSERT_EQ(std::raise(SIGINT), 0);
+        EXPECT_EQ(immediateExitStatus, 128 + SIGINT);
+    }
+
+    ui::TerminationSignals::setImmediateExit(nullptr);
+    ::sigaction(SIGINT, &before[0], nullptr);
+    ::sigaction(SIGTERM, &before[1], nullptr);
+}
+
 }  // namespace
 }  // namespace vantelo::test

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include <opencv2/core.hpp>
-#include <opencv2/imgcodecs.hpp>
 
+#include "tests/support/ImageFiles.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace ui {
@@ -139,9 +139,9 @@ TEST_F(ImageTest, RejectsBitmapsAndScalesItCannotHold) {
 TEST_F(ImageTest, NamedLoadsThePngOfTheImagesFolder) {
     const cv::Mat grey = pattern(12, 20, CV_8UC1);
     const cv::Mat bgra = pattern(5, 7, CV_8UC4);
-    ASSERT_TRUE(cv::imwrite((images / "crosshair.png").string(), grey));
+    ASSERT_TRUE(vantelo::test::writeImageFile(images / "crosshair.png", grey));
     fs::create_directories(images / "onboarding");
-    ASSERT_TRUE(cv::imwrite((images / "onboarding" / "step1.png").string(), bgra));
+    ASSERT_TRUE(vantelo::test::writeImageFile(images / "onboarding" / "step1.png", bgra));
 
     const auto image = Image::named("crosshair");
     ASSERT_NE(image, nullptr);
@@ -156,9 +156,9 @@ TEST_F(ImageTest, NamedLoadsThePngOfTheImagesFolder) {
 }
 
 TEST_F(ImageTest, NamedPrefersThePngAndFallsBackToTheJpeg) {
-    ASSERT_TRUE(cv::imwrite((images / "both.png").string(), cv::Mat(4, 4, CV_8UC1, cv::Scalar(200))));
-    ASSERT_TRUE(cv::imwrite((images / "both.jpg").string(), cv::Mat(4, 4, CV_8UC3, cv::Scalar(10, 10, 10))));
-    ASSERT_TRUE(cv::imwrite((images / "photo.jpg").string(), cv::Mat(8, 8, CV_8UC3, cv::Scalar(90, 90, 90))));
+    ASSERT_TRUE(vantelo::test::writeImageFile(images / "both.png", cv::Mat(4, 4, CV_8UC1, cv::Scalar(200))));
+    ASSERT_TRUE(vantelo::test::writeImageFile(images / "both.jpg", cv::Mat(4, 4, CV_8UC3, cv::Scalar(10, 10, 10))));
+    ASSERT_TRUE(vantelo::test::writeImageFile(images / "photo.jpg", cv::Mat(8, 8, CV_8UC3, cv::Scalar(90, 90, 90))));
 
     const auto both = Image::named("both");
     ASSERT_NE(both, nullptr);
@@ -172,7 +172,7 @@ TEST_F(ImageTest, NamedPrefersThePngAndFallsBackToTheJpeg) {
 }
 
 TEST_F(ImageTest, NamedBringsSixteenBitFilesToEightBits) {
-    ASSERT_TRUE(cv::imwrite((images / "deep.png").string(), cv::Mat(3, 3, CV_16UC1, cv::Scalar(257 * 40))));
+    ASSERT_TRUE(vantelo::test::writeImageFile(images / "deep.png", cv::Mat(3, 3, CV_16UC1, cv::Scalar(257 * 40))));
     const auto image = Image::named("deep");
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->mat().type(), CV_8UC1);
@@ -183,8 +183,8 @@ TEST_F(ImageTest, NamedFindsNothingForMissingDamagedOrEscapingNames) {
     std::ofstream(images / "damaged.png") << "not an image";
     fs::create_directories(images / "folder.png");
     // Files that exist, but outside the images folder or under no proper name.
-    ASSERT_TRUE(cv::imwrite((resources / "outside.png").string(), cv::Mat(2, 2, CV_8UC1, cv::Scalar(1))));
-    ASSERT_TRUE(cv::imwrite((images / ".png").string(), cv::Mat(2, 2, CV_8UC1, cv::Scalar(1))));
+    ASSERT_TRUE(vantelo::test::writeImageFile(resources / "outside.png", cv::Mat(2, 2, CV_8UC1, cv::Scalar(1))));
+    ASSERT_TRUE(vantelo::test::writeImageFile(images / ".png", cv::Mat(2, 2, CV_8UC1, cv::Scalar(1))));
 
     const std::vector<std::string> names = {"missing",   "damaged", "folder", "", "../outside", "onboarding/../../outside",
                                             (resources / "outside").string(), "./outside", std::string("x\0y", 3)};

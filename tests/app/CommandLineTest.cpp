@@ -1,0 +1,103 @@
+// The command line as a Linux user writes it: options with a separate or an attached value,
+// errors for options nobody knows, bare words for the application, model names in any case.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "app/DeviceEmulation.h"
+#include "app/ProgramOptions.h"
+#include "platform/device/ModelCatalogue.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace app {
+namespace {
+
+struct CommandLineTest : ::testing::Test {
+    vantelo::test::TestEnvironment env;
+};
+
+TEST_F(CommandLineTest, OptionsTakeTheirValueSeparatelyOrAfterAnEqualsSign) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::optional<int> seconds;
+        std::optional<std::string> device;
+        std::optional<std::string> frames;
+        bool help = false;
+    };
+    const std::vector<Case> cases = {
+        {{"--seconds", "5"}, 5, {}, {}},
+        {{"--seconds=5"}, 5, {}, {}},
+        {{"--device=iPhone 14", "--frames=a=b.json"}, {}, "iPhone 14", "a=b.json"},
+        {{"--device", "--seconds=3"}, {}, "--seconds=3", {}},  // a value may begin with dashes
+        {{"automated-screenshots", "(de)", "-", "--seconds", "2"}, 2, {}, {}},
+        {{"--", "--seconds", "-x", "--fast"}, {}, {}, {}},  // after "--", words for the application
+        {{"-h"}, {}, {}, {}, true},
+        {{"--help"}, {}, {}, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        const auto parsed = ProgramOptions::parse(c.arguments);
+        ASSERT_TRUE(std::holds_alternative<ProgramOptions>(parsed)) << std::get<std::string>(parsed);
+        const auto& options = std::get<ProgramOptions>(parsed);
+        EXPECT_EQ(options.seconds, c.seconds);
+        EXPECT_EQ(options.deviceName, c.device);
+        EXPECT_EQ(options.framesFile ? std::optional(options.framesFile->string()) : std::nullopt, c.frames);
+        EXPECT_EQ(options.help, c.help);
+    }
+}
+
+TEST_F(CommandLineTest, UnknownOrIncompleteOptionsAreErrors) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--fast"}, "unknown option \"--fast\""},
+        {{"-x"}, "unknown option \"-x\""},
+        {{"-AppleLanguages", "(de)"}, "unknown option \"-AppleLanguages\""},
+        {{"--sec=3"}, "unknown option \"--sec\""},
+        {{"---seconds", "3"}, "unknown option \"---seconds\""},
+        {{"--\x1b[2J"}, "unknown option \"--\\x1b[2J\""},  // shown, not obeyed by the terminal
+        {{"--help=yes"}, "--help takes no value"},
+        {{"--seconds"}, "--seconds needs a value"},
+        {{"--seconds="}, "--seconds needs a whole number from 1 to 31536000, not \"\""},
+        {{"--seconds=0"}, "--seconds needs a whole number"},
+        {{"--frames="}, "--frames needs a file"},
+        {{"--device="}, "--device needs a model name"},
+    };
+    for (const auto& [arguments, message] : cases) {
+        SCOPED_TRACE(::testing::PrintToString(arguments));
+        const auto parsed = ProgramOptions::parse(arguments);
+        ASSERT_TRUE(std::holds_alternative<std::string>(parsed));
+        EXPECT_EQ(std::get<std::string>(parsed).rfind(message, 0), 0u) << std::get<std::string>(parsed);
+    }
+}
+
+TEST_F(CommandLineTest, ModelsAreFoundAsPeopleTypeThem) {
+    const auto& catalogue = device::ModelCatalogue::shared();
+    const std::vector<std::pair<std::string, std::string>> found = {
+        {"iPhone 14", "iPhone 14"},       {"iphone 14", "iPhone 14"},     {"IPHONE 14 PRO", "iPhone 14 Pro"},
+        {"iPhone XR", "iPhone X\u0280"},  {"iphone xr", "iPhone X\u0280"}, {"iPhone X\u0280", "iPhone X\u0280"},
+        {"iPhone XS", "iPhone Xs"},       {"iphone15,2", "iPhone 14 Pro"}, {"iPhone11,8", "iPhone X\u0280"},
+    };
+    for (const auto& [typed, displayName] : found) {
+        const auto model = findModel(catalogue, typed);
+        ASSERT_TRUE(model.has_value()) << typed;
+        EXPECT_EQ(model->displayName, displayName) << typed;
+    }
+    EXPECT_EQ(findModel(catalogue, "iphone15,2")->identifier, "iPhone15,2") << "the identifier as catalogued";
+    for (const char* unknown : {"iPhone 99", "iPhone", "iPhone 14 ", "", "iPhone X\xca", "list"}) {
+        EXPECT_FALSE(findModel(catalogue, unknown).has_value()) << unknown;
+    }
+}
+
+TEST_F(CommandLineTest, TheModelListNamesEveryModelWithItsIdentifiers) {
+    const auto& catalogue = device::ModelCatalogue::shared();
+    const std::string list = modelList(catalogue);
+    EXPECT_NE(list.find("\niPhone X\u0280  (iPhone11,8)\n"), std::string::npos) << list;
+    EXPECT_NE(list.find("\niPhone 7  (iPhone9,1, iPhone9,3)\n"), std::string::npos) << list;
+    EXPECT_EQ(static_cast<std::size_t>(std::count(list.begin(), list.end(), '\n')), catalogue.all().size());
+}
+
+}  // namespace
+}  // namespace app

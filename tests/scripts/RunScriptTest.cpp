@@ -1,0 +1,77 @@
+// scripts/run.sh on a tiny project of the same layout (a preset "dev", a target "vantelo"), so
+// that a broken and a sound build take seconds: what the script says goes to stderr, a failed
+// build shows the compiler's error and ends with the status reserved for it.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/foundation/Paths.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+constexpr int kBuildFailed = 3;  // documented in scripts/run.sh and the README
+
+struct RunScriptTest : ::testing::Test {
+    vantelo::test::TestEnvironment env;
+    fs::path project = env.directory() / "project";
+
+    RunScriptTest() {
+        fs::create_directories(project / "scripts");
+        fs::create_directories(project / "app");
+        fs::copy_file(fs::path(VANTELO_SOURCE_DIR) / "scripts" / "run.sh", project / "scripts" / "run.sh");
+        write("scripts/install-deps.sh", "echo 'nothing to install'\n");
+        write("CMakePresets.json", R"({"version": 6,
+            "configurePresets": [{"name": "dev", "generator": "Ninja", "binaryDir": "${sourceDir}/build/dev"}],
+            "buildPresets": [{"name": "dev", "configurePreset": "dev"}]})");
+        write("CMakeLists.txt", "cmake_minimum_required(VERSION 3.25)\nproject(Tiny LANGUAGES CXX)\nadd_subdirectory(app)\n");
+        write("app/CMakeLists.txt", "add_executable(vantelo main.cpp)\n");
+    }
+
+    void write(const std::string& relative, const std::string& text) { std::ofstream(project / relative) << text; }
+
+    struct Outcome {
+        int status = -1;
+        std::string out;
+        std::string err;
+    };
+    Outcome run(const std::string& argument) {
+        const fs::path out = env.directory() / "out.txt";
+        const fs::path err = env.directory() / "err.txt";
+        // Only paths this fixture made are in the command.
+        const std::string command = "bash '" + (project / "scripts" / "run.sh").string() + "' " + argument + " >'" +
+                                    out.string() + "' 2>'" + err.string() + "' </dev/null";
+        const int status = std::system(command.c_str());
+        Outcome outcome;
+        outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        outcome.out = foundation::readFile(out).value_or("");
+        outcome.err = foundation::readFile(err).value_or("");
+        return outcome;
+    }
+};
+
+TEST_F(RunScriptTest, ABrokenBuildShowsTheCompilersErrorAndEndsWithItsOwnStatus) {
+    write("app/main.cpp", "int main() { return undefined_name; }\n");
+    const auto outcome = run("hello");
+    EXPECT_EQ(outcome.status, kBuildFailed) << outcome.err;
+    EXPECT_EQ(outcome.out, "") << "stdout is the program's alone";
+    EXPECT_NE(outcome.err.find("undefined_name"), std::string::npos) << outcome.err;
+    EXPECT_NE(outcome.err.find("run.sh: the build failed"), std::string::npos) << outcome.err;
+}
+
+TEST_F(RunScriptTest, ASoundBuildShowsItsProgressOnStderrAndRunsTheProgram) {
+    write("app/main.cpp", "#include <cstdio>\nint main(int, char** argv) { std::puts(argv[1]); return 2; }\n");
+    const auto outcome = run("hello");
+    EXPECT_EQ(outcome.status, 2) << "the program's own status";
+    EXPECT_EQ(outcome.out, "hello\n");
+    EXPECT_NE(outcome.err.find("nothing to install"), std::string::npos) << outcome.err;
+    EXPECT_NE(outcome.err.find("Linking CXX executable app/vantelo"), std::string::npos) << outcome.err;
+}
+
+}  // namespace
