@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/SegmentedControl.h"
@@ -59,7 +60,11 @@ void collect(const View& view, const Rect& windowBounds, std::vector<Item>& item
     }
     if (auto* button = dynamic_cast<const Button*>(&view)) {
         std::string text = button->displayedTitle();
-        if (text.empty() && button->currentImage()) text = "(image)";
+        if (text.empty() && button->currentImage()) {
+            // A picture says what it shows by its resource name, where it has one.
+            const std::string name = button->currentImage()->name();
+            text = name.empty() ? "(image)" : "(image " + name + ")";
+        }
         if (text.empty()) return;
         if (!button->isEnabled()) text += " (disabled)";
         if (button->isSelected()) text += " (selected)";

@@ -4,9 +4,10 @@
 // visible labels, buttons, text fields, switches, segmented controls and page controls of its
 // view in reading order (top to bottom, then left to right), each as
 //     "  <kind> <outlet>: <text>"
-// (without the outlet name when the view has none). Hidden views, views with alpha below 0.01,
-// views outside the window and empty labels are left out. Tests assert on it; the program prints
-// it.
+// (without the outlet name when the view has none); a button that shows only a picture reads
+// "(image NAME)" with the picture's resource name, or "(image)". Hidden views, views with alpha
+// below 0.01, views outside the window and empty labels are left out. Tests assert on it; the
+// program prints it.
 #include <string>
 
 namespace ui {
