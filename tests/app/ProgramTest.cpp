@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -188,21 +189,20 @@ protected:
     fs::path home_;
 };
 
-TEST_F(ProgramTest, ScreenshotModePrintsTheStillFramesReadings) {
+TEST_F(ProgramTest, ScreenshotModePrintsTheMainScreenWithTheStillFramesReadings) {
     std::vector<std::string> lines;
     std::string errors;
     ASSERT_EQ(runToEnd({"automated-screenshots", "--seconds", "3"}, &lines, &errors), 0) << errors;
-    ASSERT_EQ(lines.size(), 3u) << errors;
-    for (const auto& line : lines) {
-        for (const char* reading : {" 43276 lux (4020.4 fc)  PPFD ", " 3500 K  light source led_fs"}) {
-            EXPECT_NE(line.find(reading), std::string::npos) << line;
-        }
-    }
-    // The first second's PPFD still averages in the samples taken before the first colour
-    // temperature, and on a busy machine the real clock may give that second fewer ticks; by the
-    // last line only the settled samples remain.
-    for (const char* reading : {"PPFD 806.0 µmol/m²/s  DLI 52.2"}) {
-        EXPECT_NE(lines.back().find(reading), std::string::npos) << lines.back();
+    // The main screen's text once a second; the first second's PPFD still averages in the
+    // samples taken before the first colour temperature, and on a busy machine the real clock may
+    // give that second fewer ticks, so the settled reading is read from the last second.
+    const auto last = std::find(lines.begin(), lines.end(), "   3 s");
+    ASSERT_NE(last, lines.end()) << errors;
+    ASSERT_NE(std::find(lines.begin(), last, "   1 s"), last);
+    const std::vector<std::string> screen(last + 1, lines.end());
+    for (const char* line : {"[MainViewController]", "  label measurementUnitLabel: PPFD",
+                             "  label measurementValueLabel: 806", "  button lightSourceMenuButton: (image led-fs)"}) {
+        EXPECT_NE(std::find(screen.begin(), screen.end(), line), screen.end()) << line;
     }
     EXPECT_EQ(settings().at("appOpenCount"), PropertyValue(std::int64_t{7})) << "the mode's preset";
 }
@@ -215,7 +215,7 @@ TEST_F(ProgramTest, TerminationStoresTheSettingsAndTheNextStartReadsThem) {
             Program program(home_, {"--device", "iPhone 14"});
             const auto first = program.readLine();
             ASSERT_TRUE(first.has_value()) << program.errorText();
-            EXPECT_NE(first->find(" lux ("), std::string::npos) << *first;
+            EXPECT_EQ(*first, "   1 s") << "the main screen's text follows";
             program.signal(signal);
             EXPECT_EQ(program.wait(), 0) << program.errorText();
         }
