@@ -796,6 +796,41 @@ TEST_F(MainScreenTest, TheIlluminanceInformationNamesTheUnitCapitalised) {
         << page()->measurementInformationText();
 }
 
+TEST_F(MainScreenTest, APageThatLeftHearsNothingMoreEvenFromWorkQueuedBeforeIt) {
+    ui::Screen::main().setBounds({0, 0, 390, 599});
+    ui::Storyboard::registerScene<PausingScreen>("Settings", "SettingsViewController",
+                                                 [](PausingScreen&) { return std::make_shared<ui::View>(); });
+    show();
+    // The camera's answer arrives, and a full-screen screen covers the page before the main
+    // queue runs the page's reaction.
+    foundation::NotificationCenter::defaultCenter().post(NotificationName::cameraAccessStateKnown);
+    window->tap(*outlet("settingsButton"));
+    env.drain();
+    EXPECT_EQ(page()->appearanceState(), ui::AppearanceState::disappeared);
+    EXPECT_EQ(Core::shared().notifications.observerCount(), 0u) << "neither the main screen nor its page";
+
+    ui::PresentationRecorder::shared().last<PausingScreen>()->dismiss(false);
+    env.drain();
+    EXPECT_EQ(Core::shared().notifications.observerCount(), 2u) << "both again, once each";
+}
+
+TEST_F(MainScreenTest, TheMenuButtonOpensTheCarouselAndActivatesTheHighlightedLightSource) {
+    show();
+    window->tap(*screen->lightSourceMenuButton);
+    env.advanceBy(0.3);
+    EXPECT_FALSE(screen->isLightSourcesHidden);
+    EXPECT_EQ(screen->screenDarkenView->alpha(), 1);
+    EXPECT_TRUE(contains(text(), "button lightSourceMenuButton: (image chevron-down)\n")) << text();
+
+    screen->currentLightSource = LightSources::byKey("hps");
+    window->tap(*screen->lightSourceMenuButton);
+    env.advanceBy(0.2);
+    EXPECT_TRUE(screen->isLightSourcesHidden);
+    EXPECT_EQ(Core::shared().activeLightSource().key, "hps");
+    EXPECT_EQ(screen->screenDarkenView->alpha(), 0);
+    EXPECT_TRUE(contains(text(), "button lightSourceMenuButton: (image hps)\n")) << text();
+}
+
 TEST(CapitalizedFirstCharacterTest, CapitalisesTheFirstLetterOfAnyScript) {
     test::TestEnvironment env;
     EXPECT_EQ(capitalizedFirstCharacter("foot-candles"), "Foot-candles");
