@@ -831,6 +831,26 @@ TEST_F(MainScreenTest, TheMenuButtonOpensTheCarouselAndActivatesTheHighlightedLi
     EXPECT_TRUE(contains(text(), "button lightSourceMenuButton: (image hps)\n")) << text();
 }
 
+TEST_F(MainScreenTest, TheCarouselClosesOnATraitChangeOnlyWhileTheApplicationIsNotInTheBackground) {
+    show();
+    window->tap(*screen->lightSourceMenuButton);
+    env.advanceBy(0.3);
+    ui::Application::shared().setApplicationState(ui::ApplicationState::background);
+    env.drain();
+    window->traitsChanged(std::nullopt);
+    EXPECT_FALSE(screen->isLightSourcesHidden) << "a change while in the background keeps it open";
+
+    // Back in the foreground it opens again (and stays open); a change then closes it.
+    ui::Application::shared().setApplicationState(ui::ApplicationState::active);
+    env.advanceBy(0.3);
+    EXPECT_FALSE(screen->isLightSourcesHidden);
+    EXPECT_EQ(screen->screenDarkenView->alpha(), 1);
+    window->traitsChanged(std::nullopt);
+    env.advanceBy(0.2);
+    EXPECT_TRUE(screen->isLightSourcesHidden);
+    EXPECT_TRUE(contains(text(), "button lightSourceMenuButton: (image cfl-red)\n")) << text();
+}
+
 TEST(CapitalizedFirstCharacterTest, CapitalisesTheFirstLetterOfAnyScript) {
     test::TestEnvironment env;
     EXPECT_EQ(capitalizedFirstCharacter("foot-candles"), "Foot-candles");
