@@ -22,6 +22,7 @@
 #include "platform/foundation/Timer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ApplicationMain.h"
+#include "platform/ui/InterfaceError.h"
 #include "platform/ui/TextSnapshot.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -91,6 +92,8 @@ void connectTheDevice() {
     }
     vantelo::installInterfaceExtensions();
     vantelo::registerInterfaceFiles();
+    // A button that leads to a screen not built yet writes a diagnostic line and does nothing.
+    ui::setProgrammingErrorsThrow(false);
 }
 
 }  // namespace

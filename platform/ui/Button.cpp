@@ -122,7 +122,11 @@ Size Button::intrinsicContentSize() const {
 
 std::optional<SnapshotText> Button::snapshotText() {
     std::string shown = displayedTitle();
-    if (shown.empty() && currentImage()) shown = "(image)";
+    if (shown.empty() && currentImage()) {
+        // A picture says what it shows by its resource name, where it has one.
+        const std::string& name = currentImage()->name();
+        shown = name.empty() ? "(image)" : "(image " + name + ")";
+    }
     if (shown.empty()) return SnapshotText{"button", std::nullopt};
     if (!isEnabled()) shown += " (disabled)";
     if (isSelected()) shown += " (selected)";

@@ -51,8 +51,8 @@ cv::Mat toEightBit(cv::Mat decoded) {
 
 }  // namespace
 
-Image::Image(cv::Mat bitmap, double scale, ImageOrientation orientation)
-    : bitmap_(std::move(bitmap)), scale_(scale), orientation_(orientation) {}
+Image::Image(cv::Mat bitmap, double scale, ImageOrientation orientation, std::string name)
+    : bitmap_(std::move(bitmap)), name_(std::move(name)), scale_(scale), orientation_(orientation) {}
 
 std::shared_ptr<const Image> Image::make(cv::Mat bitmap, double scale, ImageOrientation orientation) {
     if (!isSupportedBitmap(bitmap)) {
@@ -85,7 +85,7 @@ std::shared_ptr<const Image> Image::named(const std::string& name) {
             return nullptr;
         }
         if (!isSupportedBitmap(decoded)) return nullptr;
-        return make(std::move(decoded), 1.0, ImageOrientation::up);
+        return std::shared_ptr<const Image>(new Image(std::move(decoded), 1.0, ImageOrientation::up, name));
     }
     return nullptr;
 }

@@ -46,6 +46,9 @@ public:
     // finds nothing.
     static std::shared_ptr<const Image> named(const std::string& name);
 
+    // The resource name of an image made by named(); empty for any other.
+    const std::string& name() const { return name_; }
+
     double scale() const { return scale_; }
     ImageOrientation imageOrientation() const { return orientation_; }
     // Width and height in points, after orientation.
@@ -56,9 +59,10 @@ public:
     const cv::Mat& mat() const { return bitmap_; }
 
 private:
-    Image(cv::Mat bitmap, double scale, ImageOrientation orientation);
+    Image(cv::Mat bitmap, double scale, ImageOrientation orientation, std::string name = {});
 
     cv::Mat bitmap_;
+    std::string name_;
     double scale_;
     ImageOrientation orientation_;
 };

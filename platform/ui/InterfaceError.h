@@ -16,4 +16,9 @@ public:
 // Throws InterfaceError in development builds; logs `message` otherwise.
 void reportProgrammingError(const std::string& message);
 
+// The program a person runs may have development builds log programming errors as release builds
+// do, so that a control leading to a screen that is not built yet stays inert instead of ending
+// the run. Tests keep the default: they throw.
+void setProgrammingErrorsThrow(bool throwing);
+
 }  // namespace ui

@@ -5,7 +5,8 @@
 //     "  <kind> <outlet>: <text>"
 // (without the outlet name when the view has none). Each view kind says what it shows
 // (View::snapshotText): labels, buttons, text fields, switches, segmented controls, page
-// controls, pickers and spinners; other views show their subviews. Hidden views, views with alpha
+// controls, pickers and spinners; other views show their subviews. A button that shows only a
+// picture reads "(image NAME)" with the picture's resource name, or "(image)". Hidden views, views with alpha
 // below 0.01, views outside the window and empty labels are left out. Tests assert on it; the
 // program prints it.
 #include <string>

@@ -28,6 +28,8 @@
 #include "vantelo/camera/CameraService.h"
 #include "vantelo/measure/Core.h"
 #include "vantelo/services/DeviceService.h"
+#include "vantelo/main/InterfaceFiles.h"
+#include "vantelo/main/LetterSpacing.h"
 
 namespace app {
 namespace {
@@ -217,6 +219,22 @@ TEST_F(MeterHostTest, ScreenshotModeShowsTheStillFramesReadingsWithoutACamera) {
             << outcome.out[second];
     }
     EXPECT_FALSE(vantelo::CameraService::shared().hasCameraAccess.load().has_value()) << "the camera was never asked for";
+}
+
+TEST_F(MeterHostTest, WithTheApplicationsInterfaceFilesScreenshotModeShowsTheMainScreen) {
+    vantelo::installInterfaceExtensions();
+    vantelo::registerInterfaceFiles();
+    const auto outcome = run({"automated-screenshots", "--seconds", "3"});
+    EXPECT_EQ(outcome.exitCode, MeterHost::success) << outcome.err;
+    const auto last = std::find(outcome.out.begin(), outcome.out.end(), "   3 s");
+    ASSERT_NE(last, outcome.out.end());
+    const std::vector<std::string> screen(last + 1, outcome.out.end());
+    for (const char* line : {"[MainViewController]", "  label pageDescriptionLabel: Light for photosynthesis",
+                             "  label measurementValueLabel: 806", "  label measurementUnitLabel: PPFD",
+                             "  page paginationControl: 1 of 4", "  button lightSourceMenuButton: (image led-fs)"}) {
+        EXPECT_NE(std::find(screen.begin(), screen.end(), line), screen.end()) << line;
+    }
+    EXPECT_FALSE(vantelo::CameraService::shared().hasCameraAccess.load().has_value()) << "no camera in screenshot mode";
 }
 
 TEST_F(MeterHostTest, EndingMovesTheApplicationToTheBackgroundSoItsSettingsAreStored) {

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -200,30 +201,21 @@ protected:
     fs::path home_;
 };
 
-// The real clock decides how many engine ticks each second gets (on a busy machine, maybe none
-// in the first), and the averaged readings (PPFD, DLI) depend on that; the exact values are
-// checked in virtual time (MeterHostTest). Here: one line a second for the seconds asked, each
-// showing the still frame's own values or a dash, and the frame measured by the end.
-TEST_F(ProgramTest, ScreenshotModePrintsTheStillFramesReadings) {
+TEST_F(ProgramTest, ScreenshotModePrintsTheMainScreenWithTheStillFramesReadings) {
     std::vector<std::string> lines;
     std::string errors;
     ASSERT_EQ(runToEnd({"automated-screenshots", "--seconds", "3"}, &lines, &errors), 0) << errors;
-    ASSERT_EQ(lines.size(), 3u) << errors;
-    const std::regex shape(R"(^ *(\d+) s  (\S+) lux \((\S+) fc\)  PPFD (\S+) µmol/m²/s  DLI (\S+) mol/m²/day \((\S+) h\)  )"
-                           R"((\S+) K  light source (\S+)  diffuser .+$)");
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        std::smatch parts;
-        ASSERT_TRUE(std::regex_match(lines[i], parts, shape)) << lines[i];
-        EXPECT_EQ(parts[1], std::to_string(i + 1)) << lines[i];
-        const std::pair<int, const char*> stillFrame[] = {{2, "43276"}, {3, "4020.4"}, {6, "18"}, {7, "3500"}};
-        for (const auto& [part, value] : stillFrame) {
-            EXPECT_TRUE(parts[part] == "-" || parts[part] == value) << lines[i];
-        }
-        for (int part : {4, 5}) {
-            EXPECT_TRUE(parts[part] == "-" || std::regex_match(parts[part].str(), std::regex(R"(\d+\.\d+)"))) << lines[i];
-        }
+    // The main screen's text once a second; the first second's PPFD still averages in the
+    // samples taken before the first colour temperature, and on a busy machine the real clock may
+    // give that second fewer ticks, so the settled reading is read from the last second.
+    const auto last = std::find(lines.begin(), lines.end(), "   3 s");
+    ASSERT_NE(last, lines.end()) << errors;
+    ASSERT_NE(std::find(lines.begin(), last, "   1 s"), last);
+    const std::vector<std::string> screen(last + 1, lines.end());
+    for (const char* line : {"[MainViewController]", "  label measurementUnitLabel: PPFD",
+                             "  label measurementValueLabel: 806", "  button lightSourceMenuButton: (image led-fs)"}) {
+        EXPECT_NE(std::find(screen.begin(), screen.end(), line), screen.end()) << line;
     }
-    EXPECT_NE(lines.back().find(" 43276 lux (4020.4 fc)  PPFD "), std::string::npos) << "measured within three seconds";
     EXPECT_EQ(settings().at("appOpenCount"), PropertyValue(std::int64_t{7})) << "the mode's preset";
 }
 
@@ -250,7 +242,7 @@ TEST_F(ProgramTest, TerminationStoresTheSettingsAndTheNextStartReadsThem) {
             Program program(home_, {"--device", "iPhone 14"});
             const auto first = program.readLine();
             ASSERT_TRUE(first.has_value()) << program.errorText();
-            EXPECT_NE(first->find(" lux ("), std::string::npos) << *first;
+            EXPECT_EQ(*first, "   1 s") << "the main screen's text follows";
             program.signal(signal);
             EXPECT_EQ(program.wait(), 0) << program.errorText();
         }

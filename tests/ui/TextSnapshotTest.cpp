@@ -2,7 +2,11 @@
 // it, a tapped button, and what a person would read.
 #include <gtest/gtest.h>
 
+#include <opencv2/core.hpp>
+
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/InterfaceError.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Outlet.h"
 #include "platform/ui/Storyboard.h"
@@ -120,6 +124,29 @@ TEST_F(TextSnapshotTest, APersonReadsWhatIsOnScreenLayerByLayer) {
               "  label heading: Settings\n"
               "  switch speechSwitch: off\n");
     EXPECT_EQ(home->presentedViewController()->storyboard()->name(), "Main");
+}
+
+TEST_F(TextSnapshotTest, APictureButtonReadsAsItsResourceName) {
+    auto screen = std::make_shared<ui::ViewController>();
+    auto window = show(screen);
+    auto named = std::make_shared<ui::Button>(ui::Rect{10, 10, 40, 40});
+    named->setImage(ui::Image::named("Checkbox-On"), ui::ControlState::normal);
+    auto drawn = std::make_shared<ui::Button>(ui::Rect{10, 60, 40, 40});
+    drawn->setImage(ui::Image::make(cv::Mat(4, 4, CV_8UC1, cv::Scalar(0))), ui::ControlState::normal);
+    screen->view()->addSubview(named);
+    screen->view()->addSubview(drawn);
+    const auto text = ui::textSnapshot(*window);
+    EXPECT_NE(text.find("  button: (image Checkbox-On)\n  button: (image)\n"), std::string::npos) << text;
+}
+
+TEST(ProgrammingErrorTest, TheProgramMayLogThemInsteadOfThrowing) {
+    TestEnvironment env;
+    EXPECT_THROW(ui::reportProgrammingError("no scene \"X\""), ui::InterfaceError);
+    ui::setProgrammingErrorsThrow(false);
+    EXPECT_NO_THROW(ui::reportProgrammingError("no scene \"Y\""));
+    ui::setProgrammingErrorsThrow(true);
+    EXPECT_TRUE(env.logged("Interface error: no scene \"Y\""));
+    EXPECT_THROW(ui::reportProgrammingError("no scene \"Z\""), ui::InterfaceError);
 }
 
 }  // namespace

@@ -1,0 +1,330 @@
+#include "vantelo/main/MainStoryboard.h"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <memory>
+
+#include "platform/foundation/Bundle.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/ImageResource.h"
+#include "platform/ui/Layer.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Storyboard.h"
+#include "vantelo/main/MainViewController.h"
+#include "vantelo/main/MeasurementContentViewController.h"
+#include "vantelo/main/MeasurementPageViewController.h"
+#include "vantelo/main/MeasurementValueFormatting.h"
+
+namespace vantelo {
+namespace {
+
+using ui::AutoresizingMask;
+using ui::Rect;
+
+constexpr unsigned kFill = AutoresizingMask::flexibleWidth | AutoresizingMask::flexibleHeight;
+constexpr unsigned kCentred = AutoresizingMask::flexibleLeftMargin | AutoresizingMask::flexibleRightMargin;
+constexpr unsigned kTop = kCentred | AutoresizingMask::flexibleBottomMargin;
+constexpr unsigned kBottom = kCentred | AutoresizingMask::flexibleTopMargin;
+constexpr double kPagerHeight = 400;   // points
+constexpr double kTopMargin = 16;      // points, below the status bar of a square-cornered phone
+constexpr double kBottomZone = 188;    // points kept for the page indicator and the hold button
+
+const ui::Font kTitleFont("SourceSerifPro-Semibold", 20);
+const ui::Font kTextFont("NunitoSans-Regular", 16);
+const ui::Font kSmallFont("NunitoSans-SemiBold", 13);
+const ui::Font kValueFont("NunitoSans-Bold", 72);
+
+template <typename T>
+std::shared_ptr<T> place(ui::View& parent, std::shared_ptr<T> child, Rect frame, unsigned mask = AutoresizingMask::none) {
+    child->setFrame(frame);
+    child->setAutoresizingMask(mask);
+    parent.addSubview(child);
+    return child;
+}
+
+std::shared_ptr<ui::Label> label(const ui::Font& font, ui::TextAlignment alignment = ui::TextAlignment::center,
+                                 int lines = 1) {
+    auto made = std::make_shared<ui::Label>();
+    made->setFont(font);
+    made->setTextColor(ui::Color::whiteColor());
+    made->setTextAlignment(alignment);
+    made->setNumberOfLines(lines);
+    return made;
+}
+
+std::shared_ptr<ui::Button> imageButton(const std::string& image) {
+    auto button = std::make_shared<ui::Button>();
+    button->setImage(ui::requiredImage(image), ui::ControlState::normal);
+    return button;
+}
+
+struct Pinned {
+    std::shared_ptr<ui::LayoutConstraint> top;
+    std::shared_ptr<ui::LayoutConstraint> height;
+};
+
+// Places `child` by constraints on `parent`: left edge and width as in `frame`, its top
+// `frame.origin.y` points below the anchor `below`, its height as in `frame`.
+Pinned pin(ui::View& parent, const std::shared_ptr<ui::View>& child, Rect frame, ui::LayoutAnchor below) {
+    child->setFrame(frame);
+    child->setTranslatesAutoresizingMaskIntoConstraints(false);
+    parent.addSubview(child);
+    Pinned pinned{child->topAnchor().constraintEqualTo(below, frame.origin.y),
+                  child->heightAnchor().constraintEqualToConstant(frame.height())};
+    parent.addConstraints({
+        child->leftAnchor().constraintEqualTo(parent.leftAnchor(), frame.origin.x),
+        child->widthAnchor().constraintEqualToConstant(frame.width()),
+        pinned.height,
+        pinned.top,
+    });
+    return pinned;
+}
+
+// The main screen ------------------------------------------------------------------------------
+
+std::shared_ptr<ui::View> buildMainScreen(MainViewController& screen) {
+    const Rect bounds = ui::Screen::main().bounds();
+    const double W = bounds.width();
+    const double H = bounds.height();
+    auto root = std::make_shared<ui::View>(bounds);
+    root->setBackgroundColor(ui::Color::blackColor());
+    auto self = std::dynamic_pointer_cast<MainViewController>(screen.shared_from_this());
+
+    // The camera picture, the marks drawn over it, and the position indicator.
+    auto picture = screen.imageView.connect(place(*root, std::make_shared<ui::ImageView>(), bounds, kFill));
+    picture->setContentMode(ui::ContentMode::scaleAspectFill);
+    picture->setClipsToBounds(true);
+    screen.boundingBoxView.connect(place(*root, std::make_shared<ui::View>(), bounds, kFill))->setUserInteractionEnabled(false);
+    screen.crosshairsOverlayView.connect(place(*root, std::make_shared<ui::View>(), bounds, kFill))
+        ->setUserInteractionEnabled(false);
+    // The pages sit between the top buttons and the hold button, as high as there is room for.
+    const double pagerTop = std::max(72.0, std::round(H * 0.14));
+    const double pagerHeight = std::min(kPagerHeight, H - kBottomZone - pagerTop);
+    const double squareY = pagerTop + pagerHeight / 2;
+    auto square = screen.measurementSquare.connect(
+        place(*root, std::make_shared<ui::View>(), {W / 2 - 40, squareY - 40, 80, 80}, kTop));
+    square->layer().setBorderWidth(2);
+    square->layer().setBorderColor(ui::Color::white(1, 0.5));
+    square->setUserInteractionEnabled(false);
+    auto white = screen.measurementSquareWhite.connect(
+        place(*root, std::make_shared<ui::View>(), {W / 2 - 30, squareY - 30, 60, 60}, kTop));
+    white->layer().setBorderWidth(3);
+    white->layer().setBorderColor(ui::Color::whiteColor());
+    white->setUserInteractionEnabled(false);
+
+    // The pager of the four pages, its indicator and the diffuser button below it.
+    auto container = screen.measurementContainerView.connect(
+        place(*root, std::make_shared<ui::View>(), {0, pagerTop, W, pagerHeight}, AutoresizingMask::flexibleWidth));
+    auto pages = screen.paginationControl.connect(place(*root, std::make_shared<ui::PageControl>(),
+                                                        {0, container->frame().maxY() + 8, W, 24},
+                                                        AutoresizingMask::flexibleWidth));
+    pages->setNumberOfPages(MeasurementPageViewController::PAGE_COUNT);
+    pages->setUserInteractionEnabled(false);
+    auto diffuser = imageButton("icon-diffuser");
+    screen.diffuserButtonSpacingToPagination.connect(
+        pin(*root, diffuser, {W / 2 - 22, 80, 44, 44}, pages->bottomAnchor()).top);
+    screen.diffuserButton.connect(diffuser);
+
+    // The buttons along the top edge, moved down on displays with rounded corners.
+    auto settings = imageButton("icon-settings");
+    settings->setOutletName("settingsButton");  // connected by its action only
+    screen.settingsButtonTopMargin.connect(pin(*root, settings, {16, kTopMargin, 44, 44}, root->topAnchor()).top);
+    auto info = imageButton("icon-guides");
+    screen.infoButtonTopMargin.connect(pin(*root, info, {W - 60, kTopMargin, 44, 44}, root->topAnchor()).top);
+    screen.infoButton.connect(info);
+    auto sprinkle = std::make_shared<ui::ImageView>(ui::requiredImage("sprinkle"));
+    pin(*root, sprinkle, {W - 24, -4, 12, 12}, info->topAnchor());
+    screen.infoButtonSprinkle.connect(sprinkle);
+    auto developer = screen.developerButton.connect(
+        place(*root, imageButton("icon-developer"), {16, kTopMargin + 60, 44, 44}, AutoresizingMask::flexibleBottomMargin));
+    (void)developer;
+    auto holdText = label(ui::Font("NunitoSans-Bold", 16));
+    holdText->setText(foundation::localized("main.hold.label"));
+    screen.holdLabelTopMargin.connect(pin(*root, holdText, {W / 2 - 60, kTopMargin + 4, 120, 36}, root->topAnchor()).top);
+    screen.holdLabel.connect(holdText);
+
+    // The carousel over the darkened screen.
+    auto darken = screen.screenDarkenView.connect(place(*root, std::make_shared<ui::View>(), bounds, kFill));
+    darken->setAlpha(0);
+    auto ring = screen.lightSourceSelectionCircle.connect(
+        place(*darken, std::make_shared<ui::View>(), {W / 2 - 36, H - 266, 72, 72}, kBottom));
+    ring->setUserInteractionEnabled(false);
+    auto carousel = std::make_shared<ui::CollectionView>(Rect{0, H + 20, W, 140}, std::make_shared<ui::CollectionViewLayout>());
+    carousel->setAlpha(0);
+    carousel->setTranslatesAutoresizingMaskIntoConstraints(false);
+    root->addSubview(carousel);
+    root->addConstraints({
+        carousel->leftAnchor().constraintEqualTo(root->leftAnchor()),
+        carousel->widthAnchor().constraintEqualTo(root->widthAnchor()),
+        carousel->heightAnchor().constraintEqualToConstant(140),
+    });
+    auto down = carousel->topAnchor().constraintEqualTo(root->bottomAnchor(), 20);
+    auto up = carousel->topAnchor().constraintEqualTo(root->bottomAnchor(), -300);
+    root->addConstraint(down);
+    screen.lightSourceSelectorDown.connect(down);
+    screen.lightSourceSelectorUp.connect(up);
+    screen.lightSourceCollectionView.connect(carousel);
+
+    // The light-source menu and the hold button along the bottom edge.
+    auto menu = screen.lightSourceMenuButton.connect(
+        place(*root, std::make_shared<ui::Button>(), {24, H - 132, 64, 64}, AutoresizingMask::flexibleTopMargin));
+    menu->addTarget(self, &MainViewController::lightSourceMenuButtonTapped, ui::ControlEvents::touchUpInside);
+    auto hold = screen.holdButton.connect(place(*root, imageButton("hold-button"), {W / 2 - 48, H - 148, 96, 96}, kBottom));
+    hold->setTitleColor(ui::Color::whiteColor(), ui::ControlState::normal);
+    hold->layer().setCornerRadius(48);
+    hold->addTarget(self, &MainViewController::holdButtonTouchedDown, ui::ControlEvents::touchDown);
+    hold->addTarget(self, &MainViewController::holdButtonTouchedUp, ui::ControlEvents::touchUpInside);
+    hold->addTarget(self, &MainViewController::holdButtonTouchExit, ui::ControlEvents::touchDragExit);
+    hold->addTarget(self, &MainViewController::holdButtonTouchCancelled, ui::ControlEvents::touchCancel);
+
+    settings->addTarget(self, &MainViewController::settingsButtonTapped, ui::ControlEvents::touchUpInside);
+    info->addTarget(self, &MainViewController::infoButtonTapped, ui::ControlEvents::touchUpInside);
+    developer->addTarget(self, &MainViewController::developerButtonTapped, ui::ControlEvents::touchUpInside);
+    diffuser->addTarget(self, &MainViewController::diffuserButtonTapped, ui::ControlEvents::touchUpInside);
+
+    // The walkthrough's panels, hidden until a step shows them.
+    auto topPanel = std::make_shared<ui::View>();
+    screen.onboardingTopHeight.connect(pin(*root, topPanel, {0, 0, W, 320}, root->topAnchor()).height);
+    screen.onboardingViewTop.connect(topPanel)->setHidden(true);
+    auto bottomPanel = std::make_shared<ui::View>();
+    screen.onboardingBottomHeight.connect(pin(*root, bottomPanel, {0, H - 320, W, 320}, root->topAnchor()).height);
+    screen.onboardingViewBottom.connect(bottomPanel)->setHidden(true);
+    screen.onboardingTopHeadingLabel.connect(place(*topPanel, label(kTitleFont), {24, 64, W - 48, 32}, kTop));
+    auto topText = label(kTextFont, ui::TextAlignment::center, 0);
+    screen.onboardingTopLabelConstraint.connect(pin(*topPanel, topText, {24, 104, W - 48, 96}, topPanel->topAnchor()).top);
+    screen.onboardingTopLabel.connect(topText);
+    auto topImage = std::make_shared<ui::ImageView>();
+    screen.onboardingTopImageConstraint.connect(pin(*topPanel, topImage, {W / 2 - 40, 208, 80, 80}, topPanel->topAnchor()).top);
+    screen.onboardingTopImage.connect(topImage);
+    auto bottomText = label(kTextFont, ui::TextAlignment::center, 0);
+    screen.onboardingBottomLabelConstraint.connect(
+        pin(*bottomPanel, bottomText, {24, 24, W - 48, 96}, bottomPanel->topAnchor()).top);
+    screen.onboardingBottomLabel.connect(bottomText);
+    screen.onboardingBottomImage.connect(place(*bottomPanel, std::make_shared<ui::ImageView>(), {W / 2 - 40, 128, 80, 80}, kTop));
+    auto action = screen.onboardingActionButton.connect(
+        place(*bottomPanel, std::make_shared<ui::Button>(), {24, 224, W - 48, 48}, kTop));
+    action->setBackgroundColor(ui::Color::named("color-button"));
+    action->addTarget(self, &MainViewController::onboardingActionButtonTapped, ui::ControlEvents::touchUpInside);
+    auto skip = screen.onboardingSkipButton.connect(place(*bottomPanel, std::make_shared<ui::Button>(), {W - 120, 280, 96, 32}, kTop));
+    skip->addTarget(self, &MainViewController::onboardingSkipButtonTapped, ui::ControlEvents::touchUpInside);
+
+    // The touch lock: a dark band at each edge with a line of text, hidden while touches work.
+    auto topBand = screen.underWaterTopTop.connect(place(*root, std::make_shared<ui::View>(), {0, 0, W, 120}, kTop));
+    topBand->setBackgroundColor(ui::Color::blackColor());
+    auto topGradient = screen.underWaterTopGradient.connect(place(*root, std::make_shared<GradientView>(), {0, 120, W, 60}, kTop));
+    topGradient->setFirstColor(ui::Color::blackColor());
+    screen.underWaterTopLabel.connect(place(*root, label(kTextFont, ui::TextAlignment::center, 2), {24, 56, W - 48, 48}, kTop));
+    auto bottomGradient = screen.underWaterBottomGradient.connect(
+        place(*root, std::make_shared<GradientView>(), {0, H - 180, W, 60}, kBottom));
+    bottomGradient->setSecondColor(ui::Color::blackColor());
+    auto bottomBand = screen.underWaterBottomBottom.connect(place(*root, std::make_shared<ui::View>(), {0, H - 120, W, 120}, kBottom));
+    bottomBand->setBackgroundColor(ui::Color::blackColor());
+    screen.underWaterBottomLabel.connect(
+        place(*root, label(kTextFont, ui::TextAlignment::center, 2), {24, H - 104, W - 48, 48}, kBottom));
+    for (const auto& part : std::initializer_list<std::shared_ptr<ui::View>>{
+             topBand, topGradient, screen.underWaterTopLabel.get(), bottomGradient, bottomBand,
+             screen.underWaterBottomLabel.get()}) {
+        part->setHidden(true);
+    }
+
+    // The measurement information over its own darkened screen.
+    auto infoDarken = screen.screenDarkenViewMeasurementInfo.connect(place(*root, std::make_shared<ui::View>(), bounds, kFill));
+    infoDarken->setAlpha(0);
+    auto card = screen.measurementInfoView.connect(
+        place(*root, std::make_shared<ui::View>(), {24, H / 2 - 200, W - 48, 400}, kCentred | AutoresizingMask::flexibleTopMargin |
+                                                                                        AutoresizingMask::flexibleBottomMargin));
+    card->setAlpha(0);
+    card->setUserInteractionEnabled(false);
+    card->layer().setCornerRadius(16);
+    card->setBackgroundColor(ui::Color::white(0.12, 0.95));
+    screen.measurementInfoTitleLabel.connect(place(*card, label(kTitleFont, ui::TextAlignment::left), {20, 20, W - 88, 28}));
+    screen.measurementInfoDescriptionLabel.connect(
+        place(*card, label(kTextFont, ui::TextAlignment::left, 0), {20, 60, W - 88, 320}));
+
+    // The pager, embedded once its container is in place.
+    auto pager = ui::Storyboard::named("Main")->instantiate<MeasurementPageViewController>("MeasurementPageViewController");
+    screen.performEmbedSegue(MainViewController::embedPagerSegue, pager, container);
+
+    screen.outletsConnected();
+    return root;
+}
+
+// The pager and its pages -----------------------------------------------------------------------
+
+std::shared_ptr<ui::View> buildPager(MeasurementPageViewController&) {
+    return std::make_shared<ui::View>(Rect{0, 0, ui::Screen::main().bounds().width(), kPagerHeight});
+}
+
+std::shared_ptr<ui::View> buildPage(MeasurementContentViewController& page) {
+    const double W = ui::Screen::main().bounds().width();
+    auto root = std::make_shared<ui::View>(Rect{0, 0, W, kPagerHeight});
+    auto self = std::dynamic_pointer_cast<MeasurementContentViewController>(page.shared_from_this());
+
+    page.pageDescriptionLabel.connect(place(*root, label(kTitleFont), {56, 0, W - 112, 32}, kTop));
+    auto info = page.measurementInfoButton.connect(place(*root, imageButton("icon-info"), {W - 52, 0, 36, 36}, kTop));
+    info->addTarget(self, &MeasurementContentViewController::measurementInfoButtonTapped, ui::ControlEvents::touchUpInside);
+
+    const Rect valueFrame{W / 2 - 160, 44, 320, 96};
+    auto value = page.measurementValueLabel.connect(place(*root, label(kValueFont), valueFrame, kTop));
+    value->setUserInteractionEnabled(true);  // five taps switch the rounding off
+    auto blurred = page.blurryTextView.connect(place(*root, std::make_shared<ui::ImageView>(), valueFrame, kTop));
+    blurred->setHidden(true);
+    auto enable = page.centerButton.connect(place(*root, std::make_shared<ui::Button>(), {W / 2 - 100, 68, 200, 48}, kTop));
+    enable->setBackgroundColor(ui::Color::named("color-button"));
+    enable->layer().setCornerRadius(24);
+    enable->setHidden(true);
+    enable->addTarget(self, &MeasurementContentViewController::centerButtonTapped, ui::ControlEvents::touchUpInside);
+
+    page.measurementUnitLabel.connect(place(*root, label(ui::Font("NunitoSans-Bold", 22)), {16, 146, W - 32, 30}, kTop));
+    page.measurementUnitDescriptionLabel.connect(place(*root, label(kSmallFont), {16, 178, W - 32, 20}, kTop));
+
+    // The light hours of the DLI page.
+    auto hours = page.dliSelectionView.connect(place(*root, std::make_shared<ui::View>(), {W / 2 - 150, 210, 300, 96}, kTop));
+    auto minus = page.minusButton.connect(place(*hours, imageButton("icon-minus"), {0, 0, 48, 48}));
+    minus->addTarget(self, &MeasurementContentViewController::minusButtonTapped, ui::ControlEvents::touchUpInside);
+    page.dliHrsLabel.connect(place(*hours, label(ui::Font("NunitoSans-Bold", 22)), {60, 6, 180, 36}));
+    auto plus = page.plusButton.connect(place(*hours, imageButton("icon-plus"), {252, 0, 48, 48}));
+    plus->addTarget(self, &MeasurementContentViewController::plusButtonTapped, ui::ControlEvents::touchUpInside);
+    std::vector<std::string> presets;
+    for (double preset : MeasurementContentViewController::DLI_HOURS_PRESETS) presets.push_back(formatDliHours(preset) + " h");
+    auto segments = page.dliSwitch.connect(place(*hours, std::make_shared<ui::SegmentedControl>(presets), {0, 58, 300, 34}));
+    segments->addTarget(self, &MeasurementContentViewController::dliSegmentedControlChanged, ui::ControlEvents::valueChanged);
+
+    // The advanced readings: average and peak side by side (the CCT page widens the average).
+    auto readings = page.advancedReadingsView.connect(
+        place(*root, std::make_shared<ui::View>(), {W / 2 - 160, 314, 320, 80}, kTop));
+    readings->layer().setCornerRadius(12);
+    readings->setClipsToBounds(true);
+    auto average = std::make_shared<ui::View>(Rect{0, 0, 160, 80});
+    average->setTranslatesAutoresizingMaskIntoConstraints(false);
+    readings->addSubview(average);
+    auto averageWidth = average->widthAnchor().constraintEqualToConstant(160);
+    readings->addConstraints({average->leftAnchor().constraintEqualTo(readings->leftAnchor()),
+                              average->topAnchor().constraintEqualTo(readings->topAnchor()),
+                              average->heightAnchor().constraintEqualToConstant(80), averageWidth});
+    page.advancedReadingsAverageViewWidthConstraint.connect(averageWidth);
+    page.advancedReadingsAverageLabel.connect(place(*average, label(kSmallFont), {0, 10, 160, 20}, AutoresizingMask::flexibleWidth));
+    page.averageValueLabel.connect(
+        place(*average, label(ui::Font("NunitoSans-Bold", 24)), {0, 34, 160, 34}, AutoresizingMask::flexibleWidth));
+    auto divider = page.advancedReadingsDividerView.connect(place(*readings, std::make_shared<ui::View>(), {159.5, 12, 1, 56}));
+    divider->setBackgroundColor(ui::Color::white(1, 0.4));
+    auto peak = page.advancedReadingsPeakView.connect(place(*readings, std::make_shared<ui::View>(), {160, 0, 160, 80}));
+    page.advancedReadingsPeakLabel.connect(place(*peak, label(kSmallFont), {0, 10, 160, 20}));
+    page.peakValueLabel.connect(place(*peak, label(ui::Font("NunitoSans-Bold", 24)), {0, 34, 160, 34}));
+
+    page.outletsConnected();
+    return root;
+}
+
+}  // namespace
+
+void registerMainStoryboard() {
+    ui::Storyboard::registerScene<MainViewController>("Main", "MainViewController", &buildMainScreen);
+    ui::Storyboard::registerScene<MeasurementPageViewController>("Main", "MeasurementPageViewController", &buildPager);
+    ui::Storyboard::registerScene<MeasurementContentViewController>("Main", "MeasurementContentViewController", &buildPage);
+    ui::Storyboard::setInitialScene("Main", "MainViewController");
+}
+
+}  // namespace vantelo
