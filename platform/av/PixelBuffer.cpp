@@ -64,19 +64,39 @@ std::shared_ptr<PixelBuffer> PixelBuffer::makeBiPlanar(const cv::Mat& luma, std:
     return buffer;
 }
 
+void PixelBuffer::copyRows(const std::uint8_t* from, std::size_t fromBytesPerRow, std::uint8_t* to,
+                           std::size_t toBytesPerRow, std::size_t width, std::size_t rows) {
+    if (fromBytesPerRow == width && toBytesPerRow == width) {
+        std::memcpy(to, from, width * rows);
+        return;
+    }
+    constexpr std::size_t piece = 64;
+    for (std::size_t row = 0; row < rows; ++row) {
+        const std::uint8_t* source = from + row * fromBytesPerRow;
+        std::uint8_t* destination = to + row * toBytesPerRow;
+        std::size_t done = 0;
+        for (; done + piece <= width; done += piece) std::memcpy(destination + done, source + done, piece);
+        std::memcpy(destination + done, source + done, width - done);
+    }
+}
+
 void PixelBuffer::write(const cv::Mat& luma) {
     const auto width = static_cast<std::size_t>(width_);
+    const auto height = static_cast<std::size_t>(height_);
     std::uint8_t* plane = memory_.get();
-    const bool videoRange = format_ == PixelFormatType::yuv420BiPlanarVideoRange;
-    for (int row = 0; row < height_; ++row) {
-        std::uint8_t* line = plane + static_cast<std::size_t>(row) * lumaBytesPerRow_;
-        const std::uint8_t* source = luma.ptr<std::uint8_t>(row);
-        if (videoRange) {
+    if (format_ == PixelFormatType::yuv420BiPlanarVideoRange) {
+        for (std::size_t row = 0; row < height; ++row) {
+            std::uint8_t* line = plane + row * lumaBytesPerRow_;
+            const std::uint8_t* source = luma.ptr<std::uint8_t>(static_cast<int>(row));
             for (std::size_t x = 0; x < width; ++x) line[x] = videoLevels[source[x]];
-        } else {
-            std::memcpy(line, source, width);
         }
-        std::memset(line + width, paddingByte, lumaBytesPerRow_ - width);
+    } else {
+        copyRows(luma.ptr<std::uint8_t>(0), luma.step[0], plane, lumaBytesPerRow_, width, height);
+    }
+    if (lumaBytesPerRow_ > width) {
+        for (std::size_t row = 0; row < height; ++row) {
+            std::memset(plane + row * lumaBytesPerRow_ + width, paddingByte, lumaBytesPerRow_ - width);
+        }
     }
     if (chromaIntact_.exchange(true)) return;
     std::uint8_t* chroma = plane + lumaBytesPerRow_ * static_cast<std::size_t>(height_);

@@ -55,6 +55,13 @@ public:
     // The start of a plane while locked; nullptr when not locked or for a plane that does not exist.
     std::uint8_t* baseAddressOfPlane(std::size_t plane) const;
 
+    // Copies `rows` rows of `width` bytes from a plane whose rows lie `fromBytesPerRow` apart to
+    // one whose rows lie `toBytesPerRow` apart, as fast as such a copy goes: in fixed 64-byte
+    // pieces that the compiler copies inline (a library call per short row costs as much again as
+    // the copying itself), or in one piece when neither plane pads its rows.
+    static void copyRows(const std::uint8_t* from, std::size_t fromBytesPerRow, std::uint8_t* to,
+                         std::size_t toBytesPerRow, std::size_t width, std::size_t rows);
+
     // Buffers allocated in this process so far: a running camera recycles its buffers, so this
     // stays put while frames are delivered (tests).
     static std::size_t allocatedCount();
