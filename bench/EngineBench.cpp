@@ -1,12 +1,12 @@
 // The engine's hot paths against one memcpy of a 307 200-byte luma plane, measured in the same
 // run: the per-frame path (pixel buffer → grey image → Core.process), the three image
-// measurements and one ordinary tick. Each benchmark reports its time as the counter "x_memcpy"
-// next to its "target"; a summary at the end names any ratio above its target, and the program
-// then exits with status 1.
+// measurements, one ordinary tick, and one second of the running camera in virtual time. Each
+// benchmark reports its time as the counter "x_memcpy" next to its "target"; a summary at the
+// end names any ratio above its target, and the program then exits with status 1. Times are the
+// thread's CPU time: on a shared machine, wall time mostly measures the other programs.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include <time.h>
 #include <unistd.h>
 
 #include <opencv2/core.hpp>
@@ -25,7 +26,10 @@
 #include "platform/av/FrameSource.h"
 #include "platform/av/PixelBuffer.h"
 #include "platform/av/SampleBuffer.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Image.h"
 #include "vantelo/camera/CameraService.h"
@@ -36,16 +40,19 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 constexpr std::size_t kLumaBytes = static_cast<std::size_t>(kWidth) * kHeight;  // 307 200
 
-double nanosecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+double threadCpuNanoseconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec);
 }
+
+double nanosecondsSince(double start) { return threadCpuNanoseconds() - start; }
 
 // One memcpy of the luma plane: the median of several batches, measured once per run.
 double memcpyNanoseconds() {
@@ -61,7 +68,7 @@ double memcpyNanoseconds() {
         std::vector<double> batches;
         for (int batch = 0; batch < 9; ++batch) {
             constexpr int copies = 1000;
-            const auto start = Clock::now();
+            const double start = threadCpuNanoseconds();
             for (int i = 0; i < copies; ++i) copy();
             batches.push_back(nanosecondsSince(start) / copies);
         }
@@ -85,7 +92,7 @@ std::map<std::string, Result>& results() {
 // (a target of 0 marks the reference, which has none).
 template <typename Body>
 void measure(benchmark::State& state, const char* name, double target, Body body) {
-    const auto start = Clock::now();
+    const double start = threadCpuNanoseconds();
     for (auto _ : state) body();
     const double perIteration = nanosecondsSince(start) / static_cast<double>(state.iterations());
     const double ratio = perIteration / memcpyNanoseconds();
@@ -122,8 +129,9 @@ struct Scene {
             vantelo::DeviceCalibrations::forId(vantelo::DeviceCalibrationId::iPhone14);
         const cv::Mat luma = lampFrame();
         auto& camera = vantelo::CameraService::shared();
-        camera.device = av::CaptureDevice::make(
+        device = av::CaptureDevice::make(
             av::FrameSource::still(luma, av::FrameValues::make(2.2f, 1.0 / 120, 64, 0, {1.18f, 1.0f, 2.79f})));
+        camera.device = device;
         sample = av::SampleBuffer::make(av::PixelBuffer::makeBiPlanar(luma),
                                         av::FrameSource::attachmentsWithExif(av::FrameSource::defaultExif()),
                                         av::Time(1, 30));
@@ -131,6 +139,7 @@ struct Scene {
         image = ui::Image::make(luma.clone(), 1.0, ui::ImageOrientation::leftMirrored);
     }
 
+    std::shared_ptr<av::CaptureDevice> device;
     std::shared_ptr<av::SampleBuffer> sample;
     std::shared_ptr<const ui::Image> image;
 };
@@ -153,22 +162,22 @@ void BM_Memcpy(benchmark::State& state) {
 void BM_FramePath(benchmark::State& state) {
     auto& camera = vantelo::CameraService::shared();
     const auto& sample = *scene().sample;
-    measure(state, "per-frame path", 2.0, [&] { camera.processSampleBuffer(sample); });
+    measure(state, "per-frame path", 1.5, [&] { camera.processSampleBuffer(sample); });
 }
 
 void BM_MeanY(benchmark::State& state) {
     const auto& image = *scene().image;
-    measure(state, "meanY", 5.0, [&] { benchmark::DoNotOptimize(vantelo::OpenCVWrapper::meanY(image, 0.1)); });
+    measure(state, "meanY", 2.0, [&] { benchmark::DoNotOptimize(vantelo::OpenCVWrapper::meanY(image, 0.1)); });
 }
 
 void BM_ShowLightAsWhite(benchmark::State& state) {
     const auto& image = *scene().image;
-    measure(state, "showLightAsWhite", 20.0, [&] { benchmark::DoNotOptimize(vantelo::OpenCVWrapper::showLightAsWhite(image)); });
+    measure(state, "showLightAsWhite", 8.0, [&] { benchmark::DoNotOptimize(vantelo::OpenCVWrapper::showLightAsWhite(image)); });
 }
 
 void BM_Blurriness(benchmark::State& state) {
     const auto& image = *scene().image;
-    measure(state, "blurriness", 150.0, [&] { benchmark::DoNotOptimize(vantelo::OpenCVWrapper::blurriness(image)); });
+    measure(state, "blurriness", 60.0, [&] { benchmark::DoNotOptimize(vantelo::OpenCVWrapper::blurriness(image)); });
 }
 
 // An ordinary tick, with a frame's values, the camera's colour temperature and the 5 Hz work
@@ -178,10 +187,40 @@ void BM_Tick(benchmark::State& state) {
     scene();
     auto& core = vantelo::Core::shared();
     core.calculatedLux = 1234.5;
-    measure(state, "one tick", 0.5, [&] {
+    measure(state, "one tick", 0.2, [&] {
         if (core.tickCounter == vantelo::Core::TICKS_PER_SECOND - 1) core.tickCounter = 0;
         core.tick();
     });
+}
+
+// Runs what is due on the main run loop and the other queues (manual here) until all is quiet.
+void settle() {
+    for (int round = 0; round < 1000; ++round) {
+        if (foundation::RunLoop::main().runDueTasks() + foundation::DispatchQueue::drainAll() == 0) return;
+    }
+}
+
+// One second of the running program in virtual time: 30 frames from the lamp camera through
+// the capture session, its video data output, the camera service and the engine, and 25 engine
+// ticks, the once-a-second one with the frame's blurriness.
+void BM_OneSecond(benchmark::State& state) {
+    static const bool started = [] {
+        auto& camera = vantelo::CameraService::shared();
+        av::CaptureDevice::setFrontCamera(scene().device);
+        camera.prepare({});
+        settle();
+        return camera.isRunning.load();
+    }();
+    if (!started) {
+        state.SkipWithError("the camera did not start");
+        return;
+    }
+    measure(state, "one second", 250.0, [] {
+        foundation::RunLoop::main().advanceBy(1.0);
+        settle();
+    });
+    // What the engine counted in its last second: the frames must all have arrived.
+    state.counters["frames"] = vantelo::Core::shared().fps;
 }
 
 BENCHMARK(BM_Memcpy);
@@ -190,12 +229,17 @@ BENCHMARK(BM_MeanY);
 BENCHMARK(BM_ShowLightAsWhite);
 BENCHMARK(BM_Blurriness);
 BENCHMARK(BM_Tick);
+BENCHMARK(BM_OneSecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+    // Virtual time and queues that run when drained, as in the tests: a second of the camera is
+    // run, not waited for.
+    foundation::RunLoop::main().setClock(std::make_shared<foundation::ManualClock>());
+    foundation::DispatchQueue::setManualMode(true);
     scene();
     std::printf("memcpy of the %zu-byte luma plane: %.0f ns\n", kLumaBytes, memcpyNanoseconds());
     benchmark::RunSpecifiedBenchmarks();

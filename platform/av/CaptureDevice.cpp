@@ -1,7 +1,9 @@
 #include "platform/av/CaptureDevice.h"
 
 #include <atomic>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
 
 #include "platform/av/FrameSource.h"
@@ -50,6 +52,12 @@ std::shared_ptr<const CaptureDeviceFormat> format(VideoDimensions size, double m
     d.videoFieldOfView = 69.7f;
     d.highResolutionStillImageDimensions = still;
     return std::make_shared<const CaptureDeviceFormat>(std::move(d));
+}
+
+bool sameBits(WhiteBalanceGains a, WhiteBalanceGains b) {
+    return std::bit_cast<std::uint32_t>(a.redGain) == std::bit_cast<std::uint32_t>(b.redGain) &&
+           std::bit_cast<std::uint32_t>(a.greenGain) == std::bit_cast<std::uint32_t>(b.greenGain) &&
+           std::bit_cast<std::uint32_t>(a.blueGain) == std::bit_cast<std::uint32_t>(b.blueGain);
 }
 
 WhiteBalanceGains clampGains(WhiteBalanceGains g, float max) {
@@ -365,8 +373,14 @@ WhiteBalanceTemperatureAndTintValues CaptureDevice::temperatureAndTintValues(Whi
     {
         std::lock_guard lock(mutex_);
         if (temperatureOverride_) return {*temperatureOverride_, 0.0f};
+        if (lastTemperature_ && sameBits(lastTemperature_->first, gains)) return lastTemperature_->second;
     }
-    return WhiteBalanceModel::temperatureAndTint(gains);
+    // The engine asks 25 times a second, mostly for the gains of the same frame: the search
+    // along the locus runs once for them.
+    const auto values = WhiteBalanceModel::temperatureAndTint(gains);
+    std::lock_guard lock(mutex_);
+    lastTemperature_ = std::pair{gains, values};
+    return values;
 }
 
 bool CaptureDevice::automaticallyAdjustsVideoHDREnabled() const {

@@ -18,6 +18,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/av/CaptureDeviceFormat.h"
@@ -191,6 +192,8 @@ private:
     WhiteBalanceGains lockedGains_;
     float maxWhiteBalanceGain_ = 4.0f;
     std::optional<float> temperatureOverride_;
+    // The last gains converted and their values.
+    mutable std::optional<std::pair<WhiteBalanceGains, WhiteBalanceTemperatureAndTintValues>> lastTemperature_;
     bool adjustsHDR_ = true;
     bool hdrEnabled_ = false;
 };

@@ -12,6 +12,7 @@
 #include "platform/av/CaptureVideoDataOutput.h"
 #include "platform/av/FrameSource.h"
 #include "platform/av/PixelBuffer.h"
+#include "platform/av/PixelBufferPool.h"
 #include "platform/av/SampleBuffer.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
@@ -23,6 +24,9 @@ using foundation::RunLoop;
 namespace {
 
 constexpr double fallbackFrameRate = 30.0;
+// Kinds of buffer kept ready at once: one per output format, and a few more for scripted frames
+// that choose their own row length.
+constexpr std::size_t maximumPools = 4;
 
 }  // namespace
 
@@ -42,6 +46,8 @@ struct CaptureSession::State : std::enable_shared_from_this<CaptureSession::Stat
     std::uint64_t frameIndex = 0;
     RunLoop::TaskId pendingTask = 0;
     std::size_t frames = 0;
+    // Recycled pixel buffers by kind, most recently used last; used on the main thread only.
+    std::vector<std::shared_ptr<PixelBufferPool>> pools;
 
     Nanoseconds dueTime(std::uint64_t k) const {
         return start + Nanoseconds(static_cast<std::int64_t>(std::llround(static_cast<double>(k) * 1e9 / frameRate)));
@@ -83,8 +89,7 @@ struct CaptureSession::State : std::enable_shared_from_this<CaptureSession::Stat
         if (running && run == thisRun && pendingTask == 0) scheduleNextLocked(now);
     }
 
-    static void send(const Frame& frame, Nanoseconds now,
-                     const std::vector<std::shared_ptr<CaptureVideoDataOutput>>& targets) {
+    void send(const Frame& frame, Nanoseconds now, const std::vector<std::shared_ptr<CaptureVideoDataOutput>>& targets) {
         const Time time(now.count(), 1'000'000'000);
         // One buffer per pixel format asked for, shared by the outputs that asked for it.
         std::map<PixelFormatType, std::shared_ptr<SampleBuffer>> samples;
@@ -93,11 +98,26 @@ struct CaptureSession::State : std::enable_shared_from_this<CaptureSession::Stat
             auto& sample = samples[format];
             if (!sample) {
                 std::shared_ptr<PixelBuffer> pixels;
-                if (frame.luma) pixels = PixelBuffer::makeBiPlanar(*frame.luma, frame.lumaBytesPerRow, format);
+                if (frame.luma) pixels = pixelBuffer(*frame.luma, frame.lumaBytesPerRow, format);
                 sample = SampleBuffer::make(std::move(pixels), frame.attachments, time);
             }
             output->deliver(sample);
         }
+    }
+
+    std::shared_ptr<PixelBuffer> pixelBuffer(const cv::Mat& luma, std::size_t bytesPerRow, PixelFormatType format) {
+        const auto attributes = PixelBufferPool::attributesFor(luma, bytesPerRow, format);
+        auto found = std::find_if(pools.begin(), pools.end(),
+                                  [&](const auto& pool) { return pool->attributes() == attributes; });
+        if (found == pools.end()) {
+            if (pools.size() == maximumPools) pools.erase(pools.begin());
+            pools.push_back(PixelBufferPool::make(attributes));
+            found = pools.end() - 1;
+        } else {
+            std::rotate(found, found + 1, pools.end());
+            found = pools.end() - 1;
+        }
+        return (*found)->pixelBuffer(luma);
     }
 
     void reportLocked(bool value) {

@@ -55,9 +55,29 @@ public:
     // The start of a plane while locked; nullptr when not locked or for a plane that does not exist.
     std::uint8_t* baseAddressOfPlane(std::size_t plane) const;
 
+    // Copies `rows` rows of `width` bytes from a plane whose rows lie `fromBytesPerRow` apart to
+    // one whose rows lie `toBytesPerRow` apart, as fast as such a copy goes: in fixed 64-byte
+    // pieces that the compiler copies inline (a library call per short row costs as much again as
+    // the copying itself), or in one piece when neither plane pads its rows.
+    static void copyRows(const std::uint8_t* from, std::size_t fromBytesPerRow, std::uint8_t* to,
+                         std::size_t toBytesPerRow, std::size_t width, std::size_t rows);
+
+    // Buffers allocated in this process so far: a running camera recycles its buffers, so this
+    // stays put while frames are delivered (tests).
+    static std::size_t allocatedCount();
+
 private:
+    friend class PixelBufferPool;
     PixelBuffer(PixelFormatType format, int width, int height, std::size_t lumaBytesPerRow,
                 std::size_t chromaBytesPerRow);
+
+    // Throws std::invalid_argument for a luma or format makeBiPlanar refuses.
+    static void checkBiPlanar(const cv::Mat& luma, PixelFormatType format);
+    static std::size_t defaultLumaBytesPerRow(int width);
+    static std::size_t chromaBytesPerRowFor(int width);
+    // Writes `luma` (of this buffer's size) and its row padding; the chroma plane only when it
+    // is new or may have been written through a lock without readOnly.
+    void write(const cv::Mat& luma);
 
     PixelFormatType format_;
     int width_;
@@ -66,6 +86,7 @@ private:
     std::size_t chromaBytesPerRow_;
     std::unique_ptr<std::uint8_t[]> memory_;
     std::atomic<int> lockCount_{0};
+    std::atomic<bool> chromaIntact_{false};  // false until written, and after a lock for writing
 };
 
 }  // namespace av

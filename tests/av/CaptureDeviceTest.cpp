@@ -7,6 +7,7 @@
 #include "platform/av/CaptureDeviceInput.h"
 #include "platform/av/FrameSource.h"
 #include "platform/av/ScriptedFrameSource.h"
+#include "platform/av/WhiteBalanceModel.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
 #include "tests/support/TestEnvironment.h"
@@ -150,6 +151,22 @@ TEST_F(CaptureDeviceTest, WhiteBalanceLocksWithinTheGainLimits) {
     EXPECT_FALSE(synced) << "the completion comes later, on the main queue";
     env.drain();
     EXPECT_TRUE(synced);
+}
+
+// The device remembers the last conversion; asking again, in any order, gives what the model
+// gives for those gains, and an override still wins.
+TEST_F(CaptureDeviceTest, TemperatureFollowsTheGainsAskedFor) {
+    auto device = CaptureDevice::make(FrameSource::scripted());
+    const WhiteBalanceGains gains[] = {{2.0f, 1.0f, 1.67f}, {2.0f, 1.0f, 1.67f}, {1.18f, 1.0f, 2.79f},
+                                       {2.0f, 1.0f, 1.67f}, {1.0f, 1.03f, 3.15f}, {1.0f, 1.03f, 3.15f}};
+    for (const auto& g : gains) {
+        EXPECT_EQ(device->temperatureAndTintValues(g), WhiteBalanceModel::temperatureAndTint(g))
+            << g.redGain << ", " << g.greenGain << ", " << g.blueGain;
+    }
+    device->setTemperatureOverride(3500.0f);
+    EXPECT_EQ(device->temperatureAndTintValues(gains[4]).temperature, 3500.0f);
+    device->setTemperatureOverride(std::nullopt);
+    EXPECT_EQ(device->temperatureAndTintValues(gains[4]), WhiteBalanceModel::temperatureAndTint(gains[4]));
 }
 
 TEST_F(CaptureDeviceTest, CenterStageIsSwitchedOnlyUnderAppControl) {

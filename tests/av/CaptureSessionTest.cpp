@@ -11,6 +11,7 @@
 #include "platform/av/CaptureSession.h"
 #include "platform/av/CaptureVideoDataOutput.h"
 #include "platform/av/FrameSource.h"
+#include "platform/av/PixelBuffer.h"
 #include "platform/av/SampleBuffer.h"
 #include "platform/av/ScriptedFrameSource.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -273,6 +274,41 @@ TEST_F(CaptureSessionTest, AGoneDelegateGetsNoFrames) {
     frames->drain();
     env.advanceBy(1.0);
     EXPECT_EQ(output->deliveredCount(), 0u);
+}
+
+TEST_F(CaptureSessionTest, ARunningCameraRecyclesItsPixelBuffers) {
+    wire(FrameSource::still(uniform(90), FrameValues{}));
+    recorder->onFrame = [&](const std::shared_ptr<SampleBuffer>&) { recorder->samples.clear(); };  // keep none
+    session.startRunning();
+    env.advanceBy(1.0);
+    const auto allocated = PixelBuffer::allocatedCount();
+    env.advanceBy(2.0);
+    EXPECT_EQ(output->deliveredCount(), 90u);
+    EXPECT_EQ(PixelBuffer::allocatedCount(), allocated) << "no buffer allocated per frame once running";
+}
+
+TEST_F(CaptureSessionTest, FramesStillHeldKeepTheirPixels) {
+    // Kept by the delegate on the main queue, and waiting on a busy queue.
+    for (bool mainQueue : {true, false}) {
+        CaptureSession local;
+        DispatchQueue frames("test.frames");
+        auto out = CaptureVideoDataOutput::make();
+        auto rec = std::make_shared<Recorder>();
+        auto source = FrameSource::scripted();
+        device->setFrameSource(source);
+        local.addInput(CaptureDeviceInput::make(device));
+        out->setPixelFormatType(PixelFormatType::yuv420BiPlanarFullRange);
+        out->setAlwaysDiscardsLateVideoFrames(false);
+        out->setSampleBufferDelegate(rec, mainQueue ? &DispatchQueue::main() : &frames);
+        local.addOutput(out);
+        for (int grey = 1; grey <= 8; ++grey) source->push(uniform(grey), FrameValues{});
+        local.startRunning();
+        env.advanceBy(8.0 / 30);
+        frames.drain();
+        ASSERT_EQ(rec->samples.size(), 8u) << (mainQueue ? "main queue" : "busy queue");
+        for (int i = 0; i < 8; ++i) EXPECT_EQ(firstLumaByte(*rec->samples[i]), i + 1) << "frame " << i;
+        local.stopRunning();
+    }
 }
 
 TEST_F(CaptureSessionTest, InputsMustSuitThePreset) {

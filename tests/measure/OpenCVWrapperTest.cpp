@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include "tests/support/TestEnvironment.h"
 
@@ -205,6 +206,80 @@ TEST_F(OpenCVWrapperTest, ShowLightAsWhiteKeepsScaleAndOrientationAndLeavesTheIn
         EXPECT_EQ(marked->imageOrientation(), c.orientation);
         EXPECT_EQ(marked->size(), image->size());
         EXPECT_EQ(cv::countNonZero(image->mat() != halfBlackHalfWhite()), 0);
+    }
+}
+
+// The measurements are computed in integers for speed; OpenCV's own functions, as they were
+// used before, must give the same results to the bit on every kind of frame.
+TEST_F(OpenCVWrapperTest, MeasurementsAgreeWithOpenCVToTheBit) {
+    struct Case {
+        const char* name;
+        cv::Mat luma;
+    };
+    std::vector<Case> cases;
+    cv::RNG random(7);
+    for (int seed = 0; seed < 4; ++seed) {
+        cv::Mat noise(kFrameRows, kFrameCols, CV_8UC1);
+        random.fill(noise, cv::RNG::UNIFORM, 0, seed == 0 ? 256 : 8 + 40 * seed);
+        cases.push_back({"noise", noise + seed * 30});
+    }
+    cv::Mat lamp(kFrameRows, kFrameCols, CV_8UC1);
+    for (int r = 0; r < lamp.rows; ++r) {
+        for (int c = 0; c < lamp.cols; ++c) {
+            const double d = std::hypot(c - 380.0, r - 220.0);
+            lamp.at<std::uint8_t>(r, c) = static_cast<std::uint8_t>(40 + 180 * std::exp(-d * d / (2 * 90.0 * 90.0)));
+        }
+    }
+    cases.push_back({"lamp", lamp});
+    cases.push_back({"half black, half white", halfBlackHalfWhite()});
+    cases.push_back({"white", uniform(kFrameRows, kFrameCols, 255)});
+    cases.push_back({"black", uniform(kFrameRows, kFrameCols, 0)});
+    cv::Mat wide(3, 5000, CV_8UC1);
+    random.fill(wide, cv::RNG::UNIFORM, 0, 256);
+    cases.push_back({"wider than a chunk", wide});
+    cv::Mat small(7, 9, CV_8UC1);
+    random.fill(small, cv::RNG::UNIFORM, 0, 256);
+    cases.push_back({"small", small});
+    cases.push_back({"two by two", small(cv::Rect(3, 2, 2, 2))});
+    cases.push_back({"one row", small.row(4)});
+    cases.push_back({"one column", small.col(4).clone()});
+    cases.push_back({"a view into a larger frame", lamp(cv::Rect(13, 7, 601, 455))});
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto image = frame(c.luma);
+        // What the image holds (a view becomes a matrix of its own), as OpenCV was given it.
+        const cv::Mat& luma = image->mat();
+        for (const double ratio : {0.0, 0.1, 0.5, 0.37}) {
+            const ui::Size points = image->size();
+            const cv::Rect region(static_cast<int>(std::trunc((points.height * ratio) * 0.5)),
+                                  static_cast<int>(std::trunc((points.width * ratio) * 0.5)),
+                                  static_cast<int>(std::trunc(std::fma(-points.height, ratio, points.height))),
+                                  static_cast<int>(std::trunc(std::fma(-points.width, ratio, points.width))));
+            const cv::Rect inside = region & cv::Rect(0, 0, luma.cols, luma.rows);
+            const double expected = inside.empty() ? 0.0 : cv::mean(luma(inside))[0] / 255.0;
+            EXPECT_EQ(OpenCVWrapper::meanY(*image, ratio), expected) << "ratio " << ratio;
+        }
+
+        cv::Mat gx;
+        cv::Mat gy;
+        cv::Sobel(luma, gx, CV_32F, 1, 0, 3, 1, 0, cv::BORDER_DEFAULT);
+        cv::Sobel(luma, gy, CV_32F, 0, 1, 3, 1, 0, cv::BORDER_DEFAULT);
+        const double a = cv::norm(gx, cv::NORM_L2);
+        const double b = cv::norm(gy, cv::NORM_L2);
+        const double meanSquare = std::fma(a, a, b * b) / static_cast<double>(luma.rows * luma.cols);
+        EXPECT_EQ(OpenCVWrapper::blurriness(*image), static_cast<float>(1000.0 / (meanSquare + 0.000001)));
+
+        cv::Scalar mean;
+        cv::Scalar deviation;
+        cv::meanStdDev(luma, mean, deviation);
+        cv::Mat expectedMarks;
+        cv::threshold(luma, expectedMarks, mean[0], 255, cv::THRESH_BINARY);
+        expectedMarks.setTo(127, expectedMarks);
+        const auto marked = OpenCVWrapper::showLightAsWhite(*image);
+        ASSERT_NE(marked, nullptr);
+        ASSERT_EQ(marked->mat().size(), luma.size());
+        EXPECT_EQ(cv::countNonZero(marked->mat() != expectedMarks), 0);
     }
 }
 

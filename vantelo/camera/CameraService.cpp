@@ -81,20 +81,7 @@ cv::Mat greyBitmap(const std::uint8_t* plane, int width, int height, std::size_t
     if (plane == nullptr || width <= 0 || height <= 0 || bytesPerRow < static_cast<std::size_t>(width)) return {};
     cv::Mat grey(height, width, CV_8UC1);
     const auto rowBytes = static_cast<std::size_t>(width);
-    if (bytesPerRow == rowBytes) {
-        std::memcpy(grey.data, plane, rowBytes * static_cast<std::size_t>(height));
-        return grey;
-    }
-    // In fixed 64-byte pieces, which the compiler copies inline: a library call for each short
-    // row costs as much again as the copying itself.
-    constexpr std::size_t piece = 64;
-    for (int row = 0; row < height; ++row) {
-        const std::uint8_t* from = plane + static_cast<std::size_t>(row) * bytesPerRow;
-        std::uint8_t* to = grey.ptr(row);
-        std::size_t done = 0;
-        for (; done + piece <= rowBytes; done += piece) std::memcpy(to + done, from + done, piece);
-        std::memcpy(to + done, from + done, rowBytes - done);
-    }
+    av::PixelBuffer::copyRows(plane, bytesPerRow, grey.data, rowBytes, rowBytes, static_cast<std::size_t>(height));
     return grey;
 }
 

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include <opencv2/core.hpp>
+
+#include "platform/av/PixelBuffer.h"
+#include "platform/av/PixelBufferPool.h"
+#include "tests/support/TestEnvironment.h"
+
+using av::PixelBuffer;
+using av::PixelBufferLockFlags;
+using av::PixelBufferPool;
+using av::PixelFormatType;
+
+namespace {
+
+struct PixelBufferPoolTest : ::testing::Test {
+    vantelo::test::TestEnvironment env;
+
+    // A frame whose every pixel differs from its neighbours and from the same pixel of a frame
+    // with another seed.
+    static cv::Mat pattern(int seed) {
+        cv::Mat m(PixelBuffer::frameHeight, PixelBuffer::frameWidth, CV_8UC1);
+        for (int y = 0; y < m.rows; ++y) {
+            for (int x = 0; x < m.cols; ++x) m.at<std::uint8_t>(y, x) = static_cast<std::uint8_t>((x * 7 + y * 13 + seed) % 251);
+        }
+        return m;
+    }
+
+    // Both planes, padding included, as bytes.
+    static std::vector<std::uint8_t> bytes(PixelBuffer& buffer, PixelBufferLockFlags flags = PixelBufferLockFlags::readOnly) {
+        buffer.lockBaseAddress(flags);
+        std::vector<std::uint8_t> all;
+        for (std::size_t plane = 0; plane < buffer.planeCount(); ++plane) {
+            const std::uint8_t* base = buffer.baseAddressOfPlane(plane);
+            all.insert(all.end(), base, base + buffer.bytesPerRowOfPlane(plane) * buffer.heightOfPlane(plane));
+        }
+        buffer.unlockBaseAddress(flags);
+        return all;
+    }
+};
+
+TEST_F(PixelBufferPoolTest, ARecycledBufferHoldsExactlyWhatANewOneWould) {
+    const struct {
+        PixelFormatType format;
+        std::size_t bytesPerRow;
+    } kinds[] = {
+        {PixelFormatType::yuv420BiPlanarFullRange, 0},
+        {PixelFormatType::yuv420BiPlanarVideoRange, 0},
+        {PixelFormatType::yuv420BiPlanarFullRange, 640},
+        {PixelFormatType::yuv420BiPlanarVideoRange, 1024},
+    };
+    for (const auto& kind : kinds) {
+        auto pool = PixelBufferPool::make(PixelBufferPool::attributesFor(pattern(0), kind.bytesPerRow, kind.format));
+        const PixelBuffer* first = nullptr;
+        for (int seed = 0; seed < 3; ++seed) {
+            auto buffer = pool->pixelBuffer(pattern(seed));
+            if (!first) first = buffer.get();
+            EXPECT_EQ(buffer.get(), first) << "a buffer let go is handed out again";
+            EXPECT_EQ(bytes(*buffer), bytes(*PixelBuffer::makeBiPlanar(pattern(seed), kind.bytesPerRow, kind.format)))
+                << "seed " << seed << ", " << kind.bytesPerRow << " bytes a row";
+        }
+        EXPECT_EQ(pool->createdCount(), 1u);
+    }
+}
+
+TEST_F(PixelBufferPoolTest, AHeldBufferIsNeverHandedOutAgain) {
+    auto pool = PixelBufferPool::make({});
+    auto held = pool->pixelBuffer(pattern(1));
+    const auto before = bytes(*held);
+    for (int seed = 2; seed < 6; ++seed) {
+        auto other = pool->pixelBuffer(pattern(seed));
+        EXPECT_NE(other.get(), held.get());
+    }
+    EXPECT_EQ(bytes(*held), before) << "the holder's pixels are untouched";
+    EXPECT_EQ(pool->createdCount(), 2u) << "one held, one going round";
+}
+
+TEST_F(PixelBufferPoolTest, OnlyAFewFreeBuffersAreKept) {
+    auto pool = PixelBufferPool::make({}, 2);
+    std::vector<std::shared_ptr<PixelBuffer>> held;
+    for (int i = 0; i < 5; ++i) held.push_back(pool->pixelBuffer(pattern(i)));
+    EXPECT_EQ(pool->createdCount(), 5u);
+    held.clear();
+    EXPECT_EQ(pool->freeCount(), 2u) << "the rest went back to the allocator";
+}
+
+TEST_F(PixelBufferPoolTest, ChromaWrittenThroughAWriteLockIsRestored) {
+    auto pool = PixelBufferPool::make({});
+    const PixelBuffer* address = nullptr;
+    {
+        auto buffer = pool->pixelBuffer(pattern(0));
+        address = buffer.get();
+        buffer->lockBaseAddress(PixelBufferLockFlags::none);
+        std::memset(buffer->baseAddressOfPlane(1), 7, buffer->bytesPerRowOfPlane(1) * buffer->heightOfPlane(1));
+        buffer->unlockBaseAddress(PixelBufferLockFlags::none);
+    }
+    auto reused = pool->pixelBuffer(pattern(0));
+    ASSERT_EQ(reused.get(), address);
+    EXPECT_EQ(bytes(*reused), bytes(*PixelBuffer::makeBiPlanar(pattern(0))));
+}
+
+TEST_F(PixelBufferPoolTest, ALeftLockDoesNotFollowTheBufferAndBuffersOutliveThePool) {
+    auto pool = PixelBufferPool::make({});
+    pool->pixelBuffer(pattern(0))->lockBaseAddress(PixelBufferLockFlags::readOnly);  // never unlocked
+    auto buffer = pool->pixelBuffer(pattern(1));
+    EXPECT_EQ(buffer->lockCount(), 0);
+    EXPECT_EQ(buffer->baseAddressOfPlane(0), nullptr);
+    pool.reset();
+    EXPECT_EQ(bytes(*buffer), bytes(*PixelBuffer::makeBiPlanar(pattern(1))));
+}
+
+TEST_F(PixelBufferPoolTest, ImagesThatDoNotFitAreRefused) {
+    auto pool = PixelBufferPool::make({});
+    EXPECT_THROW(pool->pixelBuffer(cv::Mat(240, 320, CV_8UC1, cv::Scalar(1))), std::invalid_argument);
+    EXPECT_THROW(pool->pixelBuffer(cv::Mat(480, 640, CV_8UC3)), std::invalid_argument);
+    EXPECT_THROW(PixelBufferPool::attributesFor(pattern(0), 639, PixelFormatType::yuv420BiPlanarFullRange),
+                 std::invalid_argument);
+}
+
+}  // namespace
