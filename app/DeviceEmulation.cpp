@@ -7,7 +7,7 @@
 namespace app {
 namespace {
 
-constexpr std::string_view settingKey = vantelo::SettingsKey::emulatedDeviceModel.name;
+const std::string settingKey = vantelo::SettingsKey::emulatedDeviceModel;
 
 // The form two names are compared in: ASCII letters in lower case, the small capital R (U+0280)
 // as "r"; everything else as it is.

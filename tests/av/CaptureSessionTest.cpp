@@ -291,7 +291,7 @@ TEST_F(CaptureSessionTest, FramesStillHeldKeepTheirPixels) {
     // Kept by the delegate on the main queue, and waiting on a busy queue.
     for (bool mainQueue : {true, false}) {
         CaptureSession local;
-        DispatchQueue frames("test.frames");
+        auto frames = DispatchQueue::make("test.frames");
         auto out = CaptureVideoDataOutput::make();
         auto rec = std::make_shared<Recorder>();
         auto source = FrameSource::scripted();
@@ -299,12 +299,12 @@ TEST_F(CaptureSessionTest, FramesStillHeldKeepTheirPixels) {
         local.addInput(CaptureDeviceInput::make(device));
         out->setPixelFormatType(PixelFormatType::yuv420BiPlanarFullRange);
         out->setAlwaysDiscardsLateVideoFrames(false);
-        out->setSampleBufferDelegate(rec, mainQueue ? &DispatchQueue::main() : &frames);
+        out->setSampleBufferDelegate(rec, mainQueue ? DispatchQueue::main().shared_from_this() : frames);
         local.addOutput(out);
         for (int grey = 1; grey <= 8; ++grey) source->push(uniform(grey), FrameValues{});
         local.startRunning();
         env.advanceBy(8.0 / 30);
-        frames.drain();
+        frames->drain();
         ASSERT_EQ(rec->samples.size(), 8u) << (mainQueue ? "main queue" : "busy queue");
         for (int i = 0; i < 8; ++i) EXPECT_EQ(firstLumaByte(*rec->samples[i]), i + 1) << "frame " << i;
         local.stopRunning();

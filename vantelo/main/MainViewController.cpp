@@ -234,7 +234,7 @@ void MainViewController::observeDefaultCentre(const std::string& name, void (Mai
 }
 
 void MainViewController::removeObservers() {
-    for (auto& token : observers_) token.remove();
+    for (auto& token : observers_) token.invalidate();
     observers_.clear();
 }
 

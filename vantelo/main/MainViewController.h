@@ -223,7 +223,7 @@ private:
     bool isLatching() const;
     void releaseEngine();
 
-    std::vector<foundation::NotificationCenter::Token> observers_;
+    std::vector<foundation::Observation> observers_;
 };
 
 }  // namespace vantelo

@@ -129,8 +129,8 @@ void MeasurementContentViewController::viewWillAppear(bool animated) {
 
 void MeasurementContentViewController::viewWillDisappear(bool animated) {
     ui::ViewController::viewWillDisappear(animated);
-    coreUpdates_.remove();
-    cameraAccessKnown_.remove();
+    coreUpdates_.invalidate();
+    cameraAccessKnown_.invalidate();
     if (illuminanceUnitObserver) illuminanceUnitObserver->invalidate();
     illuminanceUnitObserver.reset();
 }

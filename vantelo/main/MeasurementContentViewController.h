@@ -94,8 +94,8 @@ private:
     void setDliHours(double hours);
     void applyIlluminanceUnit(IlluminanceUnit unit);
 
-    foundation::NotificationCenter::Token coreUpdates_;     // on the engine's centre it was made on
-    foundation::NotificationCenter::Token cameraAccessKnown_;  // on the default centre
+    foundation::Observation coreUpdates_;     // on the engine's centre it was made on
+    foundation::Observation cameraAccessKnown_;  // on the default centre
 };
 
 // `text` with its first character (grapheme) in upper case, by the rules of the app's language;
