@@ -459,7 +459,9 @@ TEST_F(CameraServiceTest, LumaRowsAreCopiedHonouringTheirLength) {
     EXPECT_EQ(core.time, 0.001);
     EXPECT_EQ(core.offset, 0.5);
     EXPECT_EQ(camera().focalLength, 2.71);
-    EXPECT_EQ(core.I_raw, std::exp2(0.5) * std::exp2((2 * std::log2(double{2.2f}) - std::log2(0.001)) - std::log2(23 / 3.125)));
+    // Worked in 50-digit decimals: √2 × 3.125 × 2.2f² / (0.001 × 23), the aperture being the
+    // camera's single-precision 2.2 (2.2000000476837158).
+    EXPECT_NEAR(core.I_raw, 929.99917644016260, 930 * 1e-12);
 }
 
 TEST_F(CameraServiceTest, AFrameWithoutAnImageLeavesTheEngineAlone) {
@@ -481,7 +483,8 @@ TEST_F(CameraServiceTest, FramesReachTheEngineOnTheMainQueueAtTheSourceRate) {
 
     env.advanceBy(2.0);
     EXPECT_EQ(core.fps, 30) << "frames counted over the engine's last second";
-    EXPECT_NEAR(core.I_raw, 3.125 * 2.2 * 2.2 / (0.001 * 23), 1e-3);
+    // Worked in 50-digit decimals: 3.125 × 2.2f² / (0.001 × 23).
+    EXPECT_NEAR(core.I_raw, 657.60872415874346, 658 * 1e-12);
     EXPECT_EQ(cv::countNonZero(core.image->mat() != lumaPattern()), 0);
     EXPECT_FALSE(std::isnan(core.lux));
 }

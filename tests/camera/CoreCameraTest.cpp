@@ -110,8 +110,17 @@ TEST_F(CoreCameraTest, TheEngineKeepsTheCameraRunningAndMeasures) {
 
     env.advanceBy(2.0);
     EXPECT_EQ(core.fps, 30);
-    EXPECT_FALSE(std::isnan(core.calculatedLux));
-    EXPECT_DOUBLE_EQ(core.lux, core.calculatedLux) << "a steady scene smooths to itself";
+    // Worked in 50-digit decimals for the steady scene with the iPhone 14 table and the paper
+    // diffuser (the uniform frame is voted diffused): I_raw = 3.125 × 2.2f² / (0.01 × 100)
+    // = 15.1250006556511, inside the flat part of the table (factor 1), so
+    // lux = 71 × 1.3171 × (I_raw − 0.0001277504483827835) = 1414.3888773444174; the default "cfl"
+    // makes 0.0169 of it PPFD, and 18 light hours a DLI of PPFD × 0.0648.
+    EXPECT_EQ(core.isDiffused, true);
+    EXPECT_NEAR(core.calculatedLux, 1414.3888773444174, 1415 * 1e-12);
+    EXPECT_NEAR(core.lux, 1414.3888773444174, 1415 * 1e-12) << "a steady scene smooths to itself";
+    EXPECT_NEAR(core.fc, 131.39672670529637, 132 * 1e-12);
+    EXPECT_NEAR(core.ppfd, 23.903172027120654, 24 * 1e-12);
+    EXPECT_NEAR(core.dli, 1.5489255473574184, 2 * 1e-12);
     EXPECT_FALSE(std::isnan(core.cct));
     EXPECT_FALSE(core.advancedReadingLuxArray.empty());
 }
@@ -225,7 +234,8 @@ TEST_F(CoreCameraTest, FullSpectrumLedPpfdFollowsTheSmoothedColourTemperature) {
     EXPECT_EQ(core.cct, 2750);
     EXPECT_EQ(core.cctFilterArray.size(), 25u);
     // The first sample used the NaN colour temperature (0.019), the later ones 2750 K (0.01775).
-    EXPECT_NEAR(core.ppfd, (19 + 24 * 17.75) / 25, 1e-9);
+    // 1000 lux: (19 + 24 × 17.75) / 25.
+    EXPECT_NEAR(core.ppfd, 17.8, 1e-9);
 }
 
 }  // namespace

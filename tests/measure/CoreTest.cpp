@@ -3,7 +3,6 @@
 #include <cmath>
 #include <limits>
 #include <memory>
-#include <numbers>
 #include <set>
 #include <string>
 #include <vector>
@@ -199,11 +198,9 @@ TEST_F(CoreTest, ReferenceFrameGivesTheCalibratedIlluminance) {
     const auto image = greyFrame(51);
     process(*core, {}, image);
 
-    const double direct = 3.125 * 4.84 / 0.023;
-    EXPECT_NEAR(core->I_raw, direct, direct * 1e-12);
-    EXPECT_NEAR(core->I_raw, 657.6087, 1e-4);
-    // The calibration tables were measured with the base-2 form, which ends one digit higher
-    // than the direct quotient (…741).
+    // 3.125 × 2.2² / (0.001 × 23) = 657.60869565217391… exactly; the base-2 form the calibration
+    // tables were measured with ends one digit above the nearest double (…740).
+    EXPECT_NEAR(core->I_raw, 657.60869565217391, 657.6 * 1e-12);
     EXPECT_EQ(core->I_raw, 657.6086956521742);
     EXPECT_EQ(core->image, image);
     EXPECT_EQ(core->iso, 23);
@@ -211,28 +208,25 @@ TEST_F(CoreTest, ReferenceFrameGivesTheCalibratedIlluminance) {
     EXPECT_EQ(core->offset, 0);
     EXPECT_EQ(core->imgCounter, 1);
 
-    // Beyond the last point of the iPhone 14 table the factor is its last value; undecided
-    // diffusion with the paper diffuser means K = 71.
-    const double x = core->I_raw - 0.0001277504483827835;
-    const double expectedLin = 0.7037297677691766 * (1.3171 * x);
-    EXPECT_EQ(core->I_lin, expectedLin);
-    EXPECT_EQ(core->calculatedLux, 71 * expectedLin);
-    const double fromDirect = 71 * (0.7037297677691766 * (1.3171 * (direct - 0.0001277504483827835)));
-    EXPECT_NEAR(core->calculatedLux, fromDirect, fromDirect * 1e-12);
-    EXPECT_NEAR(core->calculatedLux, 43276, 1);
+    // Worked by hand from the iPhone 14 table: x = 657.6086956521742 − 0.0001277504483827835 lies
+    // beyond the last point (500), so the factor is 0.7037297677691766; with M = 1.3171 that gives
+    // I_lin 609.52585839786…, and undecided diffusion with the paper diffuser multiplies by 71.
+    EXPECT_DOUBLE_EQ(core->I_lin, 609.5258583978627);
+    EXPECT_DOUBLE_EQ(core->calculatedLux, 43276.335946248255);
 }
 
 TEST_F(CoreTest, RawIntensityFollowsExposure) {
+    // Worked in 50-digit decimals from 2^o × 3.125 × N² / (t × S).
     struct Case {
         Frame frame;
         double expected;
     };
     const Case cases[] = {
-        {{2.2, 2.71, 0, 23, 0.001}, 3.125 * 2.2 * 2.2 / (0.001 * 23)},
-        {{2.2, 2.71, 1, 23, 0.001}, 2 * 3.125 * 2.2 * 2.2 / (0.001 * 23)},    // one EV over: twice
-        {{2.2, 2.71, -2, 23, 0.001}, 0.25 * 3.125 * 2.2 * 2.2 / (0.001 * 23)},
-        {{1.8, 2.71, 0, 100, 0.0333}, 3.125 * 1.8 * 1.8 / (0.0333 * 100)},
-        {{2.4, 2.71, 0.5, 1600, 0.25}, std::sqrt(2.0) * 3.125 * 2.4 * 2.4 / (0.25 * 1600)},
+        {{2.2, 2.71, 0, 23, 0.001}, 657.60869565217391304},
+        {{2.2, 2.71, 1, 23, 0.001}, 1315.2173913043478261},  // one EV over: twice
+        {{2.2, 2.71, -2, 23, 0.001}, 164.40217391304347826},
+        {{1.8, 2.71, 0, 100, 0.0333}, 3.0405405405405405405},
+        {{2.4, 2.71, 0.5, 1600, 0.25}, 0.063639610306789277196},
     };
     auto core = makeCore();
     for (const auto& c : cases) {
@@ -244,15 +238,17 @@ TEST_F(CoreTest, RawIntensityFollowsExposure) {
 }
 
 TEST_F(CoreTest, DiffuserFactorFollowsDetectionThenDiffuserType) {
+    // The reference frame's I_lin is 609.5258583978627 (see above); the illuminances are K times it.
     struct Case {
         std::optional<bool> isDiffused;
         Diffuser diffuser;
         double K;
+        double lux;
     };
     const Case cases[] = {
-        {std::nullopt, Diffuser::PAP_80, 71}, {std::nullopt, Diffuser::ACCESSORY, 31},
-        {true, Diffuser::PAP_80, 71},         {true, Diffuser::ACCESSORY, 31},
-        {false, Diffuser::PAP_80, 30},        {false, Diffuser::ACCESSORY, 30},
+        {std::nullopt, Diffuser::PAP_80, 71, 43276.335946248255}, {std::nullopt, Diffuser::ACCESSORY, 31, 18895.301610333747},
+        {true, Diffuser::PAP_80, 71, 43276.335946248255},         {true, Diffuser::ACCESSORY, 31, 18895.301610333747},
+        {false, Diffuser::PAP_80, 30, 18285.775751935882},        {false, Diffuser::ACCESSORY, 30, 18285.775751935882},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(caseName(c.diffuser)) + " diffused " +
@@ -263,6 +259,7 @@ TEST_F(CoreTest, DiffuserFactorFollowsDetectionThenDiffuserType) {
         process(*core);
         EXPECT_GT(core->I_lin, 0);
         EXPECT_EQ(core->calculatedLux, c.K * core->I_lin);
+        EXPECT_DOUBLE_EQ(core->calculatedLux, c.lux);
     }
 }
 
@@ -277,18 +274,19 @@ TEST_F(CoreTest, RawIntensityBelowTheDarkLevelGivesZeroNotNegative) {
 }
 
 TEST_F(CoreTest, UserFactorAppliesOnlyWhenEnabled) {
+    // The reference frame gives 43276.335946248255 lux before the user's factor (see above).
     defaults->factor = 1.2;
     auto core = makeCore();
     process(*core);
-    EXPECT_EQ(core->calculatedLux, 71 * core->I_lin);
+    EXPECT_DOUBLE_EQ(core->calculatedLux, 43276.335946248255);
 
     core->setUserCalibrationEnabled(true);
     process(*core);
-    EXPECT_EQ(core->calculatedLux, (71 * core->I_lin) * 1.2);
+    EXPECT_DOUBLE_EQ(core->calculatedLux, 51931.603135497906);  // × 1.2
 
     core->setUserCalibrationFactor(0.8);
     process(*core);
-    EXPECT_EQ(core->calculatedLux, (71 * core->I_lin) * 0.8);
+    EXPECT_DOUBLE_EQ(core->calculatedLux, 34621.068756998604);  // × 0.8
 }
 
 TEST_F(CoreTest, DeveloperFieldsStayUntouchedOutsideDeveloperMode) {
@@ -301,14 +299,16 @@ TEST_F(CoreTest, DeveloperFieldsStayUntouchedOutsideDeveloperMode) {
 }
 
 TEST_F(CoreTest, DeveloperModeAddsImageStatisticsAndAlternativeIntensity) {
+    // Worked in 50-digit decimals: q = (2.71 / 4.4)² × π × 0.001 × 23, and
+    // vt2Intensity = √2 × (0.2 / q) × F for the half-EV offset.
     struct Case {
         std::optional<bool> isDiffused;
-        double F;
+        double vt2Intensity;
     };
-    const Case cases[] = {{std::nullopt, 1500}, {false, 1500}, {true, 3000}};
+    const Case cases[] = {{std::nullopt, 15478.373246789857}, {false, 15478.373246789857}, {true, 30956.746493579715}};
     const Frame frame{2.2, 2.71, 0.5, 23, 0.001};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.F);
+        SCOPED_TRACE(c.vt2Intensity);
         auto core = makeCore();
         core->developerMode = true;
         core->isDiffused = c.isDiffused;
@@ -318,13 +318,7 @@ TEST_F(CoreTest, DeveloperModeAddsImageStatisticsAndAlternativeIntensity) {
         EXPECT_NEAR(core->meanYCenter, 0.2, 1e-12);
         ASSERT_NE(core->lightIsWhiteImage, nullptr);
         EXPECT_EQ(core->lightIsWhiteImage->imageOrientation(), ui::ImageOrientation::leftMirrored);
-
-        double q = frame.focalLength / (frame.aperture + frame.aperture);
-        q = q * q;
-        q = q * std::numbers::pi;
-        q = q * frame.seconds;
-        q = q * frame.iso;
-        EXPECT_EQ(core->vt2Intensity, std::exp2(frame.offset) * ((core->meanY / q) * c.F));
+        EXPECT_NEAR(core->vt2Intensity, c.vt2Intensity, c.vt2Intensity * 1e-12);
     }
 }
 
@@ -337,7 +331,9 @@ TEST_F(CoreTest, DeveloperMeansUseTheirOwnRegions) {
     core->developerMode = true;
     process(*core, {}, ui::Image::make(bitmap, 1.0, ui::ImageOrientation::leftMirrored));
     EXPECT_EQ(core->meanYCenter, 0.0);
-    EXPECT_GT(core->meanY, 0.0);
+    // Worked by hand: the 10 % region is 576 × 432 = 248832 pixels, of which the dark 320 × 240
+    // take 76800, so 172032 / 248832 = 56 / 81 of it is white.
+    EXPECT_DOUBLE_EQ(core->meanY, 0.69135802469135802);
 }
 
 TEST_F(CoreTest, NonFiniteCameraValuesPassThroughWithoutStopping) {

@@ -4,6 +4,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -118,11 +119,12 @@ TEST_F(CoreTickerTest, NotificationScheduleOverASecond) {
         PostRecorder recorder(core->notifications);
         ticks(25);
 
+        const std::set<int> fiveHzTicks{5, 10, 15, 20, 0};
         std::vector<Posted> expected;
         std::size_t nextCustom = 0;
         for (int tick = 1; tick <= 25; ++tick) {
             const int counter = tick % 25;
-            if (counter % 5 == 0) expected.push_back({NotificationName::coreUpdated5Fps, counter});
+            if (fiveHzTicks.contains(counter)) expected.push_back({NotificationName::coreUpdated5Fps, counter});
             expected.push_back({NotificationName::coreUpdated25Fps, counter});
             if (nextCustom < c.customTicks.size() && c.customTicks[nextCustom] == counter) {
                 expected.push_back({NotificationName::coreUpdatedCustomFps, counter});
@@ -159,39 +161,46 @@ TEST_F(CoreTickerTest, SmoothingIsAOneSecondMeanThatSkipsNaN) {
     // The window is exactly 25 samples: one 125 among 24 hundreds moves the mean by one.
     tickWithLux(125);
     EXPECT_EQ(core->lux, 101);
-    EXPECT_EQ(core->fc, 101 * 0.0929);
+    EXPECT_DOUBLE_EQ(core->fc, 9.3829);
 }
 
 TEST_F(CoreTickerTest, CapsLimitIlluminanceAndPpfd) {
+    // Worked by hand with the default light source ("cfl", 0.0169 PPFD per lux): each sample's
+    // PPFD is capped at 3000 before the mean, the mean illuminance at 200000 after it.
     struct Case {
         std::vector<double> samples;  // lux
         double lux;
-        double ppfd;  // µmol/m²/s, the default light source ("cfl", 0.0169)
+        double fc;
+        double ppfd;  // µmol/m²/s
     };
     const Case cases[] = {
-        {{300000, 100000}, 200000, (3000 + 100000 * 0.0169) / 2},
-        {{250000}, 200000, 3000},
-        {{199999}, 199999, 199999 * 0.0169 >= 3000 ? 3000 : 199999 * 0.0169},
-        {{kInf}, 200000, 3000},
-        {{kInf, 100}, 200000, (3000 + 100 * 0.0169) / 2},
+        {{300000, 100000}, 200000, 18580, 2345},        // PPFD (3000 + 1690) / 2
+        {{250000}, 200000, 18580, 3000},
+        {{199999}, 199999, 18579.9071, 3000},           // 3379.9831 capped
+        {{kInf}, 200000, 18580, 3000},
+        {{kInf, 100}, 200000, 18580, 1500.845},         // (3000 + 1.69) / 2
+        {{100000, 100}, 50050, 4649.645, 845.845},      // below both caps
     };
     for (const auto& c : cases) {
         core = std::make_unique<Core>(std::make_shared<CoreUserDefaults>(), "test");
         for (double sample : c.samples) tickWithLux(sample);
         EXPECT_EQ(core->lux, c.lux);
-        EXPECT_EQ(core->fc, c.lux * 0.0929);
+        EXPECT_DOUBLE_EQ(core->fc, c.fc);
         EXPECT_DOUBLE_EQ(core->ppfd, c.ppfd);
     }
-    EXPECT_NEAR(200000 * 0.0929, 18580, 1e-9);
 }
 
 TEST_F(CoreTickerTest, DliIsPpfdOverTheLightHours) {
+    // 500 µmol/m²/s over the light hours, in mol/m²/day: 500 × hours × 3600 / 1 000 000.
+    const std::pair<double, double> table[] = {{18, 32.4}, {12, 21.6}, {24, 43.2}, {0.5, 0.9}};
     core->setActiveLightSource(LightSources::byKey("hal"));  // 0.035 µmol/m²/s per lux
-    core->setDliHours(18);
-    tickWithLux(500 / 0.035, 25);
-    EXPECT_NEAR(core->ppfd, 500, 1e-9);
-    EXPECT_EQ(core->dli, (core->ppfd * 18) * 0.0036);
-    EXPECT_NEAR(core->dli, 32.4, 1e-9);
+    for (const auto& [hours, dli] : table) {
+        SCOPED_TRACE(hours);
+        core->setDliHours(hours);
+        tickWithLux(500 / 0.035, 25);
+        EXPECT_NEAR(core->ppfd, 500, 1e-9);
+        EXPECT_NEAR(core->dli, dli, 1e-12);
+    }
 }
 
 TEST_F(CoreTickerTest, PpfdFactorFollowsLightSourceDiffuserAndColourTemperature) {
@@ -243,15 +252,20 @@ TEST_F(CoreTickerTest, HistoryRecordsThePreviousTicksReadingsFiveTimesASecondUpT
     EXPECT_EQ(core->advancedReadingLuxArray[0], 10);
     EXPECT_TRUE(core->advancedReadingCctArray.empty()) << "NaN colour temperature is not recorded";
 
-    // Three minutes fill it; more keeps the newest 900, each the lux before its tick's sample.
-    std::vector<double> expected = core->advancedReadingLuxArray;
-    for (int tick = 0; tick < 190 * 25; ++tick) {
-        if ((core->tickCounter + 1) % 5 == 0) expected.push_back(core->lux);
-        tickWithLux(tick / 25);
+    // Three minutes fill it; more keeps the newest 900. Worked by hand: the samples climb by one
+    // each second, so the one-second mean climbs by 0.04 a tick and 0.2 an entry. The last tick
+    // (counter 5) records the mean of one sample of 188 and 24 of 189, 188.96; 900 entries back
+    // from it the oldest one kept is 9.16 (21 samples of 9 and 4 of 10).
+    for (int tick = 0; tick < 190 * 25; ++tick) tickWithLux(tick / 25);
+    const std::vector<double>& history = core->advancedReadingLuxArray;
+    ASSERT_EQ(history.size(), 900u);
+    EXPECT_DOUBLE_EQ(history.front(), 9.16);
+    EXPECT_DOUBLE_EQ(history[1], 9.36);
+    EXPECT_DOUBLE_EQ(history[450], 99.16);
+    EXPECT_DOUBLE_EQ(history.back(), 188.96);
+    for (std::size_t k = 1; k < history.size(); ++k) {
+        ASSERT_NEAR(history[k] - history[k - 1], 0.2, 1e-9) << "entry " << k;
     }
-    ASSERT_EQ(core->advancedReadingLuxArray.size(), 900u);
-    expected.erase(expected.begin(), expected.end() - 900);
-    EXPECT_EQ(core->advancedReadingLuxArray, expected);
 }
 
 TEST_F(CoreTickerTest, MeanAndAppendBounded) {

@@ -72,7 +72,8 @@ TEST_F(DeviceCalibrationServiceTest, InterpolateClampsAtBothEndsAndSkipsZeroWidt
         {"minus infinite", iPhone14Points(), -inf, 0.5128205128205128},
         {"NaN gives the last value", iPhone14Points(), nan, 0.7037297677691766},
         {"on a duplicated point", iPhone5s, 1809, 1.02},
-        {"after a duplicated point", iPhone5s, 2000, 1.02 + (2000 - 1809) * ((1.014 - 1.02) / (2979 - 1809))},
+        // Worked by hand on the segment (1809, 1.02)–(2979, 1.014): 1.02 − 191 × 0.006 / 1170.
+        {"after a duplicated point", iPhone5s, 2000, 1.0190205128205128},
         {"on a duplicated flat point", iPhoneSE, 745, 1.08},
     };
     for (const auto& c : cases) {

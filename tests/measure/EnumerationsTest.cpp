@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
+#include <utility>
 #include <unordered_map>
 
 #include "platform/foundation/Bundle.h"
@@ -58,20 +60,52 @@ TEST_F(EnumerationsTest, CaseNames) {
     EXPECT_EQ(caseName(MeasurementType::DLI), "DLI");
     EXPECT_EQ(caseName(MeasurementType::ILLUMINANCE), "ILLUMINANCE");
     EXPECT_EQ(caseName(MeasurementType::CCT), "CCT");
-    EXPECT_EQ(caseName(DeviceCalibrationId::iPhone5s), "iPhone5s");
-    EXPECT_EQ(caseName(DeviceCalibrationId::iPhoneXS), "iPhoneXS");
-    EXPECT_EQ(caseName(DeviceCalibrationId::iPhone14), "iPhone14");
+    const std::pair<DeviceCalibrationId, const char*> calibrations[] = {
+        {DeviceCalibrationId::iPhone5s, "iPhone5s"}, {DeviceCalibrationId::iPhoneSE, "iPhoneSE"},
+        {DeviceCalibrationId::iPhone6, "iPhone6"},   {DeviceCalibrationId::iPhone6s, "iPhone6s"},
+        {DeviceCalibrationId::iPhone7, "iPhone7"},   {DeviceCalibrationId::iPhoneX, "iPhoneX"},
+        {DeviceCalibrationId::iPhoneXS, "iPhoneXS"}, {DeviceCalibrationId::iPhone11, "iPhone11"},
+        {DeviceCalibrationId::iPhone14, "iPhone14"},
+    };
+    for (const auto& [id, name] : calibrations) EXPECT_EQ(caseName(id), name);
 }
 
+// Every case is its own key: each map holds all cases of its enumeration, and each finds the
+// value it was stored with.
 TEST_F(EnumerationsTest, UsableAsHashKeys) {
-    std::unordered_map<Diffuser, int> diffusers{{Diffuser::PAP_80, 71}, {Diffuser::ACCESSORY, 31}};
-    std::unordered_map<MeasurementType, int> pages{{MeasurementType::CCT, 3}};
-    std::unordered_map<IlluminanceUnit, int> units{{IlluminanceUnit::LUX, 1}};
-    std::unordered_map<DeviceCalibrationId, int> ids{{DeviceCalibrationId::iPhone14, 8}};
-    EXPECT_EQ(diffusers.at(Diffuser::ACCESSORY), 31);
-    EXPECT_EQ(pages.at(MeasurementType::CCT), 3);
-    EXPECT_EQ(units.at(IlluminanceUnit::LUX), 1);
-    EXPECT_EQ(ids.at(DeviceCalibrationId::iPhone14), 8);
+    const std::unordered_map<Diffuser, std::string> diffusers{
+        {Diffuser::PAP_80, "generic.diffuser.paper"},
+        {Diffuser::ACCESSORY, "generic.diffuser.accessory"},
+    };
+    const std::unordered_map<MeasurementType, std::string> pages{
+        {MeasurementType::PPFD, "PPFD"},
+        {MeasurementType::DLI, "DLI"},
+        {MeasurementType::ILLUMINANCE, "ILLUMINANCE"},
+        {MeasurementType::CCT, "CCT"},
+    };
+    const std::unordered_map<IlluminanceUnit, std::string> units{
+        {IlluminanceUnit::FC, "generic.foot_candle.full_text"},
+        {IlluminanceUnit::LUX, "generic.lux.full_text"},
+    };
+    const std::unordered_map<DeviceCalibrationId, std::string> ids{
+        {DeviceCalibrationId::iPhone5s, "iPhone5s"}, {DeviceCalibrationId::iPhoneSE, "iPhoneSE"},
+        {DeviceCalibrationId::iPhone6, "iPhone6"},   {DeviceCalibrationId::iPhone6s, "iPhone6s"},
+        {DeviceCalibrationId::iPhone7, "iPhone7"},   {DeviceCalibrationId::iPhoneX, "iPhoneX"},
+        {DeviceCalibrationId::iPhoneXS, "iPhoneXS"}, {DeviceCalibrationId::iPhone11, "iPhone11"},
+        {DeviceCalibrationId::iPhone14, "iPhone14"},
+    };
+    ASSERT_EQ(diffusers.size(), 2u);
+    ASSERT_EQ(pages.size(), 4u);
+    ASSERT_EQ(units.size(), 2u);
+    ASSERT_EQ(ids.size(), 9u);
+    for (const auto& [diffuser, key] : diffusers) EXPECT_EQ(localizedName(diffuser), foundation::localized(key));
+    for (const auto& [page, name] : pages) EXPECT_EQ(caseName(page), name);
+    for (const auto& [unit, key] : units) EXPECT_EQ(fullText(unit), foundation::localized(key));
+    for (const auto& [id, name] : ids) EXPECT_EQ(caseName(id), name);
+    EXPECT_EQ(diffusers.at(Diffuser::ACCESSORY), "generic.diffuser.accessory");
+    EXPECT_EQ(pages.at(MeasurementType::CCT), "CCT");
+    EXPECT_EQ(units.at(IlluminanceUnit::LUX), "generic.lux.full_text");
+    EXPECT_EQ(ids.at(DeviceCalibrationId::iPhone14), "iPhone14");
 }
 
 TEST_F(EnumerationsTest, DisplayTextsComeFromTheirLocalisationKeys) {

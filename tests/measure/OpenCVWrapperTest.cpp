@@ -141,13 +141,14 @@ TEST_F(OpenCVWrapperTest, MeanYWithoutARegionIsZeroOrNaN) {
 
 // A step of 255 gives a derivative of 1020 on the two pixels either side of it in every row (or
 // column) across it. Sixteen such pixels make the L2 norm 4 × 1020 exactly, so the whole chain
-// is exact: 16 × 1020² / 48 = 346 800.
+// is exact: 16 × 1020² / 48 = 346 800, and 1000 / 346 800.000001 rounds to the float
+// 0.0028835062.
 TEST_F(OpenCVWrapperTest, BlurrinessOfAStepIsExact) {
     cv::Mat vertical = uniform(8, 6, 0);
     vertical.colRange(3, 6).setTo(255);
     cv::Mat horizontal = uniform(6, 8, 0);
     horizontal.rowRange(3, 6).setTo(255);
-    const float expected = static_cast<float>(1000.0 / (346800.0 + 0.000001));
+    const float expected = 0.002883506240323186f;
     for (const cv::Mat& luma : {vertical, horizontal}) {
         EXPECT_EQ(OpenCVWrapper::blurriness(*frame(luma)), expected) << luma.rows << " x " << luma.cols;
     }
