@@ -1,18 +1,61 @@
 #!/usr/bin/env bash
 # Measures the program's steady CPU use: runs it on the demonstration for 26 s and adds up the
 # CPU time of all its threads (/proc/PID/task/*/schedstat, in nanoseconds) from 5 s after the
-# start to 25 s. For comparison it measures, at the same time and the same way, a bare loop that
-# only wakes at the program's due times (30 frames, 25 ticks and one line a second): what waking
-# up alone costs on this machine. Usage: scripts/cpu.sh [PROGRAM] (default: the optimised build).
+# start to 25 s. For comparison it measures, at the same time and the same way, a bare loop in C
+# that only wakes at the program's due times (30 frames, 25 ticks and one line a second), one
+# absolute-time sleep per wake-up: what waking up alone costs on this machine.
+# Usage: scripts/cpu.sh [PROGRAM] [RUNS] (default: the optimised build, 1 run).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 program=${1:-build/bench/app/vantelo}
+runs=${2:-1}
 if [[ ! -x $program ]]; then
     cmake --preset bench >/dev/null
     cmake --build --preset bench -j "$(nproc)" --target vantelo >/dev/null
 fi
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+cat > "$work/bare.c" <<'C'
+#include <stdint.h>
+#include <stdlib.h>
+#include <time.h>
+
+/* Whole nanoseconds, as the program's run loop keeps them (k / rate rounded). */
+static int64_t at_rate(int64_t k, int64_t rate) { return (k * 1000000000LL + rate / 2) / rate; }
+
+static int64_t next_after(int64_t after, int64_t rate, int64_t phase) {
+    int64_t k = after <= phase ? 0 : (after - phase) * rate / 1000000000LL;
+    while (phase + at_rate(k, rate) <= after) ++k;
+    return phase + at_rate(k, rate);
+}
+
+static int64_t frame_rate;
+
+/* The earliest of the next frame (k/frame_rate s), tick (k/25 s) and line (k s + 20 ms) after `after`. */
+static int64_t next_due(int64_t after) {
+    int64_t frame = frame_rate ? next_after(after, frame_rate, 0) : INT64_MAX;
+    int64_t tick = next_after(after, 25, 0), line = next_after(after, 1, 20000000);
+    int64_t due = frame < tick ? frame : tick;
+    return line < due ? line : due;
+}
+
+int main(int argc, char** argv) {
+    int64_t seconds = argc > 1 ? atoll(argv[1]) : 26;
+    frame_rate = argc > 2 ? atoll(argv[2]) : 30;
+    struct timespec start;
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    int64_t origin = start.tv_sec * 1000000000LL + start.tv_nsec;
+    for (int64_t due = next_due(0); due < seconds * 1000000000LL; due = next_due(due)) {
+        int64_t at = origin + due;
+        struct timespec t = {at / 1000000000, at % 1000000000};
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, NULL) != 0) {
+        }
+    }
+    return 0;
+}
+C
+cc -O2 -o "$work/bare" "$work/bare.c"
 
 cpu_ns() {
     local total=0 a
@@ -22,26 +65,24 @@ cpu_ns() {
     echo "$total"
 }
 
-VANTELO_HOME=$home "$program" --seconds 26 >/dev/null 2>&1 &
-program_pid=$!
-python3 - <<'EOF' &
-import time
-start = time.monotonic()
-due = sorted({round(k / 30, 9) for k in range(1, 30 * 27)} | {round(k / 25, 9) for k in range(1, 25 * 27)} |
-             {k + 0.02 for k in range(27)})
-for t in due:
-    delay = start + t - time.monotonic()
-    if delay > 0:
-        time.sleep(delay)
-EOF
-floor_pid=$!
+for ((run = 1; run <= runs; ++run)); do
+    mkdir -p "$work/home$run"
+    VANTELO_HOME=$work/home$run "$program" --seconds 26 >/dev/null 2>&1 &
+    program_pid=$!
+    "$work/bare" 26 30 &
+    bare_pid=$!
+    "$work/bare" 26 0 &
+    ticks_pid=$!
 
-sleep 5
-p0=$(cpu_ns "$program_pid"); f0=$(cpu_ns "$floor_pid"); w0=$(date +%s%N)
-sleep 20
-p1=$(cpu_ns "$program_pid"); f1=$(cpu_ns "$floor_pid"); w1=$(date +%s%N)
-wait "$program_pid" "$floor_pid"
-awk -v p=$((p1 - p0)) -v f=$((f1 - f0)) -v w=$((w1 - w0)) 'BEGIN {
-    printf "program:   %.2f %% of one core (%.0f ms of CPU in %.1f s)\n", 100 * p / w, p / 1e6, w / 1e9
-    printf "bare loop: %.2f %% of one core, waking at the same times\n", 100 * f / w
-}'
+    sleep 5
+    p0=$(cpu_ns "$program_pid"); b0=$(cpu_ns "$bare_pid"); t0=$(cpu_ns "$ticks_pid"); w0=$(date +%s%N)
+    sleep 20
+    p1=$(cpu_ns "$program_pid"); b1=$(cpu_ns "$bare_pid"); t1=$(cpu_ns "$ticks_pid"); w1=$(date +%s%N)
+    wait "$program_pid" "$bare_pid" "$ticks_pid"
+    awk -v p=$((p1 - p0)) -v b=$((b1 - b0)) -v t=$((t1 - t0)) -v w=$((w1 - w0)) \
+        -v load="$(cut -d' ' -f1 /proc/loadavg)" 'BEGIN {
+        printf "program %.2f %%; bare loop %.2f %% (frames, ticks, lines: 51 wake-ups/s), %.2f %% (ticks, lines: 26/s)",
+               100 * p / w, 100 * b / w, 100 * t / w
+        printf " of one core over %.1f s; load %s\n", w / 1e9, load
+    }'
+done

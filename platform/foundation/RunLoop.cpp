@@ -1,6 +1,12 @@
 #include "platform/foundation/RunLoop.h"
 
-#include <thread>
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
 
 #include "platform/foundation/DispatchQueue.h"
 
@@ -25,13 +31,39 @@ Nanoseconds RunLoop::now() const {
 }
 
 RunLoop::TaskId RunLoop::schedule(Nanoseconds due, Task task) {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     Key key{due, nextOrder_++};
     TaskId id = key.order + 1;
     tasks_.emplace(key, std::make_pair(id, std::move(task)));
-    keys_.emplace(id, key);
-    wake_.notify_all();
+    auto inserted = keys_.emplace(id, key).first;
+    // A task behind the first one runs when the loop wakes for that one anyway.
+    const bool wake = inserted->second == tasks_.begin()->first && needsWakeLocked();
+    lock.unlock();
+    if (wake) wakeUp();
     return id;
+}
+
+bool RunLoop::needsWakeLocked() {
+    // The loop's own thread never finds it waiting, so the program's frames, ticks and posts
+    // from tasks cost no system call here.
+    if (!waiting_.load()) return false;
+    wakeWord_.fetch_add(1);
+    return true;
+}
+
+void RunLoop::wakeUp() {
+    ::syscall(SYS_futex, &wakeWord_, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+}
+
+void RunLoop::sleepFor(std::uint32_t seen, Nanoseconds timeout) {
+    // A loop with nothing due sleeps "forever": a day keeps the time within what every kernel
+    // takes, and one needless look a day costs nothing.
+    timeout = std::min<Nanoseconds>(timeout, std::chrono::hours(24));
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(timeout);
+    const timespec relative{static_cast<time_t>(seconds.count()), static_cast<long>((timeout - seconds).count())};
+    // Returns at the timeout, at a wake-up, at once when the word moved since `seen` (a wake-up
+    // came before the sleep), or early for a signal: the loop looks at its tasks again in each case.
+    ::syscall(SYS_futex, &wakeWord_, FUTEX_WAIT_PRIVATE, seen, &relative, nullptr, 0);
 }
 
 void RunLoop::cancel(TaskId id) {
@@ -95,16 +127,23 @@ void RunLoop::runUntil(Nanoseconds deadline) {
         if (current >= deadline) return;
         Nanoseconds wakeAt = deadline;
         if (!tasks_.empty()) wakeAt = std::min(wakeAt, tasks_.begin()->first.due);
-        if (wakeAt > current) wake_.wait_for(lock, wakeAt - current);
+        if (wakeAt <= current) continue;
+        waiting_.store(true);
+        const std::uint32_t seen = wakeWord_.load();
+        lock.unlock();
+        sleepFor(seen, wakeAt - current);
+        waiting_.store(false);
     }
 }
 
 void RunLoop::run() { runUntil(Nanoseconds::max()); }
 
 void RunLoop::stop() {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     stopped_ = true;
-    wake_.notify_all();
+    const bool wake = needsWakeLocked();
+    lock.unlock();
+    if (wake) wakeUp();
 }
 
 std::size_t RunLoop::pendingTaskCount() const {

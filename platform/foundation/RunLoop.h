@@ -1,7 +1,13 @@
 #pragma once
 // The main run loop: timers and main-queue tasks run in order of (due time, posting order),
 // on the thread that runs the loop. Other threads may post work; it runs on the loop's thread.
-#include <condition_variable>
+//
+// On the steady clock the loop sleeps until its next due time in one system call, a futex wait
+// on a word of its own: a condition variable would also have to take its mutex back after every
+// timed wait, and on a contended mutex the unlock costs a second call, at each of the program's
+// 55 wake-ups a second. Only work that must run before the loop's planned wake-up wakes it early
+// (a post or stop() from another thread); the loop's own posts never need to.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -44,12 +50,20 @@ public:
     void stop();
 
     std::size_t pendingTaskCount() const;
+    // Whether the loop is asleep waiting for its next due time or for work from another thread
+    // (or about to be). Lets a test hand work to a loop that really sleeps.
+    bool isWaiting() const { return waiting_.load(); }
     // Forgets every pending task (the test environment starts each test on an empty loop).
     void reset();
 
 private:
     RunLoop();
     bool runNext(Nanoseconds limit);
+    // Called with mutex_ held: whether a sleeping loop must wake now for work that changed
+    // (a new first task, a stop); if so, marks the wake-up in the futex word.
+    bool needsWakeLocked();
+    void wakeUp();
+    void sleepFor(std::uint32_t seen, Nanoseconds timeout);
 
     struct Key {
         Nanoseconds due;
@@ -58,7 +72,10 @@ private:
     };
 
     mutable std::mutex mutex_;
-    std::condition_variable wake_;
+    // The futex word the sleeping loop waits on: bumped by each wake-up, so one that comes
+    // between the loop's last look at its tasks and its sleep is never lost.
+    std::atomic<std::uint32_t> wakeWord_{0};
+    std::atomic<bool> waiting_{false};
     std::shared_ptr<Clock> clock_;
     std::map<Key, std::pair<TaskId, Task>> tasks_;
     std::map<TaskId, Key> keys_;

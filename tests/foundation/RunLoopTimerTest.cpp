@@ -1,6 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <fstream>
+#include <string>
 #include <thread>
+
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
@@ -10,6 +19,14 @@
 using namespace foundation;
 
 namespace {
+
+// Whether the thread is asleep in the kernel (state S in /proc), not merely about to sleep.
+bool asleep(long threadId) {
+    std::ifstream stat("/proc/self/task/" + std::to_string(threadId) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const auto end = text.rfind(')');  // the state follows the command name, which may hold anything
+    return end != std::string::npos && end + 2 < text.size() && text[end + 2] == 'S';
+}
 
 struct RunLoopTest : ::testing::Test {
     vantelo::test::TestEnvironment env;
@@ -50,6 +67,57 @@ TEST_F(RunLoopTest, WorkPostedFromAnotherThreadRunsOnTheLoop) {
     EXPECT_EQ(value, 0);
     env.drain();
     EXPECT_EQ(value, 7);
+}
+
+// On the steady clock the loop sleeps until its next due time; work handed to it from another
+// thread must wake it at once, not at that due time. The loop's own task, due in 20 s, stands for
+// a sleep that is too long: it ends the loop only if no wake-up came.
+TEST_F(RunLoopTest, WorkFromAnotherThreadWakesASleepingLoop) {
+    struct SteadyClockWhileAlive {
+        RunLoop& loop;
+        explicit SteadyClockWhileAlive(RunLoop& l) : loop(l) { loop.setClock(std::make_shared<SteadyClock>()); }
+        ~SteadyClockWhileAlive() { loop.setClock(std::make_shared<ManualClock>()); }
+    } steady(loop);
+    // What another thread hands over; each ends the loop, on the loop's thread where it runs work.
+    struct Case {
+        const char* what;
+        std::function<void(RunLoop&, std::function<void()> onLoop)> handOver;
+    };
+    const Case cases[] = {
+        {"a block for the main queue",
+         [](RunLoop&, std::function<void()> onLoop) { DispatchQueue::main().async(std::move(onLoop)); }},
+        {"a task due before the loop's next one",
+         [](RunLoop& l, std::function<void()> onLoop) {
+             l.schedule(l.now() + std::chrono::milliseconds(1), std::move(onLoop));
+         }},
+        {"stop", [](RunLoop& l, std::function<void()>) { l.stop(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool sleptTooLong = false;
+        auto tooLate = loop.schedule(loop.now() + std::chrono::seconds(20), [&] {
+            sleptTooLong = true;
+            loop.stop();
+        });
+        std::atomic<bool> loopEnded{false};
+        std::thread::id ranOn;
+        const long loopThread = ::syscall(SYS_gettid);
+        std::thread other([&] {
+            while (!(loop.isWaiting() && asleep(loopThread)) && !loopEnded) std::this_thread::yield();
+            c.handOver(loop, [&] {
+                ranOn = std::this_thread::get_id();
+                loop.stop();
+            });
+        });
+        loop.run();
+        loopEnded = true;
+        other.join();
+        EXPECT_FALSE(sleptTooLong);
+        if (ranOn != std::thread::id()) {
+            EXPECT_EQ(ranOn, std::this_thread::get_id());
+        }
+        loop.cancel(tooLate);
+    }
 }
 
 TEST_F(RunLoopTest, RepeatingTimerFiresExactly25TimesPerSecond) {
