@@ -110,6 +110,13 @@ std::optional<URLParts> splitURL(const std::string& url) {
     return parts;
 }
 
+std::string mediaTypeOf(const std::string& contentType) {
+    std::string type = contentType.substr(0, contentType.find(';'));
+    type.erase(std::remove_if(type.begin(), type.end(), [](unsigned char c) { return std::isspace(c); }), type.end());
+    std::transform(type.begin(), type.end(), type.begin(), [](unsigned char c) { return std::tolower(c); });
+    return type;
+}
+
 std::string withoutFragment(const std::string& url) {
     auto hash = url.find('#');
     return hash == std::string::npos ? url : url.substr(0, hash);

@@ -39,6 +39,9 @@ struct URLParts {
 };
 std::optional<URLParts> splitURL(const std::string& url);
 
+// The media type of a Content-Type field, lower case: "Text/HTML; charset=utf-8" -> "text/html".
+std::string mediaTypeOf(const std::string& contentType);
+
 // The address without its fragment.
 std::string withoutFragment(const std::string& url);
 

@@ -25,14 +25,6 @@ std::string lowercase(std::string text) {
     return text;
 }
 
-// "text/html; charset=utf-8" -> "text/html".
-std::string mediaType(const std::string& contentType) {
-    auto end = contentType.find(';');
-    std::string type = contentType.substr(0, end);
-    type.erase(std::remove_if(type.begin(), type.end(), [](unsigned char c) { return std::isspace(c); }), type.end());
-    return lowercase(type);
-}
-
 bool isHtml(const std::string& mimeType) { return mimeType == "text/html" || mimeType == "application/xhtml+xml"; }
 
 std::string text(const foundation::Data& data) { return std::string(data.begin(), data.end()); }
@@ -227,7 +219,7 @@ void WebView::start(const std::shared_ptr<Pending>& pending) {
                 std::string mimeType = "text/html";
                 std::optional<std::string> finalURL;
                 if (response) {
-                    if (auto type = response->value("Content-Type")) mimeType = mediaType(*type);
+                    if (auto type = response->value("Content-Type")) mimeType = mediaTypeOf(*type);
                     if (!response->url.empty()) finalURL = response->url;
                 }
                 std::optional<NavigationError> failure;
@@ -261,8 +253,41 @@ void WebView::received(std::uint64_t identifier, std::optional<foundation::Data>
         failProvisional(std::move(*error));
         return;
     }
+    std::string address = finalURL.value_or(provisional_->request.url);
+    if (withoutFragment(address) == withoutFragment(provisional_->request.url)) {
+        commitResponse(data, std::move(mimeType), std::move(address));
+        return;
+    }
+    auto pending = provisional_;
+    url_ = address;
+    auto delegate = navigationDelegate();
+    if (delegate) delegate->didReceiveServerRedirectForProvisionalNavigation(*this, *pending->navigation);
+    if (provisional_ != pending) return;
+    auto decided = std::make_shared<bool>(false);
+    auto handler = [weak = foundation::weakFrom(this), pending, decided, data = std::move(data),
+                    mimeType = std::move(mimeType), address](NavigationActionPolicy policy) {
+        if (*decided) return;
+        *decided = true;
+        auto self = weak.lock();
+        if (!self || self->provisional_ != pending) return;
+        if (policy == NavigationActionPolicy::allow) {
+            self->commitResponse(data, mimeType, address);
+        } else {
+            self->failProvisional(NavigationError{NavigationError::frameLoadInterruptedByPolicyChange,
+                                                  "redirect to " + address + " cancelled"});
+        }
+    };
+    if (!delegate) {
+        handler(NavigationActionPolicy::allow);
+        return;
+    }
+    delegate->decidePolicyFor(*this, NavigationAction{foundation::URLRequest(address), mainFrame(), mainFrame(), pending->type},
+                              handler);
+}
+
+void WebView::commitResponse(const std::optional<foundation::Data>& data, std::string mimeType, std::string address) {
     WebDocument document;
-    document.url = finalURL.value_or(provisional_->request.url);
+    document.url = std::move(address);
     document.mimeType = std::move(mimeType);
     describe(document, data ? text(*data) : std::string(), document.url);
     commit(std::move(document));

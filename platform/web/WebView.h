@@ -9,7 +9,7 @@
 // later), then provisional start (`url` is the new address from here on), commit (the page's
 // content arrived; the back-forward list moves), finish. A transfer that fails, or a stop, ends
 // the provisional navigation with `didFailProvisionalNavigation` and `url` returns to the page
-// that was shown. After commit, each frame the page embeds is decided by the delegate as an action
+// that was shown. A server's redirect is reported and decided before commit. After commit, each frame the page embeds is decided by the delegate as an action
 // whose target is not the main frame; frames are not fetched.
 //
 // Threading: main queue only. Every delegate call, completion and script message arrives on the
@@ -81,6 +81,7 @@ struct NavigationError {
     static constexpr int noPermissionsToReadFile = -1102;
     static constexpr int cannotDecodeContentData = -1016;
     static constexpr int javaScriptError = 4;  // evaluateJavaScript only
+    static constexpr int frameLoadInterruptedByPolicyChange = 102;  // a redirect the delegate cancelled
 
     int code = 0;
     std::string description;
@@ -97,6 +98,9 @@ public:
         decisionHandler(NavigationActionPolicy::allow);
     }
     virtual void didStartProvisionalNavigation(WebView&, const Navigation&) {}
+    // The server sent the navigation elsewhere; `url` is the new address, which the delegate
+    // decides next like any action.
+    virtual void didReceiveServerRedirectForProvisionalNavigation(WebView&, const Navigation&) {}
     virtual void didCommit(WebView&, const Navigation&) {}
     virtual void didFinish(WebView&, const Navigation&) {}
     virtual void didFailProvisionalNavigation(WebView&, const Navigation&, const NavigationError&) {}
@@ -256,6 +260,7 @@ private:
     void received(std::uint64_t identifier, std::optional<foundation::Data> data, std::string mimeType,
                   std::optional<std::string> finalURL, std::optional<NavigationError> error);
     void readFile(std::uint64_t identifier);
+    void commitResponse(const std::optional<foundation::Data>& data, std::string mimeType, std::string address);
     void commit(WebDocument document);
     void finish(std::uint64_t identifier);
     void failProvisional(NavigationError error);

@@ -35,6 +35,11 @@ public:
                 return;
             }
             response.status = it->second.status;
+            // A redirect names its target in the body.
+            if (it->second.status >= 300 && it->second.status < 400) {
+                response.set_header("Location", it->second.body);
+                return;
+            }
             response.set_content(it->second.body, it->second.contentType);
         });
         // One request per connection: an idle keep-alive connection would hold the server's stop.

@@ -187,6 +187,34 @@ TEST_F(WebViewTest, AnErrorStatusOrAPageThatIsNotHtmlIsShownNotFailed) {
     EXPECT_EQ(view->title(), "");
 }
 
+TEST_F(WebViewTest, AServersRedirectIsReportedAndDecidedBeforeCommit) {
+    site.set("/old/", {301, "text/html", site.url("/guides/b/")});
+    const auto old = site.url("/old/"), target = site.url("/guides/b/");
+    for (const auto policy : {NavigationActionPolicy::allow, NavigationActionPolicy::cancel}) {
+        SCOPED_TRACE(policy == NavigationActionPolicy::allow ? "allowed" : "cancelled");
+        auto fresh = std::make_shared<RecordingDelegate>();
+        auto page = std::make_shared<web::WebView>();
+        page->setNavigationDelegate(fresh);
+        page->load(foundation::URLRequest(old));
+        // Decide the first action, cancel or allow the redirect.
+        fresh->holdDecisions = true;
+        settle();
+        ASSERT_EQ(fresh->held.size(), 1u);
+        fresh->held.front()(NavigationActionPolicy::allow);
+        settle();
+        ASSERT_EQ(fresh->held.size(), 2u);
+        fresh->held.back()(policy);
+        settle();
+        if (policy == NavigationActionPolicy::allow) {
+            EXPECT_EQ(fresh->events, (std::vector<std::string>{"decide " + old, "start " + old, "decide " + target,
+                                                               "commit " + target, "finish " + target}));
+        } else {
+            EXPECT_EQ(fresh->events, (std::vector<std::string>{"decide " + old, "start " + old, "decide " + target,
+                                                               "failProvisional 102 -"}));
+        }
+    }
+}
+
 TEST_F(WebViewTest, OnlyHttpAndHttpsLoadOverTheNetwork) {
     for (const std::string url : {"ftp://127.0.0.1/x", "javascript:alert(1)", "file:///etc/passwd"}) {
         SCOPED_TRACE(url);
