@@ -1,0 +1,92 @@
+#include "platform/web/HtmlDocument.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+class HtmlDocumentTest : public ::testing::Test {
+protected:
+    vantelo::test::TestEnvironment env;
+};
+
+TEST_F(HtmlDocumentTest, PagesAreSummarisedWithAddressesResolvedAgainstThePageOrItsBase) {
+    struct Case {
+        const char* name;
+        std::string html;
+        std::string title;
+        Strings links, frames, styleSheets, images, scripts;
+    };
+    const std::string page = "https://site.example/guides/a/";
+    const Case cases[] = {
+        {"a complete page",
+         R"(<!DOCTYPE html><html><head><title>Pro
+              settings</title><link rel="stylesheet" href="/css/a.css"><link rel="icon" href="i.png">
+              <script src="s.js"></script><script>inline()</script></head><body>
+              <a href="../b/">b</a><a name="no-href">x</a><a href=" https://other.example/x ">x</a>
+              <img src="img/p.png"><iframe src="//video.example/embed/1"></iframe></body></html>)",
+         "Pro settings",
+         {"https://site.example/guides/b/", "https://other.example/x"},
+         {"https://video.example/embed/1"},
+         {"https://site.example/css/a.css"},
+         {"https://site.example/guides/a/img/p.png"},
+         {"https://site.example/guides/a/s.js"}},
+        {"a base changes relative addresses",
+         R"(<head><base href="https://cdn.example/root/"><base href="/ignored/"><link rel="alternate StyleSheet" href="x.css"></head><a href="y">)",
+         "",
+         {"https://cdn.example/root/y"},
+         {},
+         {"https://cdn.example/root/x.css"},
+         {},
+         {}},
+        {"unclosed tags", "<title>T<a href=b>", "T", {"https://site.example/guides/a/b"}, {}, {}, {}, {}},
+        {"frames of a frameset", R"(<frameset><frame src="f1.html"><frame src="f2.html"></frameset>)", "", {},
+         {"https://site.example/guides/a/f1.html", "https://site.example/guides/a/f2.html"}, {}, {}, {}},
+        {"not HTML at all", "\x89PNG\r\n\x1a\n\0\0\0", "", {}, {}, {}, {}, {}},
+        {"empty", "", "", {}, {}, {}, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto summary = web::summarizeHtml(c.html, page);
+        EXPECT_EQ(summary.title, c.title);
+        EXPECT_EQ(summary.links, c.links);
+        EXPECT_EQ(summary.frames, c.frames);
+        EXPECT_EQ(summary.styleSheets, c.styleSheets);
+        EXPECT_EQ(summary.images, c.images);
+        EXPECT_EQ(summary.scripts, c.scripts);
+    }
+}
+
+TEST_F(HtmlDocumentTest, DeepNestingAndLongListsStayBounded) {
+    std::string deep;
+    for (int i = 0; i < 100000; ++i) deep += "<div>";
+    deep += "<a href=x>";
+    (void)web::summarizeHtml(deep, "https://site.example/");  // must neither crash nor exhaust the stack
+
+    std::string many;
+    for (std::size_t i = 0; i < web::maximumSummaryEntries + 10; ++i) many += "<a href=x>";
+    EXPECT_EQ(web::summarizeHtml(many, "https://site.example/").links.size(), web::maximumSummaryEntries);
+}
+
+TEST_F(HtmlDocumentTest, AddressesSplitIntoWhatTheWebLayerDecidesOn) {
+    auto parts = web::splitURL("HTTPS://Site.Example:8443/guides/a%20b/?q=1#f");
+    ASSERT_TRUE(parts);
+    EXPECT_EQ(parts->scheme, "https");
+    EXPECT_EQ(parts->host, "site.example");
+    EXPECT_EQ(parts->port, 8443);
+    EXPECT_EQ(parts->path, "/guides/a b/");
+    auto file = web::splitURL("file:///tmp/c/$cache$x.webarchive");
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->scheme, "file");
+    EXPECT_EQ(file->host, "");
+    EXPECT_EQ(file->path, "/tmp/c/$cache$x.webarchive");
+    EXPECT_FALSE(web::splitURL("no scheme here"));
+    EXPECT_FALSE(web::splitURL(std::string("http://a\0b/", 11)));
+    EXPECT_EQ(web::withoutFragment("https://a.example/x?y#z"), "https://a.example/x?y");
+    EXPECT_EQ(web::resolveURL("https://a.example/x/y", "../z?q#f"), "https://a.example/z?q#f");
+}
+
+}  // namespace
