@@ -12,6 +12,8 @@
 #include "platform/ui/Layer.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Storyboard.h"
+#include "vantelo/main/LightSourceCarouselLayout.h"
+#include "vantelo/main/LightSourceCollectionViewCell.h"
 #include "vantelo/main/MainViewController.h"
 #include "vantelo/main/MeasurementContentViewController.h"
 #include "vantelo/main/MeasurementPageViewController.h"
@@ -82,6 +84,30 @@ Pinned pin(ui::View& parent, const std::shared_ptr<ui::View>& child, Rect frame,
     return pinned;
 }
 
+// The light-source carousel's cell: the padded picture on top (the picture fills
+// kPictureShare of its width), the family and the member's name below, the whole cell tappable.
+constexpr double kCarouselHeight = 152;  // points
+constexpr double kCarouselRaised = 300;  // points from the screen's bottom to the raised strip's top
+constexpr double kCellPictureSide = LightSourceCarouselLayout::itemSize.width;  // points
+// The picture's share of the padded image's width (64-point pictures with 15 points each side).
+constexpr double kPictureShare = 64.0 / (64.0 + 2 * LightSourceCollectionViewCell::pictureMarginSide);
+
+std::shared_ptr<ui::CollectionViewCell> buildLightSourceCell() {
+    const auto size = LightSourceCarouselLayout::itemSize;
+    auto cell = std::make_shared<LightSourceCollectionViewCell>(Rect{0, 0, size.width, size.height});
+    auto content = cell->contentView();
+    auto picture = cell->imageView.connect(
+        place(*content, std::make_shared<ui::ImageView>(), {0, 0, kCellPictureSide, kCellPictureSide}));
+    picture->setContentMode(ui::ContentMode::scaleAspectFit);
+    cell->titleLabel.connect(place(*content, label(kSmallFont), {0, kCellPictureSide * 0.75, size.width, 18}));
+    cell->subtitleLabel.connect(place(*content, label(ui::Font("NunitoSans-Regular", 11), ui::TextAlignment::center, 2),
+                                      {0, kCellPictureSide * 0.75 + 20, size.width, 30}));
+    auto tap = std::make_shared<ui::TapGestureRecognizer>();
+    tap->addTarget(cell, &LightSourceCollectionViewCell::cellTapped);
+    cell->addGestureRecognizer(tap);
+    return cell;
+}
+
 // The main screen ------------------------------------------------------------------------------
 
 std::shared_ptr<ui::View> buildMainScreen(MainViewController& screen) {
@@ -145,23 +171,29 @@ std::shared_ptr<ui::View> buildMainScreen(MainViewController& screen) {
     screen.holdLabelTopMargin.connect(pin(*root, holdText, {W / 2 - 60, kTopMargin + 4, 120, 36}, root->topAnchor()).top);
     screen.holdLabel.connect(holdText);
 
-    // The carousel over the darkened screen.
+    // The carousel over the darkened screen: raised, the strip ends just above the hold button and
+    // the ring sits around the picture of the middle item.
     auto darken = screen.screenDarkenView.connect(place(*root, std::make_shared<ui::View>(), bounds, kFill));
     darken->setAlpha(0);
+    const double carouselTop = H - kCarouselRaised;
+    const double pictureCentreY = carouselTop + (kCarouselHeight - LightSourceCarouselLayout::itemSize.height) / 2 +
+                                  kCellPictureSide * kPictureShare / 2;
     auto ring = screen.lightSourceSelectionCircle.connect(
-        place(*darken, std::make_shared<ui::View>(), {W / 2 - 36, H - 266, 72, 72}, kBottom));
+        place(*darken, std::make_shared<ui::View>(), {W / 2 - 36, pictureCentreY - 36, 72, 72}, kBottom));
     ring->setUserInteractionEnabled(false);
-    auto carousel = std::make_shared<ui::CollectionView>(Rect{0, H + 20, W, 140}, std::make_shared<ui::CollectionViewLayout>());
+    auto carousel = std::make_shared<ui::CollectionView>(Rect{0, H + 20, W, kCarouselHeight},
+                                                         std::make_shared<LightSourceCarouselLayout>());
+    carousel->registerCell(LightSourceCollectionViewCell::reuseIdentifier, &buildLightSourceCell);
     carousel->setAlpha(0);
     carousel->setTranslatesAutoresizingMaskIntoConstraints(false);
     root->addSubview(carousel);
     root->addConstraints({
         carousel->leftAnchor().constraintEqualTo(root->leftAnchor()),
         carousel->widthAnchor().constraintEqualTo(root->widthAnchor()),
-        carousel->heightAnchor().constraintEqualToConstant(140),
+        carousel->heightAnchor().constraintEqualToConstant(kCarouselHeight),
     });
     auto down = carousel->topAnchor().constraintEqualTo(root->bottomAnchor(), 20);
-    auto up = carousel->topAnchor().constraintEqualTo(root->bottomAnchor(), -300);
+    auto up = carousel->topAnchor().constraintEqualTo(root->bottomAnchor(), -kCarouselRaised);
     root->addConstraint(down);
     screen.lightSourceSelectorDown.connect(down);
     screen.lightSourceSelectorUp.connect(up);

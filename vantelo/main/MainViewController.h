@@ -21,17 +21,21 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
+#include "platform/ui/CollectionViewDataSource.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutConstraint.h"
 #include "platform/ui/Outlet.h"
 #include "platform/ui/PageControl.h"
+#include "platform/ui/ScrollViewDelegate.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/ViewController.h"
 #include "vantelo/measure/LightSource.h"
 #include "vantelo/measure/MeasurementType.h"
 #include "vantelo/main/GradientView.h"
+#include "vantelo/main/LightSourceCarouselLayoutDelegate.h"
+#include "vantelo/main/LightSourceCollectionViewCellDelegate.h"
 #include "vantelo/main/MainViewControllerPaginationDelegate.h"
 #include "vantelo/main/ReturnedToMainDelegate.h"
 #include "vantelo/main/TooltipView.h"
@@ -61,7 +65,11 @@ enum class OnboardingStep {
 class MainViewController : public ui::ViewController,
                            public MainViewControllerPaginationDelegate,
                            public ReturnedToMainDelegate,
-                           public TooltipViewDelegate {
+                           public TooltipViewDelegate,
+                           public ui::CollectionViewDataSource,
+                           public ui::ScrollViewDelegate,
+                           public LightSourceCarouselLayoutDelegate,
+                           public LightSourceCollectionViewCellDelegate {
 public:
     // The embed segue of the pager (spelled as the interface file has it).
     static constexpr const char* embedPagerSegue = "embedMeasurementPageViewContoller";
@@ -113,10 +121,22 @@ public:
     void showLightSources();
     void hideLightSources();
     void activateScrolledLightSource();
+    void carouselScrollEnded();
+    void scheduleTapToActivateTooltip();
+    void showTapToActivateTooltip();
     // The carousel's part of the outlets' styling, and the picture the menu button shows for a
     // light source (none for a key without one).
     void carouselOutletsConnected();
     static std::shared_ptr<const ui::Image> carouselImage(const LightSource& lightSource);
+
+    // The carousel's data source and delegates (+Carousel).
+    int numberOfItemsInSection(ui::CollectionView& collectionView, int section) override;
+    std::shared_ptr<ui::CollectionViewCell> cellForItem(ui::CollectionView& collectionView,
+                                                        ui::IndexPath indexPath) override;
+    void scrollViewDidEndDragging(ui::ScrollView& scrollView, bool willDecelerate) override;
+    void scrollViewDidEndDecelerating(ui::ScrollView& scrollView) override;
+    void carouselCenteredIndexChanged(int index) override;
+    void lightSourceCellTapped(const std::string& key) override;
 
     // The walkthrough and the notices (+Overlays).
     void showOnboardingStep(OnboardingStep step);

@@ -1,0 +1,35 @@
+#include "vantelo/main/LightSourceCollectionViewCell.h"
+
+#include "platform/ui/GraphicsContext.h"
+#include "platform/ui/Image.h"
+
+namespace vantelo {
+
+std::shared_ptr<const ui::Image> LightSourceCollectionViewCell::paddedImage(const ui::Image& image) {
+    const ui::Size size = image.size();
+    ui::GraphicsContext::beginImageContext(
+        {size.width + 2 * pictureMarginSide, size.height + pictureMarginBelow}, false, image.scale());
+    if (auto* context = ui::GraphicsContext::current()) context->drawImage(image, {pictureMarginSide, 0});
+    auto padded = ui::GraphicsContext::imageFromCurrentImageContext();
+    ui::GraphicsContext::endImageContext();
+    return padded;
+}
+
+void LightSourceCollectionViewCell::configure(const std::shared_ptr<const ui::Image>& image, const std::string& label,
+                                              const std::string& sublabel, const std::string& key,
+                                              const std::weak_ptr<LightSourceCollectionViewCellDelegate>& delegate) {
+    this->delegate = delegate;
+    imageView->setImage(image ? paddedImage(*image) : nullptr);
+    titleLabel->setText(label);
+    subtitleLabel->setText(sublabel);
+    lightSourceKey = key;
+    subtitleLabel->sizeToFit();
+}
+
+void LightSourceCollectionViewCell::cellTapped() {
+    // A configured cell has both; an unconfigured one has nothing to report.
+    auto listener = delegate.lock();
+    if (listener && lightSourceKey) listener->lightSourceCellTapped(*lightSourceKey);
+}
+
+}  // namespace vantelo
