@@ -218,7 +218,7 @@ std::string TouchConsole::perform(const ConsoleCommand& command, const std::stri
     }
 
     const auto window = hooks_.window ? hooks_.window() : nullptr;
-    if (!window) return "there is no screen yet";
+    if (!window || !topmostScreen(*window) || !topmostScreen(*window)->viewIfLoaded()) return "there is no screen yet";
     std::shared_ptr<View> target;
     if (!command.name.empty()) {
         auto resolved = resolve(*window, command.name);
