@@ -9,7 +9,10 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "app/ConsoleInput.h"
 #include "app/DeviceEmulation.h"
+#include "app/MessageText.h"
+#include "app/TouchConsole.h"
 #include "platform/analytics/CrashReporter.h"
 #include "platform/av/CaptureDevice.h"
 #include "platform/av/FrameSource.h"
@@ -19,6 +22,7 @@
 #include "platform/device/ModelCatalogue.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/ProcessInfo.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ApplicationMain.h"
@@ -117,6 +121,13 @@ int MeterHost::runProgram(const std::vector<std::string>& arguments, std::ostrea
     MeterHost host(options, out, err);
     if (!host.prepare()) return host.exitCode();
     connectTheDevice();
+    // Made after the host, so gone before it: its thread ends before the console it feeds.
+    std::unique_ptr<ConsoleInput> input;
+    if (ConsoleInput::isInteractive(STDIN_FILENO)) {
+        input = std::make_unique<ConsoleInput>(STDIN_FILENO, [console = std::weak_ptr<TouchConsole>(host.console())](std::string line) {
+            if (auto alive = console.lock()) alive->receive(std::move(line));
+        });
+    }
 
     // Every argument goes to the application, as the platform passes them on.
     std::vector<std::string> commandLine{programName};
@@ -132,9 +143,20 @@ int MeterHost::runProgram(const std::vector<std::string>& arguments, std::ostrea
 std::shared_ptr<ui::ApplicationDelegate> MeterHost::makeAppDelegate() { return std::make_shared<vantelo::AppDelegate>(); }
 
 MeterHost::MeterHost(ProgramOptions options, std::ostream& out, std::ostream& err)
-    : options_(std::move(options)), out_(out), err_(err) {}
+    : options_(std::move(options)), out_(out), err_(err) {
+    TouchConsole::Hooks hooks;
+    hooks.window = &mainScreenWindow;
+    hooks.quit = [this] { finish(success); };
+    hooks.show = [this](const std::string& line) {
+        if (auto window = mainScreenWindow()) printScreen(*window, "after " + quotedForMessage(line));
+    };
+    console_ = std::make_shared<TouchConsole>(err_, std::move(hooks));
+}
 
-MeterHost::~MeterHost() { stopTimers(); }
+MeterHost::~MeterHost() {
+    console_->stop();
+    stopTimers();
+}
 
 void MeterHost::stopTimers() {
     for (auto* timer : {&readingsStart_, &readingsTimer_, &cameraWatchdog_}) {
@@ -174,6 +196,11 @@ bool MeterHost::start() {
 
 void MeterHost::didLaunch() {
     launched_ = true;
+    launchedAt_ = foundation::RunLoop::main().nowSeconds();
+    // On the loop's first turn, once the first screen has appeared.
+    foundation::RunLoop::main().post([console = std::weak_ptr<TouchConsole>(console_)] {
+        if (auto alive = console.lock()) alive->start();
+    });
     if (!vantelo::DeviceCalibrationMapping::calibrationId(vantelo::DeviceService::shared().currentDevice())) {
         // A hint at --device only to someone who has not used it.
         err_ << "vantelo: no calibration for " << vantelo::DeviceService::deviceName()
@@ -230,11 +257,22 @@ void MeterHost::showOnce() {
     if (finished_) return;
     ++secondsShown_;
     if (auto window = mainScreenWindow()) {
-        out_ << std::setw(4) << secondsShown_ << " s\n" << ui::textSnapshot(*window) << std::flush;
+        // Only what changed: a still screen is not printed again.
+        if (auto screen = ui::textSnapshot(*window); screen != lastScreen_) {
+            lastScreen_ = std::move(screen);
+            out_ << std::setw(4) << secondsShown_ << " s\n" << lastScreen_ << std::flush;
+        }
     } else {
         out_ << readingsLine(vantelo::Core::shared(), secondsShown_) << std::endl;
     }
     if (options_.seconds && secondsShown_ >= *options_.seconds) finish(success);
+}
+
+void MeterHost::printScreen(const ui::Window& window, const std::string& heading) {
+    lastScreen_ = ui::textSnapshot(window);
+    out_ << std::fixed << std::setprecision(1) << std::setw(6) << foundation::RunLoop::main().nowSeconds() - launchedAt_
+         << std::defaultfloat << " s  " << heading << "\n"
+         << lastScreen_ << std::flush;
 }
 
 std::string MeterHost::readingsLine(const vantelo::Core& core, int seconds) {
@@ -250,6 +288,7 @@ void MeterHost::finish(int exitCode, const std::string& message) {
     if (finished_) return;
     finished_ = true;
     exitCode_ = exitCode;
+    console_->stop();
     if (!message.empty()) err_ << "vantelo: " << message << std::endl;
     stopTimers();
     // Through the life cycle, so that the application stores what it must before the end.

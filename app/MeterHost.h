@@ -3,7 +3,10 @@
 // model, gives the camera its frames, launches the application through the platform's entry
 // point (so `AppDelegate` starts it as a phone would, launch arguments and all) and shows, once a
 // second, what a user would read: the engine's readings until the application has its main
-// screen, the main screen's text from then on.
+// screen, the main screen's text from then on: whenever it changed, at most once a second.
+//
+// It also takes the touch console's lines (TouchConsole) once the application has launched, and
+// prints the screen after each command that touched it.
 //
 // Until the main screen exists the host also does the main screen's part with the camera: it
 // starts it after launch, except in screenshot mode, where the engine measures its still frame.
@@ -27,12 +30,15 @@ class Timer;
 }
 namespace ui {
 class ApplicationDelegate;
-}
+class Window;
+}  // namespace ui
 namespace vantelo {
 class Core;
 }
 
 namespace app {
+
+class TouchConsole;
 
 class MeterHost {
 public:
@@ -67,11 +73,16 @@ public:
     bool isFinished() const { return finished_; }
     int exitCode() const { return exitCode_; }
 
+    // The touch console; its lines are performed once the application has launched.
+    std::shared_ptr<TouchConsole> console() const { return console_; }
+
     // One line of readings after `seconds` of measuring.
     static std::string readingsLine(const vantelo::Core& core, int seconds);
 
 private:
     void showOnce();
+    // The window's text under a line with the time since launch and `heading`.
+    void printScreen(const ui::Window& window, const std::string& heading);
     void checkCameraStarted();
     void cameraPrepared();
     std::string lastCameraProblem() const;
@@ -86,6 +97,9 @@ private:
     std::shared_ptr<foundation::Timer> readingsTimer_;
     std::shared_ptr<foundation::Timer> cameraWatchdog_;
     int secondsShown_ = 0;
+    std::string lastScreen_;    // the window's text as last printed
+    double launchedAt_ = 0;     // s, run-loop time
+    std::shared_ptr<TouchConsole> console_;
     bool launched_ = false;
     bool finished_ = false;
     int exitCode_ = success;

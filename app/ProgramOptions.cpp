@@ -3,6 +3,9 @@
 #include <charconv>
 #include <string_view>
 
+#include "app/ConsoleCommand.h"
+#include "app/MessageText.h"
+
 namespace app {
 namespace {
 
@@ -16,22 +19,6 @@ std::optional<int> parseSeconds(const std::string& text) {
 }
 
 bool takesValue(std::string_view name) { return name == "--device" || name == "--frames" || name == "--seconds"; }
-
-// Quoted for a message; control characters would otherwise reach the terminal as they are.
-std::string forMessage(std::string_view text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
-            static constexpr char hex[] = "0123456789abcdef";
-            out += "\\x";
-            out += hex[(static_cast<unsigned char>(c) >> 4) & 0xf];
-            out += hex[static_cast<unsigned char>(c) & 0xf];
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
-}
 
 }  // namespace
 
@@ -59,7 +46,7 @@ std::variant<ProgramOptions, std::string> ProgramOptions::parse(const std::vecto
             options.help = true;
             continue;
         }
-        if (!takesValue(name)) return "unknown option " + forMessage(name);
+        if (!takesValue(name)) return "unknown option " + quotedForMessage(name);
         if (!attached && i + 1 >= arguments.size()) return name + " needs a value";
         const std::string value = attached ? *attached : arguments[++i];
         if (name == "--device") {
@@ -71,7 +58,7 @@ std::variant<ProgramOptions, std::string> ProgramOptions::parse(const std::vecto
         } else {
             options.seconds = parseSeconds(value);
             if (!options.seconds) {
-                return "--seconds needs a whole number from 1 to " + std::to_string(maximumSeconds) + ", not " + forMessage(value);
+                return "--seconds needs a whole number from 1 to " + std::to_string(maximumSeconds) + ", not " + quotedForMessage(value);
             }
         }
     }
@@ -81,9 +68,9 @@ std::variant<ProgramOptions, std::string> ProgramOptions::parse(const std::vecto
 std::string ProgramOptions::usage() {
     return "usage: vantelo [--frames FILE] [--seconds N] [--device NAME] [automated-screenshots]\n"
            "\n"
-           "Runs the light meter as a phone would and prints, once a second, the illuminance (lux and\n"
-           "foot-candles), the PPFD, the DLI and the colour temperature, with the light source and\n"
-           "whether a diffuser covers the camera.\n"
+           "Runs the light meter as a phone would and prints its screen as text (each line a label,\n"
+           "button or control with its name) whenever it changes, at most once a second: the PPFD,\n"
+           "DLI, illuminance and colour temperature pages with the light source.\n"
            "\n"
            "  --frames FILE          a recorded frame sequence (JSON) for the camera; the\n"
            "                         demonstration sequence by default\n"
@@ -92,6 +79,12 @@ std::string ProgramOptions::usage() {
            "                         in any case); --device list shows the models\n"
            "  automated-screenshots  screenshot mode: fixed settings and a still test frame, no camera\n"
            "  -h, --help             this text\n"
+           "\n"
+           "The terminal is the touch screen: when standard input is a terminal or a pipe, each line\n"
+           "is a touch on the screen, which is printed again after it. NAME is a name the screen shows\n"
+           "before a colon (measurementValueLabel, holdButton) or a text it shows (PPFD):\n" +
+           ConsoleCommand::summary() +
+           "Example: printf 'swipe left\\nwait 1\\nshow\\n' | vantelo automated-screenshots --seconds 3\n"
            "\n"
            "An option's value may also follow an equals sign (--seconds=5). Other words are handed\n"
            "to the application, which ignores those it does not know; so is everything after \"--\".\n"

@@ -1,5 +1,5 @@
 // The program's command line: the input is the argument list, arguments separated by NUL bytes.
-// fuzz-sources: app/ProgramOptions.cpp
+// fuzz-sources: app/ProgramOptions.cpp app/ConsoleCommand.cpp app/MessageText.cpp
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

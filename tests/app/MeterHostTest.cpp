@@ -14,6 +14,7 @@
 #include <opencv2/core.hpp>
 
 #include "app/DeviceEmulation.h"
+#include "app/TouchConsole.h"
 #include "platform/av/CaptureDevice.h"
 #include "platform/device/ModelCatalogue.h"
 #include "platform/foundation/Paths.h"
@@ -23,6 +24,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/View.h"
+#include "tests/app/PrintedScreens.h"
 #include "tests/support/ImageFiles.h"
 #include "tests/support/TestEnvironment.h"
 #include "vantelo/camera/CameraService.h"
@@ -35,6 +37,12 @@ namespace app {
 namespace {
 
 namespace fs = std::filesystem;
+
+using test::lastScreen;
+
+bool has(const std::vector<std::string>& screen, const std::string& line) {
+    return std::find(screen.begin(), screen.end(), line) != screen.end();
+}
 
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> result;
@@ -54,7 +62,8 @@ protected:
 
     // Runs the host as the program would, moving virtual time in engine ticks and draining the
     // camera's queues between them; gives up after `limit` seconds of virtual time.
-    Outcome run(const std::vector<std::string>& arguments, double limit = 60) {
+    // `input`: lines for the touch console, as they would come from standard input.
+    Outcome run(const std::vector<std::string>& arguments, double limit = 60, const std::vector<std::string>& input = {}) {
         std::ostringstream out;
         std::ostringstream err;
         Outcome outcome;
@@ -68,6 +77,7 @@ protected:
         } else {
             MeterHost host(std::get<ProgramOptions>(parsed), out, err);
             const double start = env.now();
+            for (const auto& line : input) host.console()->receive(line);
             if (host.start()) {
                 while (!host.isFinished() && env.now() - start < limit) {
                     env.drain();
@@ -226,15 +236,78 @@ TEST_F(MeterHostTest, WithTheApplicationsInterfaceFilesScreenshotModeShowsTheMai
     vantelo::registerInterfaceFiles();
     const auto outcome = run({"automated-screenshots", "--seconds", "3"});
     EXPECT_EQ(outcome.exitCode, MeterHost::success) << outcome.err;
-    const auto last = std::find(outcome.out.begin(), outcome.out.end(), "   3 s");
-    ASSERT_NE(last, outcome.out.end());
-    const std::vector<std::string> screen(last + 1, outcome.out.end());
+    ASSERT_FALSE(outcome.out.empty());
+    EXPECT_EQ(outcome.out.front(), "   1 s");
+    const auto screen = lastScreen(outcome.out);
     for (const char* line : {"[MainViewController]", "  label pageDescriptionLabel: Light for photosynthesis",
                              "  label measurementValueLabel: 806", "  label measurementUnitLabel: PPFD",
                              "  page paginationControl: 1 of 4", "  button lightSourceMenuButton: (image led-fs)"}) {
         EXPECT_NE(std::find(screen.begin(), screen.end(), line), screen.end()) << line;
     }
     EXPECT_FALSE(vantelo::CameraService::shared().hasCameraAccess.load().has_value()) << "no camera in screenshot mode";
+}
+
+TEST_F(MeterHostTest, TheConsoleSwipesToTheDliPageAndShowsItOnRequest) {
+    vantelo::installInterfaceExtensions();
+    vantelo::registerInterfaceFiles();
+    const auto outcome = run({"automated-screenshots", "--seconds", "3"}, 60, {"swipe left", "wait 1", "show"});
+    EXPECT_EQ(outcome.exitCode, MeterHost::success) << outcome.err;
+    const auto swiped = lastScreen(outcome.out, "after \"swipe left\"");
+    EXPECT_TRUE(has(swiped, "  label measurementUnitLabel: DLI")) << ::testing::PrintToString(swiped);
+    EXPECT_TRUE(has(swiped, "  page paginationControl: 2 of 4")) << ::testing::PrintToString(swiped);
+    // A second later the page still shows; its value has settled by the end (the first second
+    // still averages in the sample taken before the colour temperature was known).
+    const auto shown = lastScreen(outcome.out, "after \"show\"");
+    EXPECT_TRUE(has(shown, "  label measurementUnitLabel: DLI")) << ::testing::PrintToString(shown);
+    const auto last = lastScreen(outcome.out);
+    EXPECT_TRUE(has(last, "  label measurementUnitLabel: DLI")) << ::testing::PrintToString(last);
+    EXPECT_TRUE(has(last, "  label measurementValueLabel: 52.2")) << ::testing::PrintToString(last);
+    EXPECT_EQ(outcome.err.find("vantelo: \""), std::string::npos) << outcome.err;
+}
+
+TEST_F(MeterHostTest, TheConsoleHoldsTheReadingWhileItsFingerRests) {
+    vantelo::installInterfaceExtensions();
+    vantelo::registerInterfaceFiles();
+    const auto outcome = run({"automated-screenshots", "--seconds", "3"}, 60, {"hold holdButton 1.5"});
+    EXPECT_EQ(outcome.exitCode, MeterHost::success) << outcome.err;
+    const auto held = lastScreen(outcome.out, "   1 s");
+    EXPECT_TRUE(has(held, "  label holdLabel: HOLD")) << ::testing::PrintToString(held);
+    const auto lifted = lastScreen(outcome.out, "after \"hold holdButton 1.5\"");
+    ASSERT_FALSE(lifted.empty()) << ::testing::PrintToString(outcome.out);
+    for (const auto& line : lifted) EXPECT_EQ(line.find("holdLabel"), std::string::npos) << line;
+    EXPECT_FALSE(vantelo::Core::shared().onHold) << "momentary: lifting releases";
+}
+
+TEST_F(MeterHostTest, TheConsoleRefusesNamesAFingerCouldNotUseAndTapsTheOthers) {
+    vantelo::installInterfaceExtensions();
+    vantelo::registerInterfaceFiles();
+    const auto outcome = run({"automated-screenshots", "--seconds", "2"}, 60,
+                             {"tap paginationControl", "tap measurementInfoTitleLabel", "tap PPFD meter", "hold holdButton x",
+                              "tap measurementInfoButton"});
+    EXPECT_EQ(outcome.exitCode, MeterHost::success) << outcome.err;
+    for (const char* error : {"vantelo: \"paginationControl\" is disabled\n",
+                              "vantelo: \"measurementInfoTitleLabel\" is hidden on MainViewController\n",
+                              "vantelo: nothing on MainViewController is called or shows \"PPFD meter\"\n",
+                              "vantelo: SECONDS must be a number of seconds from 0 to 86400, not \"x\"\n"}) {
+        EXPECT_NE(outcome.err.find(error), std::string::npos) << outcome.err;
+    }
+    const auto informed = lastScreen(outcome.out, "after \"tap measurementInfoButton\"");
+    EXPECT_TRUE(std::any_of(informed.begin(), informed.end(), [](const std::string& line) {
+        return line.rfind("  label measurementInfoTitleLabel: ", 0) == 0;
+    })) << ::testing::PrintToString(informed);
+    EXPECT_EQ(std::count_if(outcome.out.begin(), outcome.out.end(),
+                            [](const std::string& line) { return line.find(" s  after ") != std::string::npos; }),
+              1)
+        << "only the command that acted prints the screen";
+}
+
+TEST_F(MeterHostTest, QuitOnTheConsoleEndsTheProgramThroughTheBackground) {
+    vantelo::installInterfaceExtensions();
+    vantelo::registerInterfaceFiles();
+    const auto outcome = run({"automated-screenshots"}, 60, {"wait 1.5", "quit", "tap holdButton"});
+    EXPECT_EQ(outcome.exitCode, MeterHost::success) << outcome.err;
+    EXPECT_NEAR(outcome.seconds, 1.5, 0.05);
+    EXPECT_EQ(ui::Application::shared().applicationState(), ui::ApplicationState::background);
 }
 
 TEST_F(MeterHostTest, EndingMovesTheApplicationToTheBackgroundSoItsSettingsAreStored) {
@@ -264,7 +337,7 @@ TEST_F(MeterHostTest, WithAMainScreenTheProgramShowsItsTextAndLeavesTheCameraToI
     EXPECT_EQ(outcome.out[0], "   1 s");
     const auto shown = std::count_if(outcome.out.begin(), outcome.out.end(),
                                      [](const std::string& line) { return line.find("PPFD 806") != std::string::npos; });
-    EXPECT_EQ(shown, 2) << "the window's text, once a second";
+    EXPECT_EQ(shown, 1) << "the window's text, printed again only when it changes";
     EXPECT_FALSE(vantelo::CameraService::shared().hasCameraAccess.load().has_value()) << "the main screen's business";
 }
 

@@ -3,6 +3,7 @@
 // build fails the test instead of hanging it.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -21,6 +22,7 @@
 
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
+#include "tests/app/PrintedScreens.h"
 
 extern char** environ;
 
@@ -40,12 +42,27 @@ public:
     // `blocked`: signals the child starts with blocked. One sent right after the spawn then
     // waits, whatever the machine's speed, until the program unblocks it first thing in main:
     // for the program, a signal arriving at the very start of main, without a race.
-    Program(const fs::path& home, const std::vector<std::string>& arguments, const std::vector<int>& blocked = {}) {
+    //
+    // Standard input is /dev/null unless `input` is given: then a pipe that holds `input` and is
+    // closed after it, or, with `keepInputOpen`, stays open until the program ends.
+    struct Input {
+        std::string text;
+        bool keepOpen = false;
+    };
+    Program(const fs::path& home, const std::vector<std::string>& arguments, const std::vector<int>& blocked = {},
+            const std::optional<Input>& input = std::nullopt) {
         int out[2];
         int err[2];
-        if (::pipe(out) != 0 || ::pipe(err) != 0) throw std::runtime_error("pipe");
+        int in[2] = {-1, -1};
+        if (::pipe(out) != 0 || ::pipe(err) != 0 || (input && ::pipe(in) != 0)) throw std::runtime_error("pipe");
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
+        if (input) {
+            posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+            posix_spawn_file_actions_addclose(&actions, in[1]);
+        } else {
+            posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        }
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
         posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
         posix_spawn_file_actions_addclose(&actions, out[0]);
@@ -80,6 +97,18 @@ public:
         ::close(err[1]);
         out_ = out[0];
         err_ = err[0];
+        if (input) {
+            ::close(in[0]);
+            // Small enough for the pipe's buffer: written whole before the program reads.
+            if (::write(in[1], input->text.data(), input->text.size()) != static_cast<ssize_t>(input->text.size())) {
+                throw std::runtime_error("the input could not be written");
+            }
+            if (input->keepOpen) {
+                in_ = in[1];
+            } else {
+                ::close(in[1]);
+            }
+        }
         if (failed != 0) throw std::runtime_error("the program could not be started");
     }
 
@@ -90,6 +119,7 @@ public:
         }
         ::close(out_);
         ::close(err_);
+        if (in_ >= 0) ::close(in_);
     }
 
     // The next line of standard output; none when the program closed it or time ran out.
@@ -154,6 +184,7 @@ private:
     }
 
     pid_t pid_ = -1;
+    int in_ = -1;
     int out_ = -1;
     int err_ = -1;
     std::string outText_;
@@ -163,6 +194,8 @@ private:
     bool errClosed_ = false;
     std::optional<int> status_;
 };
+
+using test::lastScreen;
 
 class ProgramTest : public ::testing::Test {
 protected:
@@ -190,8 +223,8 @@ protected:
     }
     // Runs to the end; gives the exit status.
     int runToEnd(const std::vector<std::string>& arguments, std::vector<std::string>* lines = nullptr,
-                 std::string* errors = nullptr) {
-        Program program(home_, arguments);
+                 std::string* errors = nullptr, const std::optional<Program::Input>& input = std::nullopt) {
+        Program program(home_, arguments, {}, input);
         const int status = program.wait();
         if (lines) *lines = program.remainingLines();
         if (errors) *errors = program.errorText();
@@ -205,18 +238,52 @@ TEST_F(ProgramTest, ScreenshotModePrintsTheMainScreenWithTheStillFramesReadings)
     std::vector<std::string> lines;
     std::string errors;
     ASSERT_EQ(runToEnd({"automated-screenshots", "--seconds", "3"}, &lines, &errors), 0) << errors;
-    // The main screen's text once a second; the first second's PPFD still averages in the
+    // The main screen's text whenever it changed; the first second's PPFD still averages in the
     // samples taken before the first colour temperature, and on a busy machine the real clock may
-    // give that second fewer ticks, so the settled reading is read from the last second.
-    const auto last = std::find(lines.begin(), lines.end(), "   3 s");
-    ASSERT_NE(last, lines.end()) << errors;
-    ASSERT_NE(std::find(lines.begin(), last, "   1 s"), last);
-    const std::vector<std::string> screen(last + 1, lines.end());
+    // give that second fewer ticks, so the settled reading is read from the last screen printed.
+    ASSERT_FALSE(lines.empty()) << errors;
+    EXPECT_EQ(lines.front(), "   1 s");
+    const auto screen = lastScreen(lines);
     for (const char* line : {"[MainViewController]", "  label measurementUnitLabel: PPFD",
                              "  label measurementValueLabel: 806", "  button lightSourceMenuButton: (image led-fs)"}) {
         EXPECT_NE(std::find(screen.begin(), screen.end(), line), screen.end()) << line;
     }
     EXPECT_EQ(settings().at("appOpenCount"), PropertyValue(std::int64_t{7})) << "the mode's preset";
+}
+
+TEST_F(ProgramTest, CommandsThroughAPipeSwipeToTheDliPageAndTheEndOfInputLeavesItRunning) {
+    std::vector<std::string> lines;
+    std::string errors;
+    ASSERT_EQ(runToEnd({"automated-screenshots", "--seconds", "3"}, &lines, &errors, Program::Input{"swipe left\nwait 1\nshow\n"}), 0)
+        << errors;
+    // The input ended at once; the program went on: a second later it showed the page on request,
+    // and by its end the value had settled (the first second still averages in the sample taken
+    // before the colour temperature was known).
+    const auto shown = lastScreen(lines, "after \"show\"");
+    for (const char* line : {"[MainViewController]", "  label measurementUnitLabel: DLI", "  page paginationControl: 2 of 4"}) {
+        EXPECT_NE(std::find(shown.begin(), shown.end(), line), shown.end()) << line << "\n" << ::testing::PrintToString(shown);
+    }
+    const auto last = lastScreen(lines);
+    for (const char* line : {"  label measurementUnitLabel: DLI", "  label measurementValueLabel: 52.2"}) {
+        EXPECT_NE(std::find(last.begin(), last.end(), line), last.end()) << line << "\n" << ::testing::PrintToString(last);
+    }
+    EXPECT_EQ(errors.find("vantelo: \""), std::string::npos) << errors;
+}
+
+TEST_F(ProgramTest, QuitOnThePipeEndsWithSuccessAndASignalEndsAnIdleConsole) {
+    {
+        Program program(home_, {"--device", "iPhone 14"}, {}, Program::Input{"tap nowhere\nquit\n"});
+        EXPECT_EQ(program.wait(), 0) << program.errorText();
+        EXPECT_NE(program.errorText().find("vantelo: nothing on MainViewController is called or shows \"nowhere\"\n"),
+                  std::string::npos)
+            << program.errorText();
+        EXPECT_TRUE(settings().count("previousAppVersion")) << "ended through the background";
+    }
+    // Input that never ends and never sends: the reading thread must not hold the program up.
+    Program program(home_, {"--device", "iPhone 14"}, {}, Program::Input{"", true});
+    ASSERT_TRUE(program.readLine().has_value()) << program.errorText();
+    program.signal(SIGTERM);
+    EXPECT_EQ(program.wait(), 0) << program.errorText();
 }
 
 TEST_F(ProgramTest, ASignalDuringStartUpStillEndsThroughTheBackground) {

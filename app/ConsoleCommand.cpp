@@ -1,0 +1,146 @@
+#include "app/ConsoleCommand.h"
+
+#include <charconv>
+#include <cmath>
+#include <utility>
+
+#include "app/MessageText.h"
+
+namespace app {
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && (isBlank(text.front()) || text.front() == '\r')) text.remove_prefix(1);
+    while (!text.empty() && (isBlank(text.back()) || text.back() == '\r')) text.remove_suffix(1);
+    return text;
+}
+
+// The first word and the rest of the line after the blanks that follow it.
+std::pair<std::string_view, std::string_view> firstWord(std::string_view text) {
+    std::size_t end = 0;
+    while (end < text.size() && !isBlank(text[end])) ++end;
+    return {text.substr(0, end), trimmed(text.substr(end))};
+}
+
+// The last word and what comes before it, without the blanks between.
+std::pair<std::string_view, std::string_view> lastWord(std::string_view text) {
+    std::size_t start = text.size();
+    while (start > 0 && !isBlank(text[start - 1])) --start;
+    return {text.substr(start), trimmed(text.substr(0, start))};
+}
+
+// A plain decimal number (no hex, no infinity, no NaN) within ±`limit`.
+std::optional<double> number(std::string_view word, double limit) {
+    double value = 0;
+    const char* end = word.data() + word.size();
+    const auto [rest, error] = std::from_chars(word.data(), end, value, std::chars_format::general);
+    if (word.empty() || error != std::errc() || rest != end || !std::isfinite(value) || std::fabs(value) > limit) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::string badNumber(std::string_view what, std::string_view word, std::string_view range) {
+    return std::string(what) + " must be " + std::string(range) + ", not " + quotedForMessage(word);
+}
+
+std::optional<ConsoleCommand::Direction> directionNamed(std::string_view word) {
+    using Direction = ConsoleCommand::Direction;
+    if (word == "left") return Direction::left;
+    if (word == "right") return Direction::right;
+    if (word == "up") return Direction::up;
+    if (word == "down") return Direction::down;
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::variant<std::monostate, ConsoleCommand, std::string> ConsoleCommand::parse(std::string_view line) {
+    if (line.size() > maximumLineLength) return "the line is longer than " + std::to_string(maximumLineLength) + " bytes";
+    line = trimmed(line);
+    if (line.empty() || line.front() == '#') return std::monostate{};
+    const auto words = firstWord(line);
+    const std::string_view verb = words.first;
+    const std::string_view rest = words.second;
+    const std::string seconds = "a number of seconds from 0 to " + std::to_string(static_cast<int>(maximumSeconds));
+    ConsoleCommand command;
+    const auto needs = [&](const char* usage) { return std::string(verb) + " needs " + usage; };
+
+    if (verb == "tap") {
+        if (rest.empty()) return needs("a NAME");
+        command.kind = Kind::tap;
+        command.name = rest;
+    } else if (verb == "hold") {
+        const auto [word, name] = lastWord(rest);
+        if (name.empty()) return needs("a NAME and SECONDS");
+        const auto value = number(word, maximumSeconds);
+        if (!value || *value < 0) return badNumber("SECONDS", word, seconds);
+        command.kind = Kind::hold;
+        command.name = name;
+        command.seconds = *value;
+    } else if (verb == "swipe") {
+        const auto [word, name] = firstWord(rest);
+        const auto towards = directionNamed(word);
+        if (!towards) return "swipe needs left, right, up or down, not " + quotedForMessage(word);
+        command.kind = Kind::swipe;
+        command.direction = *towards;
+        command.name = name;
+    } else if (verb == "drag") {
+        const auto [dyWord, before] = lastWord(rest);
+        const auto [dxWord, name] = lastWord(before);
+        if (name.empty()) return needs("a NAME, DX and DY");
+        const std::string distance = "a distance in points within ±" + std::to_string(static_cast<int>(maximumDistance));
+        const auto dx = number(dxWord, maximumDistance);
+        if (!dx) return badNumber("DX", dxWord, distance);
+        const auto dy = number(dyWord, maximumDistance);
+        if (!dy) return badNumber("DY", dyWord, distance);
+        command.kind = Kind::drag;
+        command.name = name;
+        command.dx = *dx;
+        command.dy = *dy;
+    } else if (verb == "pick") {
+        const auto [word, name] = lastWord(rest);
+        if (name.empty()) return needs("a NAME and a ROW");
+        int row = -1;
+        const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), row);
+        if (word.empty() || error != std::errc() || end != word.data() + word.size() || row < 0) {
+            return badNumber("ROW", word, "a row number from 0");
+        }
+        command.kind = Kind::pick;
+        command.name = name;
+        command.row = row;
+    } else if (verb == "type") {
+        // What follows the one blank after the word, as typed (inner and outer blanks too).
+        const auto start = line.find_first_of(" \t");
+        if (start == std::string_view::npos || start + 1 >= line.size()) return needs("a TEXT");
+        command.kind = Kind::type;
+        command.text = line.substr(start + 1);
+    } else if (verb == "wait") {
+        const auto value = number(rest, maximumSeconds);
+        if (!value || *value < 0) return badNumber("SECONDS", rest, seconds);
+        command.kind = Kind::wait;
+        command.seconds = *value;
+    } else if (verb == "show" || verb == "quit") {
+        if (!rest.empty()) return std::string(verb) + " takes nothing after it";
+        command.kind = verb == "show" ? Kind::show : Kind::quit;
+    } else {
+        return "unknown command " + quotedForMessage(verb) + " (commands: tap, hold, swipe, drag, pick, type, wait, show, quit)";
+    }
+    return command;
+}
+
+std::string ConsoleCommand::summary() {
+    return "  tap NAME                         a tap on the button, label or field NAME\n"
+           "  hold NAME SECONDS                touch NAME and lift the finger SECONDS later\n"
+           "  swipe left|right|up|down [NAME]  swipe the pages or the list NAME (or under the middle)\n"
+           "  drag NAME DX DY                  put the finger on NAME, move it by DX, DY points, lift it\n"
+           "  pick NAME ROW                    turn the picker NAME to row ROW (0 is the first)\n"
+           "  type TEXT                        type TEXT into the field being edited (tap it first)\n"
+           "  wait SECONDS                     let the application run before the next command\n"
+           "  show                             print the screen now\n"
+           "  quit                             end the program (status 0)\n";
+}
+
+}  // namespace app

@@ -1,0 +1,42 @@
+#pragma once
+// One line of the touch console, as a person types it (see TouchConsole). A parser of outside
+// input: any line gives a command or one line of error text, never a crash.
+//
+//   tap NAME                  hold NAME SECONDS          swipe left|right|up|down [NAME]
+//   drag NAME DX DY           pick NAME ROW              type TEXT
+//   wait SECONDS              show                       quit
+//
+// NAME is the rest of the line (an outlet name or a text on screen may hold spaces), up to the
+// numbers that end the line. Words are separated by spaces or tabs; a line's outer blanks and a
+// trailing carriage return are ignored; an empty line and a line starting with "#" are no command.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace app {
+
+struct ConsoleCommand {
+    enum class Kind { tap, hold, swipe, drag, pick, type, wait, show, quit };
+    enum class Direction { left, right, up, down };
+
+    Kind kind = Kind::show;
+    std::string name;  // the target; empty for a swipe without one
+    std::string text;  // type
+    double seconds = 0;  // hold, wait
+    Direction direction = Direction::left;  // swipe
+    double dx = 0, dy = 0;  // drag, points
+    int row = 0;  // pick
+
+    // Longest wait or hold, and largest drag, a line may ask for.
+    static constexpr double maximumSeconds = 86'400;  // s
+    static constexpr double maximumDistance = 100'000;  // points
+    static constexpr std::size_t maximumLineLength = 4096;  // bytes
+
+    // None for an empty or comment line; an error text for a line that is not a command.
+    static std::variant<std::monostate, ConsoleCommand, std::string> parse(std::string_view line);
+    // The commands, one a line, for --help and an unknown command's message.
+    static std::string summary();
+};
+
+}  // namespace app

@@ -1,0 +1,79 @@
+#pragma once
+// The touch console: the terminal is the phone's touch screen. Each line is a command
+// (ConsoleCommand) performed through the interface layer as a finger would do it: hit testing,
+// control events, gestures, a pager's swipe, a scroll view's drag, a picker's wheel, the keyboard
+// of the field being edited. Between two commands the main run loop runs (at least one turn; a
+// `wait` or a `hold` for their time), so the screen reacts before the next command.
+//
+// NAME is an outlet name or a text shown on the topmost screen (outlet names first). A name that
+// matches nothing, matches several views, is hidden or off screen, or names a disabled or covered
+// control, and a bad line, write one line on the error stream and do nothing.
+//
+// Lines received before start() wait for it (the application launches after input may arrive).
+// Main thread only; lines from another thread arrive through the main run loop.
+#include <deque>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <variant>
+
+#include "app/ConsoleCommand.h"
+
+namespace foundation {
+class Timer;
+}
+namespace ui {
+class View;
+class Window;
+}  // namespace ui
+
+namespace app {
+
+class TouchConsole : public std::enable_shared_from_this<TouchConsole> {
+public:
+    struct Hooks {
+        // Print the screen under `heading` (after a command that acted, and for `show`).
+        std::function<void(const std::string& heading)> show;
+        std::function<void()> quit;
+        // The window the commands act on; none while there is no screen.
+        std::function<std::shared_ptr<ui::Window>()> window;
+    };
+
+    TouchConsole(std::ostream& err, Hooks hooks);
+    ~TouchConsole();
+    TouchConsole(const TouchConsole&) = delete;
+    TouchConsole& operator=(const TouchConsole&) = delete;
+
+    // Queues a line; performs it at once when nothing is before it and the console has started.
+    void receive(std::string line);
+    void start();
+    // Stops for good: queued lines are dropped, a held finger is lifted, nothing more is done.
+    void stop();
+    // Whether a command is still in progress or queued.
+    bool isBusy() const { return busy_ || !lines_.empty(); }
+
+    // The view `name` designates on the topmost screen of `window`, or the reason there is none
+    // (one line, without the command).
+    static std::variant<std::shared_ptr<ui::View>, std::string> resolve(const ui::Window& window, const std::string& name);
+
+private:
+    void performNext();
+    // Performs `command`; an error text when nothing could be done. `finished` is called when the
+    // command is over (at once, or after a hold or a wait).
+    std::string perform(const ConsoleCommand& command, const std::string& line);
+    void after(double seconds, std::function<void()> then);
+    void finishCommand(const std::string& line, bool acted);
+
+    std::ostream& err_;
+    Hooks hooks_;
+    std::deque<std::string> lines_;
+    bool started_ = false;
+    bool stopped_ = false;
+    bool busy_ = false;
+    bool holding_ = false;
+    std::shared_ptr<foundation::Timer> timer_;
+    std::shared_ptr<ui::Window> holdWindow_;
+};
+
+}  // namespace app
