@@ -24,3 +24,18 @@ add_library(OpenCV::minimal ALIAS vantelo_opencv)
 find_package(CURL REQUIRED)
 find_package(PNG REQUIRED)
 find_package(JPEG REQUIRED)
+
+# The precompiled header every library reuses (cmake/VanteloTargets.cmake): the standard library,
+# nlohmann-json and the OpenCV matrix cost seconds per file to parse in the sanitised build. Its
+# flags must equal those of the libraries, hence the same development-build definition.
+if(VANTELO_PRECOMPILED_HEADERS)
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/vantelo_pch.cpp CONTENT "")
+  add_library(vantelo_pch STATIC ${CMAKE_BINARY_DIR}/vantelo_pch.cpp)
+  target_link_libraries(vantelo_pch PRIVATE nlohmann_json::nlohmann_json OpenCV::minimal)
+  target_compile_definitions(vantelo_pch PRIVATE
+    $<$<BOOL:${VANTELO_DEVELOPMENT_BUILD}>:VANTELO_DEVELOPMENT_BUILD=1>)
+  target_precompile_headers(vantelo_pch PRIVATE
+    <algorithm> <atomic> <chrono> <filesystem> <functional> <map> <memory> <mutex> <optional>
+    <set> <string> <string_view> <unordered_map> <utility> <variant> <vector>
+    <nlohmann/json.hpp> <opencv2/core/mat.hpp>)
+endif()

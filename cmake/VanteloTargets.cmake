@@ -1,3 +1,28 @@
+# The source folder's absolute path differs in every clone, and a compile definition holding it
+# makes every file that carries it miss the compiler cache. So it is defined only for the few
+# files that name VANTELO_SOURCE_DIR (found by reading them, so that a new one needs no edit here).
+function(vantelo_source_dir_definition)
+  foreach(source IN LISTS ARGN)
+    file(STRINGS ${source} uses REGEX "VANTELO_SOURCE_DIR" LIMIT_COUNT 1)
+    if(uses)
+      set_property(SOURCE ${source} APPEND PROPERTY COMPILE_DEFINITIONS VANTELO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    endif()
+  endforeach()
+endfunction()
+
+# Every library reuses one precompiled header of the standard library, nlohmann-json and the
+# OpenCV matrix (vantelo_pch in cmake/Dependencies.cmake): these are parsed once per build
+# instead of once per file. Only the checked and the development builds use it; the include
+# check stays textual, so it still sees what each file includes itself.
+function(vantelo_precompiled_headers name)
+  if(VANTELO_PRECOMPILED_HEADERS AND TARGET vantelo_pch)
+    target_precompile_headers(${name} REUSE_FROM vantelo_pch)
+    # A file that cannot use the precompiled header falls back to parsing its headers.
+    target_link_libraries(${name} PRIVATE nlohmann_json::nlohmann_json)
+    target_include_directories(${name} SYSTEM PRIVATE ${OPENCV_INCLUDE_DIR})
+  endif()
+endfunction()
+
 # One static library per source folder, named after it (platform_foundation, vantelo_measure).
 # Sources are globbed so that adding a class file needs no edit here.
 #
@@ -36,8 +61,9 @@ function(vantelo_library name)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS} ${ARG_SYSTEM_DEPS})
     target_compile_definitions(${name} PUBLIC
-      VANTELO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
       $<$<BOOL:${VANTELO_DEVELOPMENT_BUILD}>:VANTELO_DEVELOPMENT_BUILD=1>)
+    vantelo_source_dir_definition(${sources})
+    vantelo_precompiled_headers(${name})
   endif()
 
   # Checked once at configure time, so that a wrong include stops the build at once, and again
@@ -72,6 +98,12 @@ function(vantelo_test name)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE test_support ${ARG_DEPS} GTest::gmock GTest::gtest_main)
+  vantelo_source_dir_definition(${sources})
+  if(VANTELO_PRECOMPILED_HEADERS)
+    # GoogleTest and the common heavy headers are parsed once for all test binaries
+    # (tests/support/CMakeLists.txt).
+    target_precompile_headers(${name} REUSE_FROM test_support)
+  endif()
   # One ctest entry per binary: starting a sanitised test process costs about a second, which
   # one process per test case would pay hundreds of times.
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)

@@ -29,19 +29,35 @@ if (($#)); then names=("$@"); else
   done
 fi
 
-failed=()
-for name in "${names[@]}"; do
-  binary=build/fuzz/fuzz/fuzz_$name
-  [ -x "$binary" ] || { echo "fuzz: no target $name" >&2; exit 2; }
-  corpus=$scratch/corpus/$name
+# One target per core at a time (VANTELO_JOBS, default nproc): each still fuzzes for SECONDS,
+# but on a small machine the whole run takes SECONDS × targets / cores instead of × targets.
+jobs=${VANTELO_JOBS:-$(nproc)}
+run_target() {
+  local name=$1 binary=build/fuzz/fuzz/fuzz_$1 corpus=$scratch/corpus/$1 status=0
   mkdir -p "$corpus"
   [ -d "fuzz/corpus/$name" ] && cp -R "fuzz/corpus/$name/." "$corpus/"
-  log=$scratch/$name.log
-  printf 'fuzz_%s: %s s ... ' "$name" "$seconds"
   # TMPDIR keeps the targets' own scratch folders inside ours; a slow input counts as a hang
   # after 25 s.
-  if TMPDIR=$scratch "$binary" -max_total_time="$seconds" -timeout=25 -print_final_stats=1 \
-       -artifact_prefix="$findings/$name-" "$corpus" >"$log" 2>&1; then
+  TMPDIR=$scratch "$binary" -max_total_time="$seconds" -timeout=25 -print_final_stats=1 \
+    -artifact_prefix="$findings/$name-" "$corpus" >"$scratch/$name.log" 2>&1 || status=$?
+  echo "$status" >"$scratch/$name.status"
+}
+for name in "${names[@]}"; do
+  [ -x "build/fuzz/fuzz/fuzz_$name" ] || { echo "fuzz: no target $name" >&2; exit 2; }
+done
+running=0
+for name in "${names[@]}"; do
+  if ((running >= jobs)); then wait -n || true; running=$((running - 1)); fi
+  run_target "$name" &
+  running=$((running + 1))
+done
+wait
+
+failed=()
+for name in "${names[@]}"; do
+  log=$scratch/$name.log
+  printf 'fuzz_%s: %s s ... ' "$name" "$seconds"
+  if [ "$(cat "$scratch/$name.status" 2>/dev/null)" = 0 ]; then
     grep -Eo 'stat::number_of_executed_units: *[0-9]+' "$log" | grep -Eo '[0-9]+$' | sed 's/$/ runs, ok/' || echo ok
   else
     echo FAILED

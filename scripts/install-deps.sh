@@ -7,7 +7,7 @@ packages=(
   libicu-dev nlohmann-json3-dev libplist-dev libcurl4-openssl-dev
   libopencv-core-dev libopencv-imgproc-dev libpng-dev libjpeg62-turbo-dev
   libcpp-httplib-dev libboost-dev libssl-dev libxml2-dev
-  clang libclang-rt-dev
+  clang libclang-rt-dev lld
 )
 missing=()
 for p in "${packages[@]}"; do
