@@ -16,6 +16,7 @@
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/VisualEffectView.h"
 #include "vantelo/services/AnalyticsService.h"
+#include "vantelo/services/CalibrationHelper.h"
 #include "vantelo/camera/CameraService.h"
 #include "vantelo/measure/Core.h"
 #include "vantelo/app/FastlaneAppConfiguration.h"
@@ -194,8 +195,7 @@ void MainViewController::viewDidAppear(bool animated) {
 
     coreUpdated25Fps();
 
-    // LATER(CalibrationHelper): the improved-measurement notice is shown here once calibration
-    // arithmetic exists.
+    CalibrationHelper::shared().showImprovedMeasurementNoticeIfNeeded();
 
     if (defaults.boolValue(keys::positionIndicator)) {
         MotionService::shared().start();

@@ -1,8 +1,6 @@
 #include "vantelo/main/ViewControllerExtensions.h"
 
 #include "platform/foundation/DispatchQueue.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/TabBarController.h"
 #include "platform/web/SafariViewController.h"
 #include "vantelo/main/SpinnerViewController.h"
 #include "vantelo/services/Configuration.h"
@@ -45,26 +43,6 @@ void openSitePage(ui::ViewController& controller, const std::string& path, const
     auto browser = std::make_shared<web::SafariViewController>(sitePageUrl(path, campaign), configuration);
     browser->setModalPresentationStyle(ui::ModalPresentationStyle::overCurrentContext);
     controller.present(browser, true);
-}
-
-void presentOnTopmost(const std::shared_ptr<ui::ViewController>& controller,
-                      const std::shared_ptr<ui::ViewController>& root, bool animated,
-                      std::function<void()> completion) {
-    auto current = root;
-    while (current) {
-        if (auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(current);
-            navigation && navigation->visibleViewController()) {
-            current = navigation->visibleViewController();
-        } else if (auto tabs = std::dynamic_pointer_cast<ui::TabBarController>(current);
-                   tabs && tabs->selectedViewController()) {
-            current = tabs->selectedViewController();
-        } else if (auto presented = current->presentedViewController()) {
-            current = presented;
-        } else {
-            break;
-        }
-    }
-    if (current) current->present(controller, animated, std::move(completion));
 }
 
 }  // namespace vantelo

@@ -1,9 +1,11 @@
 #pragma once
 // Operations every screen has: a busy overlay, a keyboard dismissal target, a page of the maker's
-// site in the in-app browser, and presentation on the topmost controller.
+// site in the in-app browser, and presentation on the topmost controller (PresentOnTopmost.h).
 #include <functional>
 #include <memory>
 #include <string>
+
+#include "vantelo/services/PresentOnTopmost.h"
 
 namespace ui {
 class ViewController;
@@ -27,12 +29,5 @@ std::string sitePageUrl(const std::string& path, const std::string& campaign);
 // Opens sitePageUrl in the in-app browser (reader mode when available, collapsing bars),
 // presented animated over the current context by `controller`.
 void openSitePage(ui::ViewController& controller, const std::string& path, const std::string& campaign);
-
-// Presents `controller` on the controller reached from `root` by descending into a navigation
-// controller's visible controller, a tab bar controller's selected one, or what a controller
-// presents, as long as one of these exists.
-void presentOnTopmost(const std::shared_ptr<ui::ViewController>& controller,
-                      const std::shared_ptr<ui::ViewController>& root, bool animated,
-                      std::function<void()> completion = {});
 
 }  // namespace vantelo
