@@ -1,6 +1,9 @@
 #include "vantelo/main/ViewControllerExtensions.h"
 
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/ui/InterfaceError.h"
+#include "platform/ui/Storyboard.h"
+#include "vantelo/main/LetterSpacing.h"
 #include "platform/web/SafariViewController.h"
 #include "vantelo/main/SpinnerViewController.h"
 #include "vantelo/services/Configuration.h"
@@ -43,6 +46,28 @@ void openSitePage(ui::ViewController& controller, const std::string& path, const
     auto browser = std::make_shared<web::SafariViewController>(sitePageUrl(path, campaign), configuration);
     browser->setModalPresentationStyle(ui::ModalPresentationStyle::overCurrentContext);
     controller.present(browser, true);
+}
+
+std::shared_ptr<ui::ViewController> screenFromStoryboard(const std::string& storyboard, const std::string& identifier) {
+    if (!ui::Storyboard::hasScene(storyboard, identifier)) {
+        ui::reportProgrammingError("no scene \"" + identifier + "\" in storyboard \"" + storyboard + "\"");
+        return nullptr;
+    }
+    return ui::Storyboard::named(storyboard)->instantiateViewController(identifier);
+}
+
+void presentModally(ui::ViewController& presenter, const std::shared_ptr<ui::ViewController>& screen) {
+    if (!screen) return;
+    if (isShortScreen()) screen->setModalPresentationStyle(ui::ModalPresentationStyle::fullScreen);
+    presenter.present(screen, true);
+}
+
+void presentDeveloperScreen(ui::ViewController& presenter) {
+    // LATER(DeveloperModeViewController)
+    auto developer = screenFromStoryboard("DeveloperMode", "DeveloperModeViewController");
+    if (!developer) return;
+    developer->setModalPresentationStyle(ui::ModalPresentationStyle::fullScreen);
+    presenter.present(developer, true);
 }
 
 }  // namespace vantelo
