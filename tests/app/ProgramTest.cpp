@@ -332,8 +332,11 @@ TEST_F(ProgramTest, SettingsOfAnOlderVersionAreMigratedOnce) {
     std::string errors;
     ASSERT_EQ(runToEnd({"--seconds", "1", "--device", "iPhone 14"}, nullptr, &errors), 0) << errors;
     auto migrated = settings();
+    // The migrated factor carries no device-calibration version, so the main screen's first
+    // appearance retires it with the improved-measurement notice.
     const PropertyDictionary expected = {
-        {"userCalibrationEnabled", PropertyValue(true)}, {"userCalibrationFactor", PropertyValue(1.25)},
+        {"userCalibrationEnabled", PropertyValue(false)}, {"userCalibrationFactor", PropertyValue(1.0)},
+        {"deviceCalibrationVersion", PropertyValue(std::int64_t{9})},
         {"currentCalibrationFactor2", PropertyValue(0.0)}, {"lastCalibrationFactor2", PropertyValue(0.0)},
         {"hasSeenGuides", PropertyValue(true)},          {"lastGuidesViewedAppVersion", PropertyValue("")},
         {"appOpenCount", PropertyValue(std::int64_t{42})},

@@ -20,7 +20,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "vantelo/main/LetterSpacing.h"
 #include "vantelo/main/LoadFromNib.h"
-#include "vantelo/main/OkAlert.h"
+#include "vantelo/services/OkAlert.h"
 #include "vantelo/main/SpinnerViewController.h"
 #include "vantelo/main/ViewControllerExtensions.h"
 #include "vantelo/services/Configuration.h"

@@ -14,6 +14,7 @@
 
 #include "platform/av/CaptureDevice.h"
 #include "platform/device/ModelCatalogue.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/ProcessInfo.h"
 #include "platform/foundation/UserDefaults.h"
@@ -794,6 +795,26 @@ TEST_F(MainScreenTest, TheIlluminanceInformationNamesTheUnitCapitalised) {
     show();
     EXPECT_EQ(page()->measurementInformationText().rfind("Foot-candles measure how bright", 0), 0u)
         << page()->measurementInformationText();
+}
+
+TEST_F(MainScreenTest, AnOutdatedUserCalibrationIsRetiredWithANoticeWhenTheScreenAppears) {
+    Core::shared().setUserCalibrationFactor(1.2);
+    Core::shared().setUserCalibrationEnabled(true);  // no version stored: older than the versioning
+    show();
+    auto alert = ui::PresentationRecorder::shared().last<ui::AlertController>();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), foundation::localized("ios.alert.improved_measurement.title"));
+    EXPECT_EQ(Core::shared().userCalibrationFactor(), 1.0);
+    EXPECT_FALSE(Core::shared().isUserCalibrationEnabled());
+    EXPECT_EQ(foundation::UserDefaults::standard().integer(keys::deviceCalibrationVersion), 9);
+    EXPECT_TRUE(contains(text(), foundation::localized("ios.alert.improved_measurement.message"))) << text();
+
+    // The next appearance finds the factory calibration and says nothing more.
+    alert->tapAction(foundation::localized("ios.generic.ok.button"));
+    env.advanceBy(1);
+    const auto presentations = ui::PresentationRecorder::shared().records().size();
+    screen->viewDidAppear(false);
+    EXPECT_EQ(ui::PresentationRecorder::shared().records().size(), presentations);
 }
 
 TEST_F(MainScreenTest, APageThatLeftHearsNothingMoreEvenFromWorkQueuedBeforeIt) {

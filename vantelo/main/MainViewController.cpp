@@ -16,6 +16,7 @@
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/VisualEffectView.h"
 #include "vantelo/services/AnalyticsService.h"
+#include "vantelo/services/CalibrationHelper.h"
 #include "vantelo/camera/CameraService.h"
 #include "vantelo/measure/Core.h"
 #include "vantelo/app/FastlaneAppConfiguration.h"
@@ -23,6 +24,7 @@
 #include "vantelo/support/NotificationName.h"
 #include "vantelo/services/TouchControlService.h"
 #include "vantelo/main/LetterSpacing.h"
+#include "vantelo/main/ViewControllerExtensions.h"
 #include "vantelo/support/SettingsKeys.h"
 #include "vantelo/main/MeasurementPageViewController.h"
 
@@ -194,8 +196,7 @@ void MainViewController::viewDidAppear(bool animated) {
 
     coreUpdated25Fps();
 
-    // LATER(CalibrationHelper): the improved-measurement notice is shown here once calibration
-    // arithmetic exists.
+    CalibrationHelper::shared().showImprovedMeasurementNoticeIfNeeded();
 
     if (defaults.boolValue(keys::positionIndicator)) {
         MotionService::shared().start();
@@ -290,19 +291,11 @@ void MainViewController::measurementPageChanged(MeasurementType type) {
 
 std::shared_ptr<ui::ViewController> MainViewController::screenFromStoryboard(const std::string& storyboard,
                                                                             const std::string& identifier) {
-    if (!ui::Storyboard::hasScene(storyboard, identifier)) {
-        ui::reportProgrammingError("no scene \"" + identifier + "\" in storyboard \"" + storyboard + "\"");
-        return nullptr;
-    }
-    return ui::Storyboard::named(storyboard)->instantiateViewController(identifier);
+    return vantelo::screenFromStoryboard(storyboard, identifier);
 }
 
 void MainViewController::presentModally(const std::shared_ptr<ui::ViewController>& screen) {
-    if (!screen) return;
-    if (isShortScreen()) {
-        screen->setModalPresentationStyle(ui::ModalPresentationStyle::fullScreen);
-    }
-    present(screen, true);
+    vantelo::presentModally(*this, screen);
 }
 
 void MainViewController::presentWelcomeScreen() {
@@ -330,13 +323,7 @@ void MainViewController::infoButtonTapped(ui::Button&) {
     presentModally(screenFromStoryboard("Main", "ModalWebviewViewController"));
 }
 
-void MainViewController::developerButtonTapped(ui::Button&) {
-    // LATER(DeveloperModeViewController)
-    auto developer = screenFromStoryboard("DeveloperMode", "DeveloperModeViewController");
-    if (!developer) return;
-    developer->setModalPresentationStyle(ui::ModalPresentationStyle::fullScreen);
-    present(developer, true);
-}
+void MainViewController::developerButtonTapped(ui::Button&) { presentDeveloperScreen(*this); }
 
 void MainViewController::tooltipPrimaryButtonTapped() {
     holdButton->cancelTracking();

@@ -1,8 +1,9 @@
 #include "vantelo/main/ViewControllerExtensions.h"
 
 #include "platform/foundation/DispatchQueue.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/TabBarController.h"
+#include "platform/ui/InterfaceError.h"
+#include "platform/ui/Storyboard.h"
+#include "vantelo/main/LetterSpacing.h"
 #include "platform/web/SafariViewController.h"
 #include "vantelo/main/SpinnerViewController.h"
 #include "vantelo/services/Configuration.h"
@@ -47,24 +48,26 @@ void openSitePage(ui::ViewController& controller, const std::string& path, const
     controller.present(browser, true);
 }
 
-void presentOnTopmost(const std::shared_ptr<ui::ViewController>& controller,
-                      const std::shared_ptr<ui::ViewController>& root, bool animated,
-                      std::function<void()> completion) {
-    auto current = root;
-    while (current) {
-        if (auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(current);
-            navigation && navigation->visibleViewController()) {
-            current = navigation->visibleViewController();
-        } else if (auto tabs = std::dynamic_pointer_cast<ui::TabBarController>(current);
-                   tabs && tabs->selectedViewController()) {
-            current = tabs->selectedViewController();
-        } else if (auto presented = current->presentedViewController()) {
-            current = presented;
-        } else {
-            break;
-        }
+std::shared_ptr<ui::ViewController> screenFromStoryboard(const std::string& storyboard, const std::string& identifier) {
+    if (!ui::Storyboard::hasScene(storyboard, identifier)) {
+        ui::reportProgrammingError("no scene \"" + identifier + "\" in storyboard \"" + storyboard + "\"");
+        return nullptr;
     }
-    if (current) current->present(controller, animated, std::move(completion));
+    return ui::Storyboard::named(storyboard)->instantiateViewController(identifier);
+}
+
+void presentModally(ui::ViewController& presenter, const std::shared_ptr<ui::ViewController>& screen) {
+    if (!screen) return;
+    if (isShortScreen()) screen->setModalPresentationStyle(ui::ModalPresentationStyle::fullScreen);
+    presenter.present(screen, true);
+}
+
+void presentDeveloperScreen(ui::ViewController& presenter) {
+    // LATER(DeveloperModeViewController)
+    auto developer = screenFromStoryboard("DeveloperMode", "DeveloperModeViewController");
+    if (!developer) return;
+    developer->setModalPresentationStyle(ui::ModalPresentationStyle::fullScreen);
+    presenter.present(developer, true);
 }
 
 }  // namespace vantelo

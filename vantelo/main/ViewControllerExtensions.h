@@ -1,9 +1,11 @@
 #pragma once
 // Operations every screen has: a busy overlay, a keyboard dismissal target, a page of the maker's
-// site in the in-app browser, and presentation on the topmost controller.
+// site in the in-app browser, and presentation on the topmost controller (PresentOnTopmost.h).
 #include <functional>
 #include <memory>
 #include <string>
+
+#include "vantelo/services/PresentOnTopmost.h"
 
 namespace ui {
 class ViewController;
@@ -28,11 +30,14 @@ std::string sitePageUrl(const std::string& path, const std::string& campaign);
 // presented animated over the current context by `controller`.
 void openSitePage(ui::ViewController& controller, const std::string& path, const std::string& campaign);
 
-// Presents `controller` on the controller reached from `root` by descending into a navigation
-// controller's visible controller, a tab bar controller's selected one, or what a controller
-// presents, as long as one of these exists.
-void presentOnTopmost(const std::shared_ptr<ui::ViewController>& controller,
-                      const std::shared_ptr<ui::ViewController>& root, bool animated,
-                      std::function<void()> completion = {});
+// The scene `identifier` of `storyboard` when it is registered. Screens that are not built yet are
+// a programming error in development builds; elsewhere the control that asked for one writes a
+// diagnostic line and does nothing.
+std::shared_ptr<ui::ViewController> screenFromStoryboard(const std::string& storyboard, const std::string& identifier);
+// Presents `screen` (when there is one) from `presenter` as screens present other screens:
+// animated, full screen on a short screen (below 600 points), otherwise in its own style.
+void presentModally(ui::ViewController& presenter, const std::shared_ptr<ui::ViewController>& screen);
+// The developer screen, always full screen.
+void presentDeveloperScreen(ui::ViewController& presenter);
 
 }  // namespace vantelo

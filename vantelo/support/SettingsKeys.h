@@ -40,6 +40,12 @@ inline constexpr Key<foundation::Date> lastGuidesCacheUpdate{"lastGuidesCacheUpd
 inline constexpr Key<foundation::Date> lastCalibrationDate{"lastCalibrationDate2"};
 inline constexpr Key<std::string> firstInstalledVersion{"QZvgiCtQuf"};
 
+// ---- The user calibration's history (`CalibrationHelper`) ----
+// The device-calibration version the user calibration was taken with.
+inline constexpr Key<std::int64_t> deviceCalibrationVersion{"deviceCalibrationVersion"};
+// The whole-number reference, a blank and the unit text of the last calibration.
+inline constexpr Key<std::string> lastCalibrationValue{"lastCalibrationValue2"};
+
 // ---- The platform's locale settings, read and overridden by the application ----
 inline constexpr Key<std::vector<std::string>> appleLanguages{"AppleLanguages"};
 inline constexpr Key<std::string> appleLocale{"AppleLocale"};

@@ -1,4 +1,4 @@
-#include "vantelo/main/OkAlert.h"
+#include "vantelo/services/OkAlert.h"
 
 #include "platform/foundation/Bundle.h"
 #include "platform/ui/AlertController.h"

@@ -1,0 +1,111 @@
+#include "vantelo/calibration/CalibrationReferenceViewController.h"
+
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/ImpactFeedbackGenerator.h"
+#include "platform/ui/Layer.h"
+#include "platform/ui/Storyboard.h"
+#include "platform/ui/TapGestureRecognizer.h"
+#include "vantelo/calibration/CalibrationInfoViewController.h"
+#include "vantelo/main/LetterSpacing.h"
+#include "vantelo/main/ViewControllerExtensions.h"
+#include "vantelo/services/AnalyticsService.h"
+#include "vantelo/services/Util.h"
+#include "vantelo/support/SettingsKeys.h"
+
+namespace vantelo {
+
+void CalibrationReferenceViewController::styleHowToView(ui::View& view) {
+    auto& layer = view.layer();
+    layer.setCornerRadius(10);
+    layer.setMaskedCorners(ui::CornerMask::minXMinY | ui::CornerMask::maxXMinY);
+    layer.setShadowColor(ui::Color::blackColor());
+    layer.setShadowRadius(30);
+    layer.setShadowOffset(ui::Size{0, 0});
+    layer.setShadowOpacity(0.1);
+}
+
+void CalibrationReferenceViewController::viewDidLoad() {
+    ui::ViewController::viewDidLoad();
+    calibrationReferenceLabel->setText(foundation::localized("calibration.flow.reference.heading"));
+    calibrationReferenceTextLabel->setText(foundation::localized("calibration.flow.reference.text"));
+    calibrationReferenceLightOutputLabel->setText(foundation::localized("calibration.flow.reference.chart"));
+    calibrationReferenceMeterLabel->setText(foundation::localized("calibration.flow.reference.meter"));
+    calibrationReferenceNeedHelpLabel->setText(foundation::localized("calibration.flow.reference.need_help"));
+    howToButton->setTitle(foundation::localized("calibration.flow.howto.button"), ui::ControlState::normal);
+    applyLetterSpacing(*howToButton);
+
+    auto self = std::dynamic_pointer_cast<CalibrationReferenceViewController>(shared_from_this());
+    auto sevenTaps = std::make_shared<ui::TapGestureRecognizer>();
+    sevenTaps->setNumberOfTapsRequired(DEVELOPER_TAPS);
+    sevenTaps->addTarget(self, &CalibrationReferenceViewController::toggleDeveloperModeWorkflow);
+    calibrationReferenceLabel->setUserInteractionEnabled(true);
+    calibrationReferenceLabel->addGestureRecognizer(sevenTaps);
+
+    developerModeWorkflowView->setHidden(!foundation::UserDefaults::standard().boolValue(SettingsKey::developerMode));
+    AnalyticsService::shared().track(AnalyticsService::EVENT_USER_CALIBRATION_DISPLAYED);
+}
+
+void CalibrationReferenceViewController::viewDidAppear(bool animated) {
+    ui::ViewController::viewDidAppear(animated);
+    if (!mustShowFactoryCalibration) return;
+    mustShowFactoryCalibration = false;
+    presentInfoScreen();
+}
+
+void CalibrationReferenceViewController::viewDidLayoutSubviews() {
+    ui::ViewController::viewDidLayoutSubviews();
+    Util::addShadow(lightCalibrationWorkflowView);
+    Util::addShadow(meterCalibrationWorkflowView);
+}
+
+void CalibrationReferenceViewController::presentInfoScreen() {
+    auto info = storyboard()->instantiate<CalibrationInfoViewController>("CalibrationInfoViewController");
+    info->setModalInPresentation(true);
+    info->dismissViewControllerDelegate = std::dynamic_pointer_cast<CalibrationReferenceViewController>(shared_from_this());
+    presentModally(*this, info);
+}
+
+void CalibrationReferenceViewController::lightCalibrationWorkflowTapped() { openCalibration(CalibrationType::CHART); }
+
+void CalibrationReferenceViewController::meterCalibrationWorkflowTapped() { openCalibration(CalibrationType::METER); }
+
+void CalibrationReferenceViewController::openCalibration(CalibrationType) {
+    ui::ImpactFeedbackGenerator(ui::ImpactStyle::light).impactOccurred();
+    // LATER(CalibrationViewController): calibrationType := the chosen type; this screen becomes
+    // its dismissViewControllerDelegate and its blackoutViewDelegate.
+    presentModally(*this, screenFromStoryboard("Calibration", "CalibrationViewController"));
+}
+
+void CalibrationReferenceViewController::howToButtonTapped(ui::Button&) {
+    // LATER(ModalWebviewViewController): initialGuide := CALIBRATE_VANTELO.
+    presentModally(*this, screenFromStoryboard("Main", "ModalWebviewViewController"));
+}
+
+void CalibrationReferenceViewController::developerCalibrationWorkflowTapped() { presentDeveloperScreen(*this); }
+
+void CalibrationReferenceViewController::dismissButtonTapped(ui::Button&) {
+    ui::ImpactFeedbackGenerator(ui::ImpactStyle::medium).impactOccurred();
+    dismiss(true);
+}
+
+void CalibrationReferenceViewController::toggleDeveloperModeWorkflow() {
+    auto& defaults = foundation::UserDefaults::standard();
+    const bool enabled = !defaults.boolValue(SettingsKey::developerMode);
+    defaults.setBool(SettingsKey::developerMode, enabled);
+    developerModeWorkflowView->setHidden(!enabled);
+}
+
+void CalibrationReferenceViewController::dismissViewController() { dismiss(true); }
+
+void CalibrationReferenceViewController::showBlackout() {
+    blackoutViewOverlay->setAlpha(1);
+    view()->layoutIfNeeded();
+}
+
+void CalibrationReferenceViewController::hideBlackout() {
+    blackoutViewOverlay->setAlpha(0);
+    view()->layoutIfNeeded();
+}
+
+}  // namespace vantelo
