@@ -32,6 +32,7 @@
 #include "platform/ui/Window.h"
 #include "vantelo/app/AppDelegate.h"
 #include "vantelo/app/FastlaneAppConfiguration.h"
+#include "vantelo/calibration/CalibrationStoryboard.h"
 #include "vantelo/camera/CameraService.h"
 #include "vantelo/main/InterfaceFiles.h"
 #include "vantelo/main/LetterSpacing.h"
@@ -96,6 +97,7 @@ void connectTheDevice() {
     }
     vantelo::installInterfaceExtensions();
     vantelo::registerInterfaceFiles();
+    vantelo::registerCalibrationStoryboard();
     // A button that leads to a screen not built yet writes a diagnostic line and does nothing.
     ui::setProgrammingErrorsThrow(false);
 }

@@ -1,5 +1,7 @@
 #include "platform/ui/TextField.h"
 
+#include <algorithm>
+
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/Window.h"
 
@@ -39,6 +41,14 @@ bool TextField::replace(TextRange range, const std::string& replacement) {
     auto changed = replacingCharacters(current, range, replacement);
     if (!changed) return false;
     if (auto d = delegate(); d && !d->textFieldShouldChangeCharacters(*this, range, replacement)) return false;
+    // A delegate may have changed the text while it was asked; the platform then applies the
+    // change to the text as it now stands, with the range clamped to it.
+    if (const std::string now = text_.value_or(""); now != current) {
+        const std::size_t length = utf16Length(now);
+        const std::size_t start = std::min(range.location, length);
+        changed = replacingCharacters(now, {start, std::min(range.length, length - start)}, replacement);
+        if (!changed) return false;
+    }
     text_ = *changed;
     sendActions(ControlEvents::editingChanged);
     return true;

@@ -1,8 +1,9 @@
 #pragma once
 // A one-line text field. Code sets the text with setText (no events); a person's typing goes
 // through type(), deleteBackward() or replace(): the delegate may refuse each change, an accepted
-// change sends editingChanged. A tap (or becomeFirstResponder) starts editing, endEditing on any
-// ancestor ends it.
+// change sends editingChanged. A delegate that changes the text while asked gets the change applied
+// to its new text, the range clamped to it. A tap (or becomeFirstResponder) starts editing,
+// endEditing on any ancestor ends it.
 #include <memory>
 #include <optional>
 #include <string>

@@ -19,15 +19,13 @@
 #include "vantelo/calibration/CalibrationInfoViewController.h"
 #include "vantelo/calibration/CalibrationReferenceViewController.h"
 #include "vantelo/calibration/CalibrationStoryboard.h"
+#include "vantelo/calibration/CalibrationViewController.h"
 #include "vantelo/main/InterfaceFiles.h"
 #include "vantelo/main/LetterSpacing.h"
 #include "vantelo/support/SettingsKeys.h"
 
 namespace vantelo {
 namespace {
-
-// Stands for the calibration screen, which is registered with the storyboard later.
-class CalibrationScreenStandIn : public ui::ViewController {};
 
 // Presents the reference screen over a root screen, as the settings screen will.
 class CalibrationReferenceTest : public ::testing::Test {
@@ -36,9 +34,6 @@ protected:
         installInterfaceExtensions();
         registerInterfaceFiles();
         registerCalibrationStoryboard();
-        ui::Storyboard::registerScene(
-            "Calibration", "CalibrationViewController", [] { return std::make_shared<CalibrationScreenStandIn>(); },
-            [](ui::ViewController&) { return std::make_shared<ui::View>(ui::Screen::main().bounds()); });
         ui::Screen::main().setBounds({0, 0, 390, 844});
         root = std::make_shared<ui::ViewController>();
         window = std::make_shared<ui::Window>(ui::Screen::main().bounds());
@@ -122,7 +117,7 @@ TEST_F(CalibrationReferenceTest, EachOpeningShowsTheInformationOnceOverTheRefere
     // Coming back from a calibration shows no information again.
     window->tap(*reference->meterCalibrationWorkflowView);
     env.advanceBy(1);
-    ASSERT_TRUE(std::dynamic_pointer_cast<CalibrationScreenStandIn>(reference->presentedViewController()));
+    ASSERT_TRUE(std::dynamic_pointer_cast<CalibrationViewController>(reference->presentedViewController()));
     reference->presentedViewController()->dismiss(true);
     env.advanceBy(1);
     EXPECT_FALSE(reference->presentedViewController());
@@ -143,7 +138,7 @@ TEST_F(CalibrationReferenceTest, TheRowsOpenTheCalibrationWithALightImpact) {
         env.advanceBy(1);
         EXPECT_EQ(ui::HapticRecorder::shared().impacts(ui::ImpactStyle::light), light + 1);
         auto calibration = reference->presentedViewController();
-        ASSERT_TRUE(std::dynamic_pointer_cast<CalibrationScreenStandIn>(calibration));
+        ASSERT_TRUE(std::dynamic_pointer_cast<CalibrationViewController>(calibration));
         calibration->dismiss(true);
         env.advanceBy(1);
     }

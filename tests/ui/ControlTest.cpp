@@ -167,6 +167,31 @@ TEST_F(ControlTest, TextFieldsAskTheirDelegateBeforeEveryTypedChange) {
     EXPECT_EQ(std::count(events.begin(), events.end(), "edited"), 2);
 }
 
+TEST_F(ControlTest, AChangeIsAppliedToTheTextTheDelegateLeftWithTheRangeClamped) {
+    struct DropsLeadingZeros : ui::TextFieldDelegate {
+        bool textFieldShouldChangeCharacters(ui::TextField& field, ui::TextRange, const std::string&) override {
+            auto text = field.text().value_or("");
+            field.setText(text.substr(std::min(text.find_first_not_of('0'), text.size())));
+            return true;
+        }
+    };
+    auto field = std::make_shared<ui::TextField>();
+    auto delegate = std::make_shared<DropsLeadingZeros>();
+    field->setDelegate(delegate);
+    place(field);
+    listen(*field);
+    field->setText("0");
+    EXPECT_TRUE(field->type("5"));
+    EXPECT_EQ(field->text(), "5");
+    field->setText("0105");
+    EXPECT_TRUE(field->type("9"));
+    EXPECT_EQ(field->text(), "1059");
+    field->setText("00");
+    EXPECT_TRUE(field->replace({1, 1}, "7"));
+    EXPECT_EQ(field->text(), "7");
+    EXPECT_EQ(std::count(events.begin(), events.end(), "edited"), 3);
+}
+
 TEST_F(ControlTest, ReplacingTextCountsUtf16UnitsAndRefusesSplitCharacters) {
     EXPECT_EQ(ui::replacingCharacters("a😀b", {1, 2}, "x"), "axb");
     EXPECT_EQ(ui::replacingCharacters("a😀b", {2, 1}, "x"), std::nullopt);

@@ -6,7 +6,9 @@
 #include "platform/ui/Layer.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/TapGestureRecognizer.h"
+#include "platform/foundation/WeakFrom.h"
 #include "vantelo/calibration/CalibrationInfoViewController.h"
+#include "vantelo/calibration/CalibrationViewController.h"
 #include "vantelo/main/LetterSpacing.h"
 #include "vantelo/main/ViewControllerExtensions.h"
 #include "vantelo/services/AnalyticsService.h"
@@ -70,11 +72,15 @@ void CalibrationReferenceViewController::lightCalibrationWorkflowTapped() { open
 
 void CalibrationReferenceViewController::meterCalibrationWorkflowTapped() { openCalibration(CalibrationType::METER); }
 
-void CalibrationReferenceViewController::openCalibration(CalibrationType) {
+void CalibrationReferenceViewController::openCalibration(CalibrationType type) {
     ui::ImpactFeedbackGenerator(ui::ImpactStyle::light).impactOccurred();
-    // LATER(CalibrationViewController): calibrationType := the chosen type; this screen becomes
-    // its dismissViewControllerDelegate and its blackoutViewDelegate.
-    presentModally(*this, screenFromStoryboard("Calibration", "CalibrationViewController"));
+    auto calibration = storyboard()->instantiate<CalibrationViewController>("CalibrationViewController");
+    if (!calibration) return;
+    auto self = foundation::sharedFrom(this);
+    calibration->calibrationType = type;
+    calibration->dismissViewControllerDelegate = std::static_pointer_cast<DismissViewControllerDelegate>(self);
+    calibration->blackoutViewDelegate = std::static_pointer_cast<BlackoutViewDelegate>(self);
+    presentModally(*this, calibration);
 }
 
 void CalibrationReferenceViewController::howToButtonTapped(ui::Button&) {

@@ -7,8 +7,16 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/SegmentedControl.h"
+#include "platform/ui/TextField.h"
+#include "vantelo/calibration/CalibrationContentViewController.h"
 #include "vantelo/calibration/CalibrationInfoViewController.h"
+#include "vantelo/calibration/CalibrationPageViewController.h"
 #include "vantelo/calibration/CalibrationReferenceViewController.h"
+#include "vantelo/calibration/CalibrationViewController.h"
 
 namespace vantelo {
 namespace {
@@ -23,6 +31,9 @@ constexpr double kMargin = 24;  // points
 const ui::Font kHeadingFont("SourceSerifPro-Semibold", 26);
 const ui::Font kRowFont("NunitoSans-Bold", 17);
 const ui::Font kBodyFont("NunitoSans-Regular", 16);
+const ui::Font kReadingFont("NunitoSans-Bold", 64);
+constexpr double kPagerTop = 56;      // points, below the close button
+constexpr double kBottomZone = 120;   // points kept for the page indicator and the button
 
 // Adds `child` to `parent` at `frame`.
 template <typename T>
@@ -143,6 +154,138 @@ std::shared_ptr<ui::View> buildInfoScreen(CalibrationInfoViewController& screen)
     return root;
 }
 
+
+// The calibration screen: the pages between the close button and the page indicator, the Next /
+// Calibrate button below, and two overlays over everything (the countdown's darkening and the
+// flash), transparent and inert until used.
+std::shared_ptr<ui::View> buildCalibrationScreen(CalibrationViewController& screen) {
+    const Rect bounds = ui::Screen::main().bounds();
+    const double W = bounds.width();
+    const double H = bounds.height();
+    auto root = screenWithCloseButton(screen, &CalibrationViewController::dismissButtonTapped, "dismissButton");
+    auto self = std::dynamic_pointer_cast<CalibrationViewController>(screen.shared_from_this());
+
+    auto pages = screen.pageControl.connect(add(*root, std::make_shared<ui::PageControl>(),
+                                                {W / 2 - 60, H - kBottomZone + 12, 120, 28},
+                                                kWide | AutoresizingMask::flexibleTopMargin));
+    pages->setNumberOfPages(CalibrationPageViewController::PAGE_COUNT);
+    pages->setUserInteractionEnabled(false);
+    auto next = screen.nextButton.connect(add(*root, titled(), {kMargin, H - kBottomZone + 52, W - 2 * kMargin, 48},
+                                              kWide | AutoresizingMask::flexibleTopMargin));
+    next->setBackgroundColor(ui::Color::named("color-button"));
+    next->addTarget(self, &CalibrationViewController::nextButtonTapped, ui::ControlEvents::touchUpInside);
+
+    auto countdown = screen.countdownOverlay.connect(add(*root, std::make_shared<ui::View>(), bounds, kFill));
+    countdown->setBackgroundColor(ui::Color::white(0, 0.85));
+    countdown->setAlpha(0);  // takes every touch while it darkens the screen
+    auto flash = screen.flashOverlay.connect(add(*root, std::make_shared<ui::View>(), bounds, kFill));
+    flash->setBackgroundColor(ui::Color::whiteColor());
+    flash->setAlpha(0);
+    flash->setUserInteractionEnabled(false);
+    screen.outletsConnected();
+
+    // The pages, embedded under the overlays once everything else is in place.
+    auto container = std::make_shared<ui::View>(Rect{0, kPagerTop, W, H - kPagerTop - kBottomZone});
+    container->setAutoresizingMask(kFill);
+    root->insertSubview(container, 0);
+    auto pager = ui::Storyboard::named("Calibration")->instantiate<CalibrationPageViewController>("CalibrationPageViewController");
+    screen.performEmbedSegue(CalibrationViewController::embedPagerSegue, pager, container);
+    return root;
+}
+
+double pageHeight() { return ui::Screen::main().bounds().height() - kPagerTop - kBottomZone; }
+
+std::shared_ptr<ui::View> buildCalibrationPager(CalibrationPageViewController&) {
+    return std::make_shared<ui::View>(Rect{0, 0, ui::Screen::main().bounds().width(), pageHeight()});
+}
+
+
+// `view` placed by constraints in `parent`: left and width as in `frame`, its top `spacing`
+// points below `above` (the spacing is the returned constraint), its height as in `frame`.
+std::shared_ptr<ui::LayoutConstraint> below(ui::View& parent, const std::shared_ptr<ui::View>& view, Rect frame,
+                                            ui::View& above, double spacing) {
+    view->setFrame(frame);
+    view->setTranslatesAutoresizingMaskIntoConstraints(false);
+    parent.addSubview(view);
+    auto top = view->topAnchor().constraintEqualTo(above.bottomAnchor(), spacing);
+    parent.addConstraints({view->leftAnchor().constraintEqualTo(parent.leftAnchor(), frame.origin.x),
+                           view->widthAnchor().constraintEqualToConstant(frame.width()),
+                           view->heightAnchor().constraintEqualToConstant(frame.height()), top});
+    return top;
+}
+
+// A warning of a page in `parent`, below `above`: its button (the top spacing is `margin`) and,
+// below the button, its label; a tap on the button calls `action` on `page`.
+void warning(ui::View& parent, ui::View& above, ui::Outlet<ui::Button>& button, ui::Outlet<ui::LayoutConstraint>& margin,
+             ui::Outlet<ui::Label>& label, const std::shared_ptr<CalibrationContentViewController>& page,
+             void (CalibrationContentViewController::*action)(ui::Button&)) {
+    const double width = parent.frame().width();
+    const double top = above.frame().maxY() + 8;
+    auto made = titled(button.name());
+    made->setTitle("⚠️", ui::ControlState::normal);
+    margin.connect(below(parent, made, {width / 2 - 22, top, 44, 44}, above, 8));
+    button.connect(made);
+    made->addTarget(page, action, ui::ControlEvents::touchUpInside);
+    auto caption = text(kBodyFont, 2);
+    caption->setTextAlignment(ui::TextAlignment::center);
+    below(parent, caption, {0, top + 48, width, 40}, *made, 4);
+    label.connect(caption);
+}
+
+// One calibration page: every part of the four pages, of which the page shows its own.
+std::shared_ptr<ui::View> buildCalibrationPage(CalibrationContentViewController& page) {
+    const double W = ui::Screen::main().bounds().width();
+    const double H = pageHeight();
+    const double inner = W - 2 * kMargin;
+    auto root = std::make_shared<ui::View>(Rect{0, 0, W, H});
+    auto self = std::dynamic_pointer_cast<CalibrationContentViewController>(page.shared_from_this());
+    auto scroll = page.scrollView.connect(add(*root, std::make_shared<ui::ScrollView>(), {0, 0, W, H}, kFill));
+    scroll->setContentSize({W, H});
+
+    page.headingLabel.connect(add(*scroll, text(kHeadingFont, 2), {kMargin, 8, inner, 64}));
+    page.subheadingLabel.connect(add(*scroll, text(kBodyFont), {kMargin, 76, inner, 64}));
+    auto frame = page.contentImageContainerView.connect(add(*scroll, std::make_shared<ui::View>(), {kMargin, 148, inner, 180}));
+    page.contentImageView.connect(add(*frame, std::make_shared<ui::ImageView>(), {0, 0, inner, 180}, kFill))
+        ->setContentMode(ui::ContentMode::scaleAspectFit);
+    page.centerLabel.connect(add(*scroll, text(kRowFont, 2), {kMargin, 148, inner, 48}));
+
+    // Page 1: the active light source.
+    auto card = page.lightSelectionView.connect(add(*scroll, std::make_shared<ui::View>(), {kMargin, 204, inner, 96}));
+    card->setBackgroundColor(ui::Color::white(1, 0.12));
+    card->layer().setCornerRadius(12);
+    page.lightSourceImageView.connect(add(*card, std::make_shared<ui::ImageView>(), {12, 12, 72, 72}, AutoresizingMask::none));
+    page.lightSourceLabel.connect(add(*card, text(kRowFont, 1), {96, 20, inner - 108, 24}));
+    page.lightSourceSublabel.connect(add(*card, text(kBodyFont, 2), {96, 48, inner - 108, 40}));
+
+    // Page 2: the reference value and its unit.
+    auto entry = page.referenceInputView.connect(add(*scroll, std::make_shared<ui::View>(), {kMargin, 204, inner, 270}));
+    auto units = page.calibrationUnitSwitch.connect(
+        add(*entry, std::make_shared<ui::SegmentedControl>(std::vector<std::string>{"lux", "PPFD"}), {0, 0, inner, 34}));
+    units->addTarget(self, &CalibrationContentViewController::calibrationUnitChanged, ui::ControlEvents::valueChanged);
+    auto field = page.inputTextField.connect(add(*entry, std::make_shared<ui::TextField>(), {0, 42, inner, 56}));
+    field->setKeyboardType(ui::KeyboardType::numberPad);
+    field->setFont(kReadingFont);
+    field->addTarget(self, &CalibrationContentViewController::inputTextEdited, ui::ControlEvents::editingChanged);
+    // The low-light tooltip rises above its button: the room it takes keeps it off the field.
+    auto tooltipRoom = add(*entry, std::make_shared<ui::View>(), {0, 98, inner, CalibrationContentViewController::TOOLTIP_HEIGHT});
+    tooltipRoom->setUserInteractionEnabled(false);
+    warning(*entry, *tooltipRoom, page.lowLightWarningButton, page.lowLightWarningTopMargin, page.lowLightWarningLabel,
+            self, &CalibrationContentViewController::lowLightWarningButtonTapped);
+
+    // Page 3: the live uncalibrated reading.
+    auto live = page.peakMeasurementView.connect(add(*scroll, std::make_shared<ui::View>(), {kMargin, 204, inner, 240}));
+    page.currentMeasurementLabel.connect(add(*live, text(kReadingFont, 1), {0, 0, inner, 80}))
+        ->setTextAlignment(ui::TextAlignment::center);
+    page.calibrationUnitLabel.connect(add(*live, text(kRowFont, 1), {0, 84, inner, 24}))->setTextAlignment(ui::TextAlignment::center);
+    auto unit = page.calibrationUnitSublabel.connect(add(*live, text(kBodyFont, 1), {0, 110, inner, 22}));
+    unit->setTextAlignment(ui::TextAlignment::center);
+    warning(*live, *unit, page.diffuserWarningButton, page.diffuserWarningButtonTopMargin, page.diffuserLabel,
+            self, &CalibrationContentViewController::needsDiffuserButtonTapped);
+
+    page.outletsConnected();
+    return root;
+}
+
 }  // namespace
 
 void registerCalibrationStoryboard() {
@@ -150,6 +293,12 @@ void registerCalibrationStoryboard() {
                                                                       &buildReferenceScreen);
     ui::Storyboard::registerScene<CalibrationInfoViewController>("Calibration", "CalibrationInfoViewController",
                                                                  &buildInfoScreen);
+    ui::Storyboard::registerScene<CalibrationViewController>("Calibration", "CalibrationViewController",
+                                                             &buildCalibrationScreen);
+    ui::Storyboard::registerScene<CalibrationPageViewController>("Calibration", "CalibrationPageViewController",
+                                                                 &buildCalibrationPager);
+    ui::Storyboard::registerScene<CalibrationContentViewController>("Calibration", "CalibrationContentViewController",
+                                                                    &buildCalibrationPage);
 }
 
 }  // namespace vantelo

@@ -1,0 +1,93 @@
+// A calibration done entirely through the touch console, by the names a person reads on screen:
+// the reference screen presented over the first screen as the settings present it.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/TouchConsole.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Storyboard.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+#include "tests/support/TestEnvironment.h"
+#include "vantelo/calibration/CalibrationReferenceViewController.h"
+#include "vantelo/calibration/CalibrationStoryboard.h"
+#include "vantelo/main/InterfaceFiles.h"
+#include "vantelo/main/LetterSpacing.h"
+#include "vantelo/measure/Core.h"
+
+namespace app {
+namespace {
+
+class CalibrationConsoleTest : public ::testing::Test {
+protected:
+    CalibrationConsoleTest() {
+        vantelo::installInterfaceExtensions();
+        vantelo::registerInterfaceFiles();
+        vantelo::registerCalibrationStoryboard();
+        ui::Screen::main().setBounds({0, 0, 390, 844});
+        window = std::make_shared<ui::Window>(ui::Screen::main().bounds());
+        root = std::make_shared<ui::ViewController>();
+        window->setRootViewController(root);
+        window->makeKeyAndVisible();
+        env.drain();
+        TouchConsole::Hooks hooks;
+        hooks.window = [this] { return window; };
+        hooks.show = [](const std::string&) {};
+        hooks.quit = [] {};
+        console = std::make_shared<TouchConsole>(errors, std::move(hooks));
+        console->start();
+    }
+    ~CalibrationConsoleTest() override {
+        console->stop();
+        if (root->presentedViewController()) root->dismiss(false);
+        env.advanceBy(1);
+        window->setRootViewController(nullptr);
+        root.reset();
+        window.reset();
+        env.drain();
+    }
+
+    // What `line` wrote on the error stream.
+    std::string perform(const std::string& line) {
+        errors.str("");
+        console->receive(line);
+        env.drain();
+        env.advanceBy(0.5);
+        return errors.str();
+    }
+
+    vantelo::test::TestEnvironment env;
+    std::shared_ptr<ui::Window> window;
+    std::shared_ptr<ui::ViewController> root;
+    std::ostringstream errors;
+    std::shared_ptr<TouchConsole> console;
+};
+
+TEST_F(CalibrationConsoleTest, EveryStepOfACalibrationIsReachedByItsName) {
+    auto& core = vantelo::Core::shared();
+    core.isDiffused = true;
+    core.calculatedLux = 300;  // lux, uncalibrated
+    root->present(ui::Storyboard::named("Calibration")->instantiateViewController("CalibrationReferenceViewController"), true);
+    env.advanceBy(1);
+
+    const std::vector<std::string> lines{
+        "tap gotItButton",  "tap meterCalibrationWorkflowView", "tap nextButton", "tap nextButton",
+        "tap inputTextField", "type 600", "tap nextButton", "tap " + foundation::localized("calibration.flow.calibrate.button"),
+    };
+    for (const auto& line : lines) EXPECT_EQ(perform(line), "") << line;
+    console->receive("wait 10.2");
+    env.drain();
+    env.advanceBy(10.3);
+    EXPECT_DOUBLE_EQ(core.userCalibrationFactor(), 2.0);
+    EXPECT_EQ(perform("tap " + foundation::localized("generic.done.button")), "");
+    env.advanceBy(1);
+    EXPECT_FALSE(root->presentedViewController()) << "the calibration and the reference screen are closed";
+}
+
+}  // namespace
+}  // namespace app
