@@ -33,12 +33,14 @@
 #include "vantelo/app/AppDelegate.h"
 #include "vantelo/app/FastlaneAppConfiguration.h"
 #include "vantelo/camera/CameraService.h"
+#include "vantelo/calibration/CalibrationStoryboard.h"
 #include "vantelo/main/InterfaceFiles.h"
 #include "vantelo/main/LetterSpacing.h"
 #include "vantelo/measure/Core.h"
 #include "vantelo/measure/DeviceCalibrationMapping.h"
 #include "vantelo/services/DeviceService.h"
 #include "vantelo/services/SystemBrowser.h"
+#include "vantelo/settings/SettingsStoryboard.h"
 #include "vantelo/support/CoreErrorCode.h"
 
 namespace app {
@@ -96,6 +98,8 @@ void connectTheDevice() {
     }
     vantelo::installInterfaceExtensions();
     vantelo::registerInterfaceFiles();
+    vantelo::registerCalibrationStoryboard();
+    vantelo::registerSettingsStoryboard();
     // A button that leads to a screen not built yet writes a diagnostic line and does nothing.
     ui::setProgrammingErrorsThrow(false);
 }
