@@ -365,6 +365,17 @@ TEST_P(SettingsTest, TheDetectionSwitchAsksBeforeSwitchingOff) {
     EXPECT_EQ(settings->dangerIconWidthConstraint->constant(), 0);
 }
 
+TEST_P(SettingsTest, ADetectionSwitchTurnedWhileAnotherScreenOpensShowsTheEngineAgain) {
+    open();
+    tap(*settings->languageWorkflowView);  // the picker is on its way
+    ASSERT_TRUE(settings->presentedViewController());
+    settings->diffuserDetectionSwitch->setOn(false);
+    settings->diffuserDetectionSwitchChanged(*settings->diffuserDetectionSwitch);
+    EXPECT_TRUE(std::dynamic_pointer_cast<StandInScreen>(settings->presentedViewController())) << "no second screen";
+    EXPECT_TRUE(settings->diffuserDetectionSwitch->isOn()) << "detection is still on";
+    EXPECT_TRUE(Core::shared().isDiffuserDetectionEnabled());
+}
+
 TEST_P(SettingsTest, ClosingResumesMeasuringUnlessTheHoldIsLatched) {
     for (const bool latched : {false, true}) {
         AppState::setHoldLatched(latched);
