@@ -113,6 +113,7 @@ std::shared_ptr<ui::View> buildSettingsScreen(SettingsViewController& screen) {
     auto scroll = add(*root, std::make_shared<ui::ScrollView>(), {0, kTopBar, W, bounds.height() - kTopBar},
                       AutoresizingMask::flexibleWidth | AutoresizingMask::flexibleHeight);
     scroll->setOutletName("settingsScrollView");
+    scroll->setClipsToBounds(true);  // the rows pass under the heading
     Column column(*scroll, W);
 
     // Calibration.
