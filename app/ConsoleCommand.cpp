@@ -136,7 +136,7 @@ std::string ConsoleCommand::summary() {
            "  hold NAME SECONDS                touch NAME and lift the finger SECONDS later\n"
            "  swipe left|right|up|down [NAME]  swipe the pages or the list NAME (or under the middle)\n"
            "  drag NAME DX DY                  put the finger on NAME, move it by DX, DY points, lift it\n"
-           "  pick NAME ROW                    turn the picker NAME to row ROW (0 is the first)\n"
+           "  pick NAME ROW                    turn the picker NAME to row ROW, or choose segment ROW (0 is the first)\n"
            "  type TEXT                        type TEXT into the field being edited (tap it first)\n"
            "  wait SECONDS                     let the application run before the next command\n"
            "  show                             print the screen now\n"

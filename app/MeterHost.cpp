@@ -40,6 +40,7 @@
 #include "vantelo/measure/DeviceCalibrationMapping.h"
 #include "vantelo/services/DeviceService.h"
 #include "vantelo/services/SystemBrowser.h"
+#include "vantelo/settings/SettingsStoryboard.h"
 #include "vantelo/support/CoreErrorCode.h"
 
 namespace app {
@@ -98,6 +99,7 @@ void connectTheDevice() {
     vantelo::installInterfaceExtensions();
     vantelo::registerInterfaceFiles();
     vantelo::registerCalibrationStoryboard();
+    vantelo::registerSettingsStoryboard();
     // A button that leads to a screen not built yet writes a diagnostic line and does nothing.
     ui::setProgrammingErrorsThrow(false);
 }

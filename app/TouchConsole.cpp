@@ -13,6 +13,7 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/PageViewController.h"
 #include "platform/ui/PickerView.h"
+#include "platform/ui/SegmentedControl.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
@@ -294,6 +295,16 @@ std::string TouchConsole::perform(const ConsoleCommand& command, const std::stri
         break;
     }
     case Kind::pick: {
+        // A segmented control is a picker whose rows lie side by side.
+        if (auto segments = std::dynamic_pointer_cast<ui::SegmentedControl>(target)) {
+            const int count = segments->numberOfSegments();
+            if (command.row >= count) {
+                return quotedForMessage(command.name) + " has " + std::to_string(count) + " segments (0 to " +
+                       std::to_string(count - 1) + "), not segment " + std::to_string(command.row);
+            }
+            segments->selectSegment(command.row);
+            break;
+        }
         auto picker = std::dynamic_pointer_cast<ui::PickerView>(target);
         if (!picker) return quotedForMessage(command.name) + " is not a picker";
         const int rows = picker->numberOfRows(0);

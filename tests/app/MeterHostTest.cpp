@@ -30,8 +30,10 @@
 #include "vantelo/camera/CameraService.h"
 #include "vantelo/measure/Core.h"
 #include "vantelo/services/DeviceService.h"
+#include "vantelo/calibration/CalibrationStoryboard.h"
 #include "vantelo/main/InterfaceFiles.h"
 #include "vantelo/main/LetterSpacing.h"
+#include "vantelo/settings/SettingsStoryboard.h"
 
 namespace app {
 namespace {
@@ -299,6 +301,31 @@ TEST_F(MeterHostTest, TheConsoleRefusesNamesAFingerCouldNotUseAndTapsTheOthers) 
                             [](const std::string& line) { return line.find(" s  after ") != std::string::npos; }),
               1)
         << "only the command that acted prints the screen";
+}
+
+TEST_F(MeterHostTest, TheConsoleSwitchesTheUnitInTheSettingsAndOpensTheCalibration) {
+    vantelo::installInterfaceExtensions();
+    vantelo::registerInterfaceFiles();
+    vantelo::registerCalibrationStoryboard();
+    vantelo::registerSettingsStoryboard();
+    const auto outcome = run({"automated-screenshots", "--seconds", "8"}, 60,
+                             {"tap settingsButton", "pick illuminanceSwitch 0", "tap closeButton", "wait 1", "swipe left",
+                              "swipe left", "show", "tap settingsButton", "tap Calibrate", "wait 1", "show",
+                              // Closed again: the information screen holds the calibration until it goes.
+                              "tap closeButton", "wait 1", "tap closeButton", "wait 1"});
+    EXPECT_EQ(outcome.exitCode, MeterHost::success) << outcome.err;
+    EXPECT_EQ(outcome.err.find("vantelo: \""), std::string::npos) << outcome.err;
+    const auto settings = lastScreen(outcome.out, "after \"tap settingsButton\"");
+    EXPECT_TRUE(has(settings, "[SettingsViewController, sheet]")) << ::testing::PrintToString(settings);
+    const auto picked = lastScreen(outcome.out, "after \"pick illuminanceSwitch 0\"");
+    EXPECT_TRUE(has(picked, "  segments illuminanceSwitch: [fc] | Lux")) << ::testing::PrintToString(picked);
+    const auto page = lastScreen(outcome.out, "after \"swipe left\"");
+    EXPECT_TRUE(has(page, "  label measurementUnitLabel: Illuminance")) << ::testing::PrintToString(page);
+    EXPECT_TRUE(has(page, "  label measurementUnitDescriptionLabel: Foot-candles")) << ::testing::PrintToString(page);
+    const auto calibration = lastScreen(outcome.out, "after \"show\"");
+    EXPECT_TRUE(has(calibration, "[CalibrationInfoViewController, sheet]")) << ::testing::PrintToString(calibration);
+    EXPECT_TRUE(has(lastScreen(outcome.out), "[MainViewController]")) << ::testing::PrintToString(lastScreen(outcome.out));
+    EXPECT_FALSE(vantelo::Core::shared().onHold) << "the settings paused measuring and resumed it through the main screen";
 }
 
 TEST_F(MeterHostTest, QuitOnTheConsoleEndsTheProgramThroughTheBackground) {

@@ -17,14 +17,21 @@
 #include "vantelo/calibration/CalibrationPageViewController.h"
 #include "vantelo/calibration/CalibrationReferenceViewController.h"
 #include "vantelo/calibration/CalibrationViewController.h"
+#include "vantelo/main/SceneBuilding.h"
 
 namespace vantelo {
 namespace {
 
 using ui::AutoresizingMask;
 using ui::Rect;
+using scene::add;
+using scene::bottomButton;
+using scene::ButtonStyle;
+using scene::kWide;
+using scene::screenWithCloseButton;
+using scene::text;
+using scene::titled;
 
-constexpr unsigned kWide = AutoresizingMask::flexibleWidth;
 constexpr unsigned kFill = AutoresizingMask::flexibleWidth | AutoresizingMask::flexibleHeight;
 constexpr double kMargin = 24;  // points
 
@@ -34,37 +41,6 @@ const ui::Font kBodyFont("NunitoSans-Regular", 16);
 const ui::Font kReadingFont("NunitoSans-Bold", 64);
 constexpr double kPagerTop = 56;      // points, below the close button
 constexpr double kBottomZone = 120;   // points kept for the page indicator and the button
-
-// Adds `child` to `parent` at `frame`.
-template <typename T>
-std::shared_ptr<T> add(ui::View& parent, std::shared_ptr<T> child, Rect frame, unsigned mask = kWide) {
-    child->setFrame(frame);
-    child->setAutoresizingMask(mask);
-    parent.addSubview(child);
-    return child;
-}
-
-std::shared_ptr<ui::Label> text(const ui::Font& font, int lines = 0) {
-    auto made = std::make_shared<ui::Label>();
-    made->setFont(font);
-    made->setTextColor(ui::Color::whiteColor());
-    made->setTextAlignment(ui::TextAlignment::left);
-    made->setNumberOfLines(lines);
-    return made;
-}
-
-std::shared_ptr<ui::Button> titled(const std::string& outletName = {}) {
-    auto button = std::make_shared<ui::Button>();
-    button->setTitleColor(ui::Color::whiteColor(), ui::ControlState::normal);
-    if (!outletName.empty()) button->setOutletName(outletName);
-    return button;
-}
-
-std::shared_ptr<ui::Button> closeButton(const std::string& outletName) {
-    auto button = titled(outletName);  // connected by its action only
-    button->setTitle("✕", ui::ControlState::normal);
-    return button;
-}
 
 // A tappable row (a card) with its label; the tap calls `action` on `screen`.
 std::shared_ptr<ui::View> row(ui::View& parent, Rect frame, const std::shared_ptr<CalibrationReferenceViewController>& screen,
@@ -77,18 +53,6 @@ std::shared_ptr<ui::View> row(ui::View& parent, Rect frame, const std::shared_pt
     tap->addTarget(screen, action);
     card->addGestureRecognizer(tap);
     return card;
-}
-
-// A screen's root view with its close button in the top right corner, which calls `action`.
-template <typename T>
-std::shared_ptr<ui::View> screenWithCloseButton(T& screen, void (T::*action)(ui::Button&), const std::string& outletName) {
-    const Rect bounds = ui::Screen::main().bounds();
-    auto root = std::make_shared<ui::View>(bounds);
-    root->setBackgroundColor(ui::Color::blackColor());
-    auto self = std::dynamic_pointer_cast<T>(screen.shared_from_this());
-    auto close = add(*root, closeButton(outletName), {bounds.width() - 60, 16, 44, 44}, AutoresizingMask::flexibleLeftMargin);
-    close->addTarget(self, action, ui::ControlEvents::touchUpInside);
-    return root;
 }
 
 std::shared_ptr<ui::View> buildReferenceScreen(CalibrationReferenceViewController& screen) {
@@ -141,15 +105,9 @@ std::shared_ptr<ui::View> buildInfoScreen(CalibrationInfoViewController& screen)
     screen.whyCalibrateHeading.connect(add(*root, text(kHeadingFont, 2), {kMargin, 72, inner, 72}));
     screen.whyCalibrateSublabel.connect(add(*root, text(kRowFont, 2), {kMargin, 152, inner, 48}));
     screen.whyCalibrateInfoText.connect(add(*root, text(kBodyFont), {kMargin, 208, inner, H - 400}));
-    auto read = screen.readGuideButton.connect(
-        add(*root, titled(), {kMargin, H - 176, inner, 52}, kWide | AutoresizingMask::flexibleTopMargin));
-    read->layer().setBorderWidth(1);
-    read->layer().setCornerRadius(8);
+    auto read = screen.readGuideButton.connect(bottomButton(*root, {kMargin, H - 176, inner, 52}, ButtonStyle::secondary));
     read->addTarget(self, &CalibrationInfoViewController::ReadGuideButtonTapped, ui::ControlEvents::touchUpInside);
-    auto gotIt = screen.gotItButton.connect(
-        add(*root, titled(), {kMargin, H - 108, inner, 52}, kWide | AutoresizingMask::flexibleTopMargin));
-    gotIt->setBackgroundColor(ui::Color::named("color-button"));
-    gotIt->layer().setCornerRadius(8);
+    auto gotIt = screen.gotItButton.connect(bottomButton(*root, {kMargin, H - 108, inner, 52}, ButtonStyle::primary));
     gotIt->addTarget(self, &CalibrationInfoViewController::proceedTouched, ui::ControlEvents::touchUpInside);
     return root;
 }

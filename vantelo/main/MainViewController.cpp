@@ -27,6 +27,7 @@
 #include "vantelo/main/ViewControllerExtensions.h"
 #include "vantelo/support/SettingsKeys.h"
 #include "vantelo/main/MeasurementPageViewController.h"
+#include "vantelo/main/SettingsDelegates.h"
 
 namespace vantelo {
 namespace {
@@ -309,9 +310,17 @@ void MainViewController::presentWelcomeScreen() {
 void MainViewController::settingsButtonTapped(ui::Button&) {
     ui::ImpactFeedbackGenerator(ui::ImpactStyle::medium).impactOccurred();
     holdButton->cancelTracking();
-    // LATER(SettingsViewController): its onboardingDelegate and mainViewDelegate become this
-    // screen.
-    presentModally(screenFromStoryboard("Settings", "SettingsViewController"));
+    auto settings = screenFromStoryboard("Settings", "SettingsViewController");
+    if (auto delegates = std::dynamic_pointer_cast<SettingsDelegates>(settings)) {
+        auto self = weakSelf().lock();
+        delegates->onboardingDelegate = self;
+        delegates->mainViewDelegate = self;
+    }
+    presentModally(settings);
+}
+
+void MainViewController::restartOnboarding() {
+    // LATER(walkthrough): restart the walkthrough
 }
 
 void MainViewController::infoButtonTapped(ui::Button&) {

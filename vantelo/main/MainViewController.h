@@ -38,6 +38,7 @@
 #include "vantelo/main/LightSourceCollectionViewCellDelegate.h"
 #include "vantelo/main/MainViewControllerPaginationDelegate.h"
 #include "vantelo/main/ReturnedToMainDelegate.h"
+#include "vantelo/main/ShowOnboardingDelegate.h"
 #include "vantelo/main/TooltipView.h"
 #include "vantelo/main/TooltipViewDelegate.h"
 
@@ -65,6 +66,7 @@ enum class OnboardingStep {
 class MainViewController : public ui::ViewController,
                            public MainViewControllerPaginationDelegate,
                            public ReturnedToMainDelegate,
+                           public ShowOnboardingDelegate,
                            public TooltipViewDelegate,
                            public ui::CollectionViewDataSource,
                            public ui::ScrollViewDelegate,
@@ -111,6 +113,9 @@ public:
     void holdButtonTouchExit(ui::Button& sender);
     void holdButtonTouchCancelled(ui::Button& sender);
     void updateHoldState() override;
+
+    // The settings' introduction row, once the settings have closed.
+    void restartOnboarding() override;
 
     // Delegates.
     void measurementPageChanged(MeasurementType type) override;

@@ -74,6 +74,10 @@ inline constexpr Key<bool> developerMode{"QDbTVTB2wQ"};
 // ---- The program on Linux ----
 inline constexpr Key<std::string> emulatedDeviceModel{"emulatedDeviceModel"};  // a catalogue name
 
+// ---- The settings screen (`SettingsViewController`) ----
+// Whether the accessory-placement help was seen (its row shows a badge until then).
+inline constexpr Key<bool> accessoryPlacementHelpSeen{"kCWfp4cNa3"};
+
 }  // namespace SettingsKey
 
 }  // namespace vantelo

@@ -1,0 +1,59 @@
+#include "vantelo/settings/IlluminanceSelectView.h"
+
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Layer.h"
+#include "platform/ui/Nib.h"
+#include "platform/ui/SelectionFeedbackGenerator.h"
+#include "vantelo/services/Util.h"
+#include "vantelo/support/IlluminanceUnit.h"
+#include "vantelo/support/SettingsKeys.h"
+#include "vantelo/support/UserDefaultsAccessors.h"
+
+namespace vantelo {
+
+void IlluminanceSelectView::registerNib() {
+    ui::Nib::registerNib("IlluminanceSelectView", [] {
+        using ui::AutoresizingMask;
+        constexpr double width = 327;  // points; the row takes its container's size when placed
+        auto row = std::make_shared<IlluminanceSelectView>(ui::Rect(0, 0, width, 56));
+        row->setBackgroundColor(ui::Color::white(1, 0.12));
+        auto label = row->illuminanceSwitchLabel.connect(std::make_shared<ui::Label>(ui::Rect(16, 8, width - 176, 40)));
+        label->setFont(ui::Font("NunitoSans-Bold", 16));
+        label->setTextColor(ui::Color::whiteColor());
+        label->setNumberOfLines(2);
+        label->setAutoresizingMask(AutoresizingMask::flexibleWidth);
+        row->addSubview(label);
+        auto segments = row->illuminanceSwitch.connect(
+            std::make_shared<ui::SegmentedControl>(std::vector<std::string>{"", ""}, ui::Rect(width - 152, 12, 136, 32)));
+        segments->setAutoresizingMask(AutoresizingMask::flexibleLeftMargin);
+        row->addSubview(segments);
+        segments->addTarget(row, &IlluminanceSelectView::settingValueChanged, ui::ControlEvents::valueChanged);
+        row->outletsConnected();
+        return std::vector<std::shared_ptr<ui::View>>{row};
+    });
+}
+
+void IlluminanceSelectView::outletsConnected() {
+    illuminanceSwitch->setSelectedSegmentIndex(rawValue(UserDefaultsAccessors::illuminanceUnit()));
+    illuminanceSwitch->layoutIfNeeded();
+}
+
+void IlluminanceSelectView::settingValueChanged(ui::SegmentedControl& sender) {
+    ui::SelectionFeedbackGenerator().selectionChanged();
+    const int segment = sender.selectedSegmentIndex();
+    if (segment != 0 && segment != 1) return;  // nothing selected: keep the stored unit
+    foundation::UserDefaults::standard().setInteger(SettingsKey::illuminanceUnit, segment == 1 ? 1 : 0);
+}
+
+void IlluminanceSelectView::layoutRow() {
+    layer().setCornerRadius(10);
+    Util::addShadow(shared_from_this());
+    illuminanceSwitchLabel->setText(foundation::localized("settings.illuminance_switch.label"));
+    illuminanceSwitch->setTitle(foundation::localized("generic.foot_candle.short_text"), 0);
+    illuminanceSwitch->setTitle(foundation::localized("generic.lux.full_text"), 1);
+}
+
+}  // namespace vantelo

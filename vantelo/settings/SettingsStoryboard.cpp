@@ -1,0 +1,280 @@
+#include "vantelo/settings/SettingsStoryboard.h"
+
+#include <memory>
+#include <string>
+
+#include "platform/ui/Font.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Layer.h"
+#include "platform/ui/LayoutAnchor.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/Storyboard.h"
+#include "platform/ui/TapGestureRecognizer.h"
+#include "vantelo/main/SceneBuilding.h"
+#include "vantelo/settings/DiffuserDetectionViewController.h"
+#include "vantelo/settings/DiffuserSelectionViewController.h"
+#include "vantelo/settings/IlluminanceSelectView.h"
+#include "vantelo/settings/SelectWorkflowView.h"
+#include "vantelo/settings/SettingsViewController.h"
+
+namespace vantelo {
+namespace {
+
+using ui::AutoresizingMask;
+using ui::Rect;
+using scene::add;
+using scene::bottomButton;
+using scene::ButtonStyle;
+using scene::kWide;
+using scene::text;
+using scene::titled;
+
+constexpr double kMargin = 24;      // points
+constexpr double kRowHeight = 56;   // points
+constexpr double kRowSpacing = 8;   // points
+constexpr double kSwitchWidth = 51;  // points
+constexpr double kTopBar = 64;      // points: heading and close button above the scrolling content
+
+const ui::Font kHeadingFont("SourceSerifPro-Semibold", 26);
+const ui::Font kSectionFont("NunitoSans-ExtraBold", 13);
+const ui::Font kRowFont("NunitoSans-Bold", 16);
+const ui::Font kBodyFont("NunitoSans-Regular", 15);
+
+std::shared_ptr<ui::View> box() {
+    auto made = std::make_shared<ui::View>();
+    made->setBackgroundColor(ui::Color::white(1, 0.12));
+    made->layer().setCornerRadius(10);
+    return made;
+}
+
+template <typename T>
+std::shared_ptr<T> self(ui::ViewController& screen) {
+    return std::dynamic_pointer_cast<T>(screen.shared_from_this());
+}
+
+// Lays the settings' sections out top to bottom in the scrolling content.
+class Column {
+public:
+    Column(ui::View& content, double width) : content_(content), width_(width) {}
+
+    double y() const { return y_; }
+    void skip(double height) { y_ += height; }
+    Rect next(double height) {
+        const Rect frame{kMargin, y_, width_ - 2 * kMargin, height};
+        y_ += height + kRowSpacing;
+        return frame;
+    }
+    std::shared_ptr<ui::Label> heading(ui::Outlet<ui::Label>& outlet) {
+        skip(12);
+        return outlet.connect(add(content_, text(kSectionFont, 1), next(24)));
+    }
+    std::shared_ptr<ui::View> container(ui::Outlet<ui::View>& outlet, double height = kRowHeight) {
+        return outlet.connect(add(content_, std::make_shared<ui::View>(), next(height)));
+    }
+    std::shared_ptr<ui::View> card(ui::Outlet<ui::View>& outlet, double height = kRowHeight) {
+        return outlet.connect(add(content_, box(), next(height)));
+    }
+
+private:
+    ui::View& content_;
+    double width_;
+    double y_ = 0;
+};
+
+// One line of the advanced settings: its label, its help button ("?") and its switch.
+void advancedSetting(ui::View& card, double y, const std::shared_ptr<SettingsViewController>& screen,
+                     ui::Outlet<ui::Label>& label, ui::Outlet<ui::Switch>& toggle,
+                     void (SettingsViewController::*changed)(ui::Switch&), const std::string& helpName,
+                     void (SettingsViewController::*help)(ui::Button&)) {
+    const double w = card.bounds().width();
+    label.connect(add(card, text(kBodyFont, 2), {16, y, w - 140, 40}));
+    auto helpButton = add(card, titled(helpName), {w - 116, y + 4, 32, 32}, AutoresizingMask::flexibleLeftMargin);
+    helpButton->setTitle("?", ui::ControlState::normal);
+    helpButton->addTarget(screen, help, ui::ControlEvents::touchUpInside);
+    auto made = toggle.connect(add(card, std::make_shared<ui::Switch>(), {w - 16 - kSwitchWidth, y + 4, kSwitchWidth, 31},
+                                   AutoresizingMask::flexibleLeftMargin));
+    made->addTarget(screen, changed, ui::ControlEvents::valueChanged);
+}
+
+std::shared_ptr<ui::View> buildSettingsScreen(SettingsViewController& screen) {
+    const Rect bounds = ui::Screen::main().bounds();
+    const double W = bounds.width();
+    const double inner = W - 2 * kMargin;
+    auto me = self<SettingsViewController>(screen);
+
+    auto root = std::make_shared<ui::View>(bounds);
+    root->setBackgroundColor(ui::Color::blackColor());
+    screen.settingsHeadingLabel.connect(add(*root, text(kHeadingFont, 1), {kMargin, 16, inner - 56, 40}));
+    auto close = add(*root, titled("closeButton"), {W - 60, 12, 44, 44}, AutoresizingMask::flexibleLeftMargin);
+    close->setTitle("✕", ui::ControlState::normal);
+    close->addTarget(me, &SettingsViewController::dismissMe, ui::ControlEvents::touchUpInside);
+
+    auto scroll = add(*root, std::make_shared<ui::ScrollView>(), {0, kTopBar, W, bounds.height() - kTopBar},
+                      AutoresizingMask::flexibleWidth | AutoresizingMask::flexibleHeight);
+    scroll->setOutletName("settingsScrollView");
+    scroll->setClipsToBounds(true);  // the rows pass under the heading
+    Column column(*scroll, W);
+
+    // Calibration.
+    column.heading(screen.calibrationHeadingLabel);
+    column.container(screen.calibrateWorkflowView);
+    auto custom = column.container(screen.customCalibrationContainer, 2 * 48);
+    auto switchBox = screen.calibrationSwitchContainer.connect(add(*custom, box(), {0, 0, inner, 48}));
+    screen.customCalibrationWorkflowLabel.connect(add(*switchBox, text(kRowFont, 1), {16, 8, inner - 100, 32}));
+    auto calibrationSwitch = screen.customCalibrationSwitch.connect(
+        add(*switchBox, std::make_shared<ui::Switch>(), {inner - 16 - kSwitchWidth, 8, kSwitchWidth, 31},
+            AutoresizingMask::flexibleLeftMargin));
+    calibrationSwitch->addTarget(me, &SettingsViewController::calibrationSwitchChanged, ui::ControlEvents::valueChanged);
+    auto last = screen.lastCalibrationContainer.connect(add(*custom, box(), {0, 48, inner, 48}));
+    screen.lastCalibrationValueLabel.connect(add(*last, text(kBodyFont, 1), {16, 12, inner / 2 - 16, 24}));
+    auto date = screen.lastCalibrationDateLabel.connect(add(*last, text(kBodyFont, 1), {inner / 2, 12, inner / 2 - 16, 24}));
+    date->setTextAlignment(ui::TextAlignment::right);
+
+    // Unit, diffuser, accessory placement, language.
+    column.container(screen.illuminanceSelectView);
+    auto diffuser = column.card(screen.diffuserWorkflowView);
+    screen.diffuserTypeLabel.connect(add(*diffuser, text(kRowFont, 1), {16, 8, inner - 80, 20}));
+    screen.diffuserSelectionLabel.connect(add(*diffuser, text(kBodyFont, 1), {16, 30, inner - 80, 20}));
+    screen.diffuserTypeInfoIcon.connect(add(*diffuser, std::make_shared<ui::ImageView>(ui::Image::named("icon-info")),
+                                            {inner - 44, 16, 24, 24}, AutoresizingMask::flexibleLeftMargin));
+    auto info = screen.diffuserTypeInfoButton.connect(
+        add(*diffuser, titled(), {inner - 52, 8, 40, 40}, AutoresizingMask::flexibleLeftMargin));
+    info->addTarget(me, &SettingsViewController::diffuserTypeInfoTapped, ui::ControlEvents::touchUpInside);
+    auto diffuserTap = std::make_shared<ui::TapGestureRecognizer>();
+    diffuserTap->addTarget(me, &SettingsViewController::diffuserWorkflowTapped);
+    diffuser->addGestureRecognizer(diffuserTap);
+    column.container(screen.accessoryPlacementHelpWorkflowView);
+    auto language = column.card(screen.languageWorkflowView);
+    screen.languageWorkflowLabel.connect(add(*language, text(kRowFont, 1), {16, 16, inner / 2 - 16, 24}));
+    auto selected = screen.languageSelectionLabel.connect(add(*language, text(kBodyFont, 1), {inner / 2, 16, inner / 2 - 16, 24}));
+    selected->setTextAlignment(ui::TextAlignment::right);
+    auto languageTap = std::make_shared<ui::TapGestureRecognizer>();
+    languageTap->addTarget(me, &SettingsViewController::languageWorkflowTapped);
+    language->addGestureRecognizer(languageTap);
+
+    // Advanced settings.
+    constexpr double line = 44;
+    auto pro = column.card(screen.proSettingsView, 40 + 5 * line);
+    screen.proSettingsWorkflowLabel.connect(add(*pro, text(kRowFont, 1), {16, 8, inner - 32, 28}));
+    advancedSetting(*pro, 40, me, screen.proSettingsAdvancedReadingsLabel, screen.advancedReadingsSwitch,
+                    &SettingsViewController::advancedReadingsSwitchChanged, "advancedReadingsGuideButton",
+                    &SettingsViewController::advancedReadingsGuideButtonTapped);
+    advancedSetting(*pro, 40 + line, me, screen.proSettingsPositionIndicatorLabel, screen.positionIndicationSwitch,
+                    &SettingsViewController::positionIndicationSwitchChanged, "positionIndicationGuideButton",
+                    &SettingsViewController::positionIndicationGuideButtonTapped);
+    advancedSetting(*pro, 40 + 2 * line, me, screen.proSettingsDisableTouchesLabel, screen.disableTouchesSwitch,
+                    &SettingsViewController::disableTouchesSwitchChanged, "disableTouchesGuideButton",
+                    &SettingsViewController::disableTouchesGuideButtonTapped);
+    advancedSetting(*pro, 40 + 3 * line, me, screen.proSettingsLatchingHoldModeLabel, screen.latchingHoldModeSwitch,
+                    &SettingsViewController::latchingHoldModeSwitchChanged, "latchingHoldGuideButton",
+                    &SettingsViewController::latchingHoldGuideButtonTapped);
+    advancedSetting(*pro, 40 + 4 * line, me, screen.proSettingsSpeechModeLabel, screen.speechModeSwitch,
+                    &SettingsViewController::speedModeSwitchChanged, "speechModeGuideButton",
+                    &SettingsViewController::speechModeGuideButtonTapped);
+
+    // Danger zone.
+    column.heading(screen.dangerZoneHeadingLabel);
+    auto detection = column.card(screen.diffuserDetectionView);
+    auto danger = add(*detection, std::make_shared<ui::ImageView>(ui::Image::named("icon-diffuser")), {16, 16, 16, 24}, 0);
+    danger->setOutletName("dangerIcon");
+    danger->setTranslatesAutoresizingMaskIntoConstraints(false);
+    auto dangerWidth = screen.dangerIconWidthConstraint.connect(danger->widthAnchor().constraintEqualToConstant(0));
+    dangerWidth->setActive(true);
+    screen.diffuserDetectionLabel.connect(add(*detection, text(kRowFont, 2), {40, 8, inner - 120, 40}));
+    auto detectionSwitch = screen.diffuserDetectionSwitch.connect(
+        add(*detection, std::make_shared<ui::Switch>(), {inner - 16 - kSwitchWidth, 12, kSwitchWidth, 31},
+            AutoresizingMask::flexibleLeftMargin));
+    detectionSwitch->addTarget(me, &SettingsViewController::diffuserDetectionSwitchChanged, ui::ControlEvents::valueChanged);
+
+    // Information.
+    column.heading(screen.infoHeadingLabel);
+    column.container(screen.onboardingWorkflowView);
+    column.container(screen.websiteWorkflowView);
+    column.container(screen.translationImprovementWorkflowView);
+    column.container(screen.feedbackWorkflowView);
+    column.container(screen.referAFriendWorkflowView);
+
+    // Support and footer.
+    column.skip(16);
+    auto contact = screen.contactView.connect(add(*scroll, std::make_shared<ui::View>(), {0, column.y(), W, 128}));
+    contact->setBackgroundColor(ui::Color::white(1, 0.08));
+    screen.supportIconView.connect(add(*contact, std::make_shared<ui::ImageView>(ui::Image::named("icon-guides")),
+                                       {kMargin, 16, 32, 32}, 0));
+    auto needHelp = screen.needHelpLabel.connect(add(*contact, text(kRowFont, 2), {kMargin + 44, 16, inner - 44, 40}, 0));
+    needHelp->setTranslatesAutoresizingMaskIntoConstraints(false);
+    auto needHelpLeading = screen.needHelpTextConstraint.connect(
+        needHelp->leadingAnchor().constraintEqualTo(contact->leftAnchor(), kMargin + 44));
+    needHelpLeading->setActive(true);
+    auto support = screen.supportButton.connect(add(*contact, titled(), {kMargin, 68, inner, 44}));
+    support->setBackgroundColor(ui::Color::named("color-button"));
+    support->layer().setCornerRadius(8);
+    support->addTarget(me, &SettingsViewController::supportButtonTapped, ui::ControlEvents::touchUpInside);
+    column.skip(128 + 8);
+    screen.versionLabel.connect(add(*scroll, text(kBodyFont, 1), column.next(20)));
+    screen.copyrightLabel.connect(add(*scroll, text(kBodyFont, 1), column.next(20)));
+    scroll->setContentSize({W, column.y() + 24});
+
+    screen.outletsConnected();
+    return root;
+}
+
+std::shared_ptr<ui::View> buildDiffuserSelectionScreen(DiffuserSelectionViewController& screen) {
+    const Rect bounds = ui::Screen::main().bounds();
+    const double W = bounds.width();
+    const double H = bounds.height();
+    const double inner = W - 2 * kMargin;
+    auto me = self<DiffuserSelectionViewController>(screen);
+    auto root = scene::screenWithCloseButton(screen, &DiffuserSelectionViewController::closeButtonTapped, "closeButton");
+    screen.headingLabel.connect(add(*root, text(kHeadingFont, 1), {kMargin, 72, inner, 36}));
+    screen.upperParagraphLabel.connect(add(*root, text(kBodyFont), {kMargin, 116, inner, 96}));
+    screen.lowerParagraphLabel.connect(add(*root, text(kBodyFont), {kMargin, 216, inner, 72}));
+    auto learnMore = screen.learnMoreButton.connect(add(*root, titled(), {kMargin, 292, inner, 36}));
+    learnMore->setTitleColor(ui::Color::named("color-orange"), ui::ControlState::normal);
+    learnMore->addTarget(me, &DiffuserSelectionViewController::learnMoreButtonTapped, ui::ControlEvents::touchUpInside);
+    auto paper = screen.paperDiffuserButton.connect(bottomButton(*root, {kMargin, H - 152, inner, 52}, ButtonStyle::secondary));
+    paper->addTarget(me, &DiffuserSelectionViewController::paperDiffuserButtonTapped, ui::ControlEvents::touchUpInside);
+    auto accessory = screen.seldrakeDiffuserButton.connect(bottomButton(*root, {kMargin, H - 88, inner, 52}, ButtonStyle::primary));
+    accessory->addTarget(me, &DiffuserSelectionViewController::seldrakeDiffuserButtonTapped, ui::ControlEvents::touchUpInside);
+    return root;
+}
+
+std::shared_ptr<ui::View> buildDiffuserDetectionScreen(DiffuserDetectionViewController& screen) {
+    const Rect bounds = ui::Screen::main().bounds();
+    const double W = bounds.width();
+    const double H = bounds.height();
+    const double inner = W - 2 * kMargin;
+    auto me = self<DiffuserDetectionViewController>(screen);
+    auto root = scene::screenWithCloseButton(screen, &DiffuserDetectionViewController::closeButtonTapped, "closeButton");
+    screen.headingLabel.connect(add(*root, text(kHeadingFont, 2), {kMargin, 72, inner, 72}));
+    screen.upperParagraphLabel.connect(add(*root, text(kBodyFont), {kMargin, 152, inner, 120}));
+    // The tooltip opens above its button, so the button sits well below the paragraph.
+    auto tooltipButton = screen.diffuserTooltipButton.connect(add(*root, titled(), {W / 2 - 22, 300, 44, 44}, 0));
+    tooltipButton->setImage(ui::Image::named("icon-diffuser"), ui::ControlState::normal);
+    tooltipButton->addTarget(me, &DiffuserDetectionViewController::diffuserButtonTapped, ui::ControlEvents::touchUpInside);
+    auto warning = screen.warningView.connect(
+        add(*root, std::make_shared<ui::View>(), {kMargin, 356, inner, 88}, kWide));
+    warning->layer().setBorderWidth(1);
+    warning->layer().setCornerRadius(8);
+    screen.warningTextLabel.connect(add(*warning, text(kBodyFont), {12, 8, inner - 24, 72}));
+    auto disable = screen.disableDetectionButton.connect(bottomButton(*root, {kMargin, H - 152, inner, 52}, ButtonStyle::secondary));
+    disable->addTarget(me, &DiffuserDetectionViewController::disableDetectionButtonTapped, ui::ControlEvents::touchUpInside);
+    auto cancel = screen.cancelButton.connect(bottomButton(*root, {kMargin, H - 88, inner, 52}, ButtonStyle::primary));
+    cancel->addTarget(me, &DiffuserDetectionViewController::cancelButtonTapped, ui::ControlEvents::touchUpInside);
+    screen.outletsConnected();
+    return root;
+}
+
+}  // namespace
+
+void registerSettingsStoryboard() {
+    SelectWorkflowView::registerNib();
+    IlluminanceSelectView::registerNib();
+    ui::Storyboard::registerScene<SettingsViewController>("Settings", "SettingsViewController", &buildSettingsScreen);
+    ui::Storyboard::registerScene<DiffuserSelectionViewController>("Settings", "DiffuserSelectionViewController",
+                                                                   &buildDiffuserSelectionScreen);
+    ui::Storyboard::registerScene<DiffuserDetectionViewController>("Settings", "DiffuserDetectionViewController",
+                                                                   &buildDiffuserDetectionScreen);
+}
+
+}  // namespace vantelo
