@@ -12,6 +12,7 @@
 #include "platform/ui/Layer.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Storyboard.h"
+#include "vantelo/main/AlertScreenViewController.h"
 #include "vantelo/main/LightSourceCarouselLayout.h"
 #include "vantelo/main/LightSourceCollectionViewCell.h"
 #include "vantelo/main/MainViewController.h"
@@ -350,9 +351,38 @@ std::shared_ptr<ui::View> buildPage(MeasurementContentViewController& page) {
     return root;
 }
 
+// The alert screen -------------------------------------------------------------------------------
+
+// The close button in the top right corner, the title, the upper paragraph, the picture, the lower
+// paragraph and the action button along the bottom.
+std::shared_ptr<ui::View> buildAlertScreen(AlertScreenViewController& screen) {
+    const Rect bounds = ui::Screen::main().bounds();
+    const double W = bounds.width();
+    const double H = bounds.height();
+    auto root = std::make_shared<ui::View>(bounds);
+    root->setBackgroundColor(ui::Color::blackColor());
+    auto self = std::dynamic_pointer_cast<AlertScreenViewController>(screen.shared_from_this());
+    auto close = place(*root, std::make_shared<ui::Button>(), {W - 60, kTopMargin, 44, 44}, AutoresizingMask::flexibleLeftMargin);
+    close->setTitle("\u2715", ui::ControlState::normal);
+    close->setOutletName("dismissButton");  // connected by its action only
+    close->addTarget(self, &AlertScreenViewController::dismissButtonTapped, ui::ControlEvents::touchUpInside);
+    screen.titleLabel.connect(place(*root, label(kTitleFont, ui::TextAlignment::center, 2), {24, 72, W - 48, 56}, kTop));
+    screen.upperParagraphLabel.connect(place(*root, label(kTextFont, ui::TextAlignment::center, 0), {24, 136, W - 48, 72}, kTop));
+    auto picture = screen.imageView.connect(place(*root, std::make_shared<ui::ImageView>(), {W / 2 - 80, 216, 160, 160}, kTop));
+    picture->setContentMode(ui::ContentMode::scaleAspectFit);
+    screen.lowerParagraphLabel.connect(
+        place(*root, label(kTextFont, ui::TextAlignment::center, 0), {24, 384, W - 48, H - 384 - 96}, kTop));
+    auto action = screen.actionButton.connect(place(*root, std::make_shared<ui::Button>(), {24, H - 80, W - 48, 52}, kBottom));
+    action->setBackgroundColor(ui::Color::named("color-button"));
+    action->layer().setCornerRadius(8);
+    action->addTarget(self, &AlertScreenViewController::actionButtonTapped, ui::ControlEvents::touchUpInside);
+    return root;
+}
+
 }  // namespace
 
 void registerMainStoryboard() {
+    ui::Storyboard::registerScene<AlertScreenViewController>("Main", "AlertScreenViewController", &buildAlertScreen);
     ui::Storyboard::registerScene<MainViewController>("Main", "MainViewController", &buildMainScreen);
     ui::Storyboard::registerScene<MeasurementPageViewController>("Main", "MeasurementPageViewController", &buildPager);
     ui::Storyboard::registerScene<MeasurementContentViewController>("Main", "MeasurementContentViewController", &buildPage);
