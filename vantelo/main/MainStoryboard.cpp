@@ -19,6 +19,7 @@
 #include "vantelo/main/MeasurementContentViewController.h"
 #include "vantelo/main/MeasurementPageViewController.h"
 #include "vantelo/main/MeasurementValueFormatting.h"
+#include "vantelo/main/WelcomeViewController.h"
 
 namespace vantelo {
 namespace {
@@ -379,9 +380,38 @@ std::shared_ptr<ui::View> buildAlertScreen(AlertScreenViewController& screen) {
     return root;
 }
 
+// The terms screen ---------------------------------------------------------------------------------
+
+// The title and the three paragraphs from the top, the terms link and the accept button in a panel
+// along the bottom edge.
+std::shared_ptr<ui::View> buildWelcomeScreen(WelcomeViewController& screen) {
+    const Rect bounds = ui::Screen::main().bounds();
+    const double W = bounds.width();
+    const double H = bounds.height();
+    auto root = std::make_shared<ui::View>(bounds);
+    root->setBackgroundColor(ui::Color::blackColor());
+    auto self = std::dynamic_pointer_cast<WelcomeViewController>(screen.shared_from_this());
+    screen.titleLabel.connect(place(*root, label(kTitleFont, ui::TextAlignment::left, 2), {24, 72, W - 48, 56}, kTop));
+    screen.firstParagraphLabel.connect(place(*root, label(kTextFont, ui::TextAlignment::left, 0), {24, 144, W - 48, 88}, kTop));
+    screen.secondParagraphLabel.connect(place(*root, label(kTextFont, ui::TextAlignment::left, 0), {24, 240, W - 48, 88}, kTop));
+    screen.thirdParagraphLabel.connect(place(*root, label(kTextFont, ui::TextAlignment::left, 0), {24, 336, W - 48, 88}, kTop));
+    auto panel = screen.buttonView.connect(place(*root, std::make_shared<ui::View>(), {0, H - 168, W, 168}, kBottom));
+    auto terms = screen.termsAndConditionsButton.connect(place(*panel, std::make_shared<ui::Button>(), {24, 16, W - 48, 52}));
+    terms->layer().setBorderWidth(1);
+    terms->layer().setCornerRadius(8);
+    terms->addTarget(self, &WelcomeViewController::termsAndConditionsTapped, ui::ControlEvents::touchUpInside);
+    auto accept = screen.acceptAndContinueButton.connect(place(*panel, std::make_shared<ui::Button>(), {24, 84, W - 48, 52}));
+    accept->setBackgroundColor(ui::Color::named("color-button"));
+    accept->layer().setCornerRadius(8);
+    accept->addTarget(self, &WelcomeViewController::acceptTermsTapped, ui::ControlEvents::touchUpInside);
+    screen.outletsConnected();
+    return root;
+}
+
 }  // namespace
 
 void registerMainStoryboard() {
+    ui::Storyboard::registerScene<WelcomeViewController>("Main", "WelcomeViewController", &buildWelcomeScreen);
     ui::Storyboard::registerScene<AlertScreenViewController>("Main", "AlertScreenViewController", &buildAlertScreen);
     ui::Storyboard::registerScene<MainViewController>("Main", "MainViewController", &buildMainScreen);
     ui::Storyboard::registerScene<MeasurementPageViewController>("Main", "MeasurementPageViewController", &buildPager);

@@ -299,7 +299,6 @@ void MainViewController::presentModally(const std::shared_ptr<ui::ViewController
 }
 
 void MainViewController::presentWelcomeScreen() {
-    // LATER(WelcomeViewController): the terms screen, from this storyboard.
     auto welcome = screenFromStoryboard("Main", "WelcomeViewController");
     if (!welcome) return;
     welcome->setModalPresentationStyle(ui::ModalPresentationStyle::fullScreen);
