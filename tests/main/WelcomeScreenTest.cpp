@@ -15,6 +15,7 @@
 #include "platform/ui/TextSnapshot.h"
 #include "platform/ui/Window.h"
 #include "platform/web/SafariViewController.h"
+#include "tests/main/FirstStartFixture.h"
 #include "tests/support/TestEnvironment.h"
 #include "vantelo/main/InterfaceFiles.h"
 #include "vantelo/main/LetterSpacing.h"
@@ -28,39 +29,14 @@ namespace {
 
 namespace keys = SettingsKey;
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using test::contains;
 
-class WelcomeScreenTest : public ::testing::Test {
+class WelcomeScreenTest : public test::FirstStartFixture {
 protected:
-    WelcomeScreenTest() { prepare(); }
-    ~WelcomeScreenTest() override { close(); }
 
-    static void prepare() {
-        installInterfaceExtensions();
-        registerInterfaceFiles();
-        ui::Screen::main().setBounds({0, 0, 390, 844});
-    }
-    void show() {
-        screen = ui::Storyboard::named("Main")->instantiate<MainViewController>("MainViewController");
-        window = std::make_shared<ui::Window>(ui::Screen::main().bounds());
-        window->setRootViewController(screen);
-        window->makeKeyAndVisible();
-        env.advanceBy(1);
-    }
-    void close() {
-        if (window) window->setRootViewController(nullptr);
-        screen.reset();
-        window.reset();
-        env.drain();
-    }
     std::shared_ptr<WelcomeViewController> welcome() const {
         return std::dynamic_pointer_cast<WelcomeViewController>(screen->presentedViewController());
     }
-    std::string text() const { return ui::textSnapshot(*window); }
-
-    test::TestEnvironment env;
-    std::shared_ptr<MainViewController> screen;
-    std::shared_ptr<ui::Window> window;
 };
 
 TEST_F(WelcomeScreenTest, AFreshInstallationShowsTheTermsFirstAndAcceptingThemOnceIsEnough) {
@@ -93,9 +69,7 @@ TEST_F(WelcomeScreenTest, AFreshInstallationShowsTheTermsFirstAndAcceptingThemOn
     EXPECT_FALSE(welcome());
     EXPECT_EQ(text().rfind("[MainViewController]", 0), 0u) << text();
 
-    close();
-    env.relaunch();
-    prepare();
+    relaunch();
     show();
     EXPECT_FALSE(welcome()) << text();
 }
@@ -108,9 +82,7 @@ TEST_F(WelcomeScreenTest, TheTermsLinkOpensThePageOfTheAppLanguageOverTheTermsWh
     const Case cases[] = {{"de", "/terms-de/"}, {"en", "/terms/"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.language);
-        close();
-        env.relaunch();
-        prepare();
+        relaunch();
         foundation::UserDefaults::standard().setStringArray(keys::appleLanguages, {c.language});
         show();
         auto terms = welcome();

@@ -219,11 +219,22 @@ std::shared_ptr<ui::View> buildMainScreen(MainViewController& screen) {
     diffuser->addTarget(self, &MainViewController::diffuserButtonTapped, ui::ControlEvents::touchUpInside);
 
     // The walkthrough's panels, hidden until a step shows them.
+    // The top panel grows down from the top edge, the bottom one up from the bottom edge; each
+    // step sets their heights.
     auto topPanel = std::make_shared<ui::View>();
-    screen.onboardingTopHeight.connect(pin(*root, topPanel, {0, 0, W, 320}, root->topAnchor()).height);
+    screen.onboardingTopHeight.connect(pin(*root, topPanel, {0, 0, W, 0}, root->topAnchor()).height);
     screen.onboardingViewTop.connect(topPanel)->setHidden(true);
-    auto bottomPanel = std::make_shared<ui::View>();
-    screen.onboardingBottomHeight.connect(pin(*root, bottomPanel, {0, H - 320, W, 320}, root->topAnchor()).height);
+    auto bottomPanel = std::make_shared<ui::View>(Rect{0, H, W, 0});
+    bottomPanel->setTranslatesAutoresizingMaskIntoConstraints(false);
+    root->addSubview(bottomPanel);
+    auto bottomHeight = bottomPanel->heightAnchor().constraintEqualToConstant(0);
+    root->addConstraints({
+        bottomPanel->leftAnchor().constraintEqualTo(root->leftAnchor()),
+        bottomPanel->widthAnchor().constraintEqualTo(root->widthAnchor()),
+        bottomPanel->bottomAnchor().constraintEqualTo(root->bottomAnchor()),
+        bottomHeight,
+    });
+    screen.onboardingBottomHeight.connect(bottomHeight);
     screen.onboardingViewBottom.connect(bottomPanel)->setHidden(true);
     screen.onboardingTopHeadingLabel.connect(place(*topPanel, label(kTitleFont), {24, 64, W - 48, 32}, kTop));
     auto topText = label(kTextFont, ui::TextAlignment::center, 0);
@@ -237,11 +248,14 @@ std::shared_ptr<ui::View> buildMainScreen(MainViewController& screen) {
         pin(*bottomPanel, bottomText, {24, 24, W - 48, 96}, bottomPanel->topAnchor()).top);
     screen.onboardingBottomLabel.connect(bottomText);
     screen.onboardingBottomImage.connect(place(*bottomPanel, std::make_shared<ui::ImageView>(), {W / 2 - 40, 128, 80, 80}, kTop));
+    // The action button is used while the top panel covers the whole screen, the skip button while
+    // it ends above the part being explained: both sit in the top panel.
     auto action = screen.onboardingActionButton.connect(
-        place(*bottomPanel, std::make_shared<ui::Button>(), {24, 224, W - 48, 48}, kTop));
+        place(*topPanel, std::make_shared<ui::Button>(), {24, H - 120, W - 48, 52}, kTop));
     action->setBackgroundColor(ui::Color::named("color-button"));
+    action->layer().setCornerRadius(8);
     action->addTarget(self, &MainViewController::onboardingActionButtonTapped, ui::ControlEvents::touchUpInside);
-    auto skip = screen.onboardingSkipButton.connect(place(*bottomPanel, std::make_shared<ui::Button>(), {W - 120, 280, 96, 32}, kTop));
+    auto skip = screen.onboardingSkipButton.connect(place(*topPanel, std::make_shared<ui::Button>(), {W - 120, kTopMargin, 96, 32}, kTop));
     skip->addTarget(self, &MainViewController::onboardingSkipButtonTapped, ui::ControlEvents::touchUpInside);
 
     // The touch lock: a dark band at each edge with a line of text, hidden while touches work.
