@@ -158,12 +158,13 @@ std::shared_ptr<ui::View> buildMainScreen(MainViewController& screen) {
     // The buttons along the top edge, moved down on displays with rounded corners.
     auto settings = imageButton("icon-settings");
     settings->setOutletName("settingsButton");  // connected by its action only
-    screen.settingsButtonTopMargin.connect(pin(*root, settings, {16, kTopMargin, 44, 44}, root->topAnchor()).top);
+    screen.settingsButtonTopMargin.connect(pin(*root, settings, {W - 60, kTopMargin, 44, 44}, root->topAnchor()).top);
     auto info = imageButton("icon-guides");
-    screen.infoButtonTopMargin.connect(pin(*root, info, {W - 60, kTopMargin, 44, 44}, root->topAnchor()).top);
+    // The guides button sits on the left: its tooltip points at it from its right.
+    screen.infoButtonTopMargin.connect(pin(*root, info, {16, kTopMargin, 44, 44}, root->topAnchor()).top);
     screen.infoButton.connect(info);
     auto sprinkle = std::make_shared<ui::ImageView>(ui::requiredImage("sprinkle"));
-    pin(*root, sprinkle, {W - 24, -4, 12, 12}, info->topAnchor());
+    pin(*root, sprinkle, {52, -4, 12, 12}, info->topAnchor());
     screen.infoButtonSprinkle.connect(sprinkle);
     auto developer = screen.developerButton.connect(
         place(*root, imageButton("icon-developer"), {16, kTopMargin + 60, 44, 44}, AutoresizingMask::flexibleBottomMargin));
