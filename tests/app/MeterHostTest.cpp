@@ -468,3 +468,42 @@ TEST(MeterHostReadingsTest, ReadingsLineShowsWhatTheEngineHas) {
 
 }  // namespace
 }  // namespace app
+
+namespace app {
+namespace {
+
+// A fresh data folder: the terms come first, and a person at the console accepts them, walks
+// through the walkthrough and reaches the readings.
+TEST_F(MeterHostTest, AFreshFolderShowsTheTermsAndTheConsoleWalksThroughToTheReadings) {
+    vantelo::installInterfaceExtensions();
+    vantelo::registerInterfaceFiles();
+    const auto outcome = run({"--device", "iPhone 14"}, 60,
+                             {"wait 1", "show", "tap acceptAndContinueButton", "wait 1", "tap onboardingActionButton", "wait 2",
+                              "swipe left", "wait 1", "tap lightSourceMenuButton", "wait 1",
+                              "swipe left lightSourceCollectionView", "wait 2", "tap lightSourceMenuButton", "wait 1",
+                              "tap onboardingActionButton", "wait 1", "show", "quit"});
+    EXPECT_EQ(outcome.exitCode, MeterHost::success) << outcome.err;
+    // Everything printed before the terms were accepted shows the terms screen alone.
+    const auto accepted = std::find_if(outcome.out.begin(), outcome.out.end(), [](const std::string& line) {
+        return line.find("after \"tap acceptAndContinueButton\"") != std::string::npos;
+    });
+    const std::vector<std::string> terms(outcome.out.begin(), accepted);
+    EXPECT_TRUE(has(terms, "[WelcomeViewController, full screen]")) << ::testing::PrintToString(outcome.out);
+    EXPECT_FALSE(has(terms, "[MainViewController]")) << ::testing::PrintToString(terms);
+    EXPECT_TRUE(has(terms, "  button acceptAndContinueButton: Accept and continue")) << ::testing::PrintToString(terms);
+    EXPECT_TRUE(has(lastScreen(outcome.out, "after \"tap acceptAndContinueButton\""), "  button onboardingActionButton: Got it"));
+    EXPECT_TRUE(has(lastScreen(outcome.out, "after \"swipe left\""),
+                    "  label onboardingTopLabel: Tap here to choose your light source."));
+    const auto finished = lastScreen(outcome.out, "after \"show\"");
+    ASSERT_FALSE(finished.empty()) << ::testing::PrintToString(outcome.out);
+    EXPECT_EQ(finished.front(), "[MainViewController]");
+    EXPECT_TRUE(has(finished, "  label measurementUnitLabel: DLI")) << ::testing::PrintToString(finished);
+    EXPECT_TRUE(std::any_of(finished.begin(), finished.end(),
+                            [](const std::string& line) { return line.rfind("  label measurementValueLabel: ", 0) == 0; }))
+        << ::testing::PrintToString(finished);
+    for (const auto& line : finished) EXPECT_EQ(line.find("onboarding"), std::string::npos) << line;
+    EXPECT_EQ(outcome.err.find("vantelo: \""), std::string::npos) << outcome.err;
+}
+
+}  // namespace
+}  // namespace app

@@ -272,9 +272,10 @@ TEST_F(ProgramTest, CommandsThroughAPipeSwipeToTheDliPageAndTheEndOfInputLeavesI
 
 TEST_F(ProgramTest, QuitOnThePipeEndsWithSuccessAndASignalEndsAnIdleConsole) {
     {
+        // A fresh folder: the terms are the screen on top.
         Program program(home_, {"--device", "iPhone 14"}, {}, Program::Input{"tap nowhere\nquit\n"});
         EXPECT_EQ(program.wait(), 0) << program.errorText();
-        EXPECT_NE(program.errorText().find("vantelo: nothing on MainViewController is called or shows \"nowhere\"\n"),
+        EXPECT_NE(program.errorText().find("vantelo: nothing on WelcomeViewController is called or shows \"nowhere\"\n"),
                   std::string::npos)
             << program.errorText();
         EXPECT_TRUE(settings().count("previousAppVersion")) << "ended through the background";

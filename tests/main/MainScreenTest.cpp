@@ -57,9 +57,6 @@ using Direction = ui::PageViewController::NavigationDirection;
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-// Stands in for the terms screen, which the main screen opens on a first start.
-class WelcomeViewController : public ui::ViewController {};
-
 // A screen that pauses measuring while it is shown, as the settings and the guides do.
 class PausingScreen : public ui::ViewController {
 public:
@@ -192,8 +189,6 @@ TEST_F(MainScreenTest, EachShowingTakesTheLaunchDecision) {
         env.relaunch();
         installInterfaceExtensions();
         registerInterfaceFiles();
-        ui::Storyboard::registerScene<WelcomeViewController>(
-            "Main", "WelcomeViewController", [](WelcomeViewController&) { return std::make_shared<ui::View>(); });
         auto& defaults = foundation::UserDefaults::standard();
         defaults.setBool(keys::hasAcceptedTerms, c.terms);
         defaults.setBool(keys::hasViewedWalkthrough, c.walkthrough);

@@ -12,12 +12,14 @@
 #include "platform/ui/Layer.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Storyboard.h"
+#include "vantelo/main/AlertScreenViewController.h"
 #include "vantelo/main/LightSourceCarouselLayout.h"
 #include "vantelo/main/LightSourceCollectionViewCell.h"
 #include "vantelo/main/MainViewController.h"
 #include "vantelo/main/MeasurementContentViewController.h"
 #include "vantelo/main/MeasurementPageViewController.h"
 #include "vantelo/main/MeasurementValueFormatting.h"
+#include "vantelo/main/WelcomeViewController.h"
 
 namespace vantelo {
 namespace {
@@ -156,12 +158,13 @@ std::shared_ptr<ui::View> buildMainScreen(MainViewController& screen) {
     // The buttons along the top edge, moved down on displays with rounded corners.
     auto settings = imageButton("icon-settings");
     settings->setOutletName("settingsButton");  // connected by its action only
-    screen.settingsButtonTopMargin.connect(pin(*root, settings, {16, kTopMargin, 44, 44}, root->topAnchor()).top);
+    screen.settingsButtonTopMargin.connect(pin(*root, settings, {W - 60, kTopMargin, 44, 44}, root->topAnchor()).top);
     auto info = imageButton("icon-guides");
-    screen.infoButtonTopMargin.connect(pin(*root, info, {W - 60, kTopMargin, 44, 44}, root->topAnchor()).top);
+    // The guides button sits on the left: its tooltip points at it from its right.
+    screen.infoButtonTopMargin.connect(pin(*root, info, {16, kTopMargin, 44, 44}, root->topAnchor()).top);
     screen.infoButton.connect(info);
     auto sprinkle = std::make_shared<ui::ImageView>(ui::requiredImage("sprinkle"));
-    pin(*root, sprinkle, {W - 24, -4, 12, 12}, info->topAnchor());
+    pin(*root, sprinkle, {52, -4, 12, 12}, info->topAnchor());
     screen.infoButtonSprinkle.connect(sprinkle);
     auto developer = screen.developerButton.connect(
         place(*root, imageButton("icon-developer"), {16, kTopMargin + 60, 44, 44}, AutoresizingMask::flexibleBottomMargin));
@@ -217,11 +220,22 @@ std::shared_ptr<ui::View> buildMainScreen(MainViewController& screen) {
     diffuser->addTarget(self, &MainViewController::diffuserButtonTapped, ui::ControlEvents::touchUpInside);
 
     // The walkthrough's panels, hidden until a step shows them.
+    // The top panel grows down from the top edge, the bottom one up from the bottom edge; each
+    // step sets their heights.
     auto topPanel = std::make_shared<ui::View>();
-    screen.onboardingTopHeight.connect(pin(*root, topPanel, {0, 0, W, 320}, root->topAnchor()).height);
+    screen.onboardingTopHeight.connect(pin(*root, topPanel, {0, 0, W, 0}, root->topAnchor()).height);
     screen.onboardingViewTop.connect(topPanel)->setHidden(true);
-    auto bottomPanel = std::make_shared<ui::View>();
-    screen.onboardingBottomHeight.connect(pin(*root, bottomPanel, {0, H - 320, W, 320}, root->topAnchor()).height);
+    auto bottomPanel = std::make_shared<ui::View>(Rect{0, H, W, 0});
+    bottomPanel->setTranslatesAutoresizingMaskIntoConstraints(false);
+    root->addSubview(bottomPanel);
+    auto bottomHeight = bottomPanel->heightAnchor().constraintEqualToConstant(0);
+    root->addConstraints({
+        bottomPanel->leftAnchor().constraintEqualTo(root->leftAnchor()),
+        bottomPanel->widthAnchor().constraintEqualTo(root->widthAnchor()),
+        bottomPanel->bottomAnchor().constraintEqualTo(root->bottomAnchor()),
+        bottomHeight,
+    });
+    screen.onboardingBottomHeight.connect(bottomHeight);
     screen.onboardingViewBottom.connect(bottomPanel)->setHidden(true);
     screen.onboardingTopHeadingLabel.connect(place(*topPanel, label(kTitleFont), {24, 64, W - 48, 32}, kTop));
     auto topText = label(kTextFont, ui::TextAlignment::center, 0);
@@ -235,11 +249,14 @@ std::shared_ptr<ui::View> buildMainScreen(MainViewController& screen) {
         pin(*bottomPanel, bottomText, {24, 24, W - 48, 96}, bottomPanel->topAnchor()).top);
     screen.onboardingBottomLabel.connect(bottomText);
     screen.onboardingBottomImage.connect(place(*bottomPanel, std::make_shared<ui::ImageView>(), {W / 2 - 40, 128, 80, 80}, kTop));
+    // The action button is used while the top panel covers the whole screen, the skip button while
+    // it ends above the part being explained: both sit in the top panel.
     auto action = screen.onboardingActionButton.connect(
-        place(*bottomPanel, std::make_shared<ui::Button>(), {24, 224, W - 48, 48}, kTop));
+        place(*topPanel, std::make_shared<ui::Button>(), {24, H - 120, W - 48, 52}, kTop));
     action->setBackgroundColor(ui::Color::named("color-button"));
+    action->layer().setCornerRadius(8);
     action->addTarget(self, &MainViewController::onboardingActionButtonTapped, ui::ControlEvents::touchUpInside);
-    auto skip = screen.onboardingSkipButton.connect(place(*bottomPanel, std::make_shared<ui::Button>(), {W - 120, 280, 96, 32}, kTop));
+    auto skip = screen.onboardingSkipButton.connect(place(*topPanel, std::make_shared<ui::Button>(), {W - 120, kTopMargin, 96, 32}, kTop));
     skip->addTarget(self, &MainViewController::onboardingSkipButtonTapped, ui::ControlEvents::touchUpInside);
 
     // The touch lock: a dark band at each edge with a line of text, hidden while touches work.
@@ -350,9 +367,67 @@ std::shared_ptr<ui::View> buildPage(MeasurementContentViewController& page) {
     return root;
 }
 
+// The alert screen -------------------------------------------------------------------------------
+
+// The close button in the top right corner, the title, the upper paragraph, the picture, the lower
+// paragraph and the action button along the bottom.
+std::shared_ptr<ui::View> buildAlertScreen(AlertScreenViewController& screen) {
+    const Rect bounds = ui::Screen::main().bounds();
+    const double W = bounds.width();
+    const double H = bounds.height();
+    auto root = std::make_shared<ui::View>(bounds);
+    root->setBackgroundColor(ui::Color::blackColor());
+    auto self = std::dynamic_pointer_cast<AlertScreenViewController>(screen.shared_from_this());
+    auto close = place(*root, std::make_shared<ui::Button>(), {W - 60, kTopMargin, 44, 44}, AutoresizingMask::flexibleLeftMargin);
+    close->setTitle("\u2715", ui::ControlState::normal);
+    close->setOutletName("dismissButton");  // connected by its action only
+    close->addTarget(self, &AlertScreenViewController::dismissButtonTapped, ui::ControlEvents::touchUpInside);
+    screen.titleLabel.connect(place(*root, label(kTitleFont, ui::TextAlignment::center, 2), {24, 72, W - 48, 56}, kTop));
+    screen.upperParagraphLabel.connect(place(*root, label(kTextFont, ui::TextAlignment::center, 0), {24, 136, W - 48, 72}, kTop));
+    auto picture = screen.imageView.connect(place(*root, std::make_shared<ui::ImageView>(), {W / 2 - 80, 216, 160, 160}, kTop));
+    picture->setContentMode(ui::ContentMode::scaleAspectFit);
+    screen.lowerParagraphLabel.connect(
+        place(*root, label(kTextFont, ui::TextAlignment::center, 0), {24, 384, W - 48, H - 384 - 96}, kTop));
+    auto action = screen.actionButton.connect(place(*root, std::make_shared<ui::Button>(), {24, H - 80, W - 48, 52}, kBottom));
+    action->setBackgroundColor(ui::Color::named("color-button"));
+    action->layer().setCornerRadius(8);
+    action->addTarget(self, &AlertScreenViewController::actionButtonTapped, ui::ControlEvents::touchUpInside);
+    return root;
+}
+
+// The terms screen ---------------------------------------------------------------------------------
+
+// The title and the three paragraphs from the top, the terms link and the accept button in a panel
+// along the bottom edge.
+std::shared_ptr<ui::View> buildWelcomeScreen(WelcomeViewController& screen) {
+    const Rect bounds = ui::Screen::main().bounds();
+    const double W = bounds.width();
+    const double H = bounds.height();
+    auto root = std::make_shared<ui::View>(bounds);
+    root->setBackgroundColor(ui::Color::blackColor());
+    auto self = std::dynamic_pointer_cast<WelcomeViewController>(screen.shared_from_this());
+    screen.titleLabel.connect(place(*root, label(kTitleFont, ui::TextAlignment::left, 2), {24, 72, W - 48, 56}, kTop));
+    screen.firstParagraphLabel.connect(place(*root, label(kTextFont, ui::TextAlignment::left, 0), {24, 144, W - 48, 88}, kTop));
+    screen.secondParagraphLabel.connect(place(*root, label(kTextFont, ui::TextAlignment::left, 0), {24, 240, W - 48, 88}, kTop));
+    screen.thirdParagraphLabel.connect(place(*root, label(kTextFont, ui::TextAlignment::left, 0), {24, 336, W - 48, 88}, kTop));
+    auto panel = screen.buttonView.connect(place(*root, std::make_shared<ui::View>(), {0, H - 168, W, 168}, kBottom));
+    auto terms = screen.termsAndConditionsButton.connect(place(*panel, std::make_shared<ui::Button>(), {24, 16, W - 48, 52}));
+    terms->layer().setBorderWidth(1);
+    terms->layer().setCornerRadius(8);
+    terms->addTarget(self, &WelcomeViewController::termsAndConditionsTapped, ui::ControlEvents::touchUpInside);
+    auto accept = screen.acceptAndContinueButton.connect(place(*panel, std::make_shared<ui::Button>(), {24, 84, W - 48, 52}));
+    accept->setBackgroundColor(ui::Color::named("color-button"));
+    accept->layer().setCornerRadius(8);
+    accept->addTarget(self, &WelcomeViewController::acceptTermsTapped, ui::ControlEvents::touchUpInside);
+    screen.outletsConnected();
+    return root;
+}
+
 }  // namespace
 
 void registerMainStoryboard() {
+    ui::Storyboard::registerScene<WelcomeViewController>("Main", "WelcomeViewController", &buildWelcomeScreen);
+    ui::Storyboard::registerScene<AlertScreenViewController>("Main", "AlertScreenViewController", &buildAlertScreen);
     ui::Storyboard::registerScene<MainViewController>("Main", "MainViewController", &buildMainScreen);
     ui::Storyboard::registerScene<MeasurementPageViewController>("Main", "MeasurementPageViewController", &buildPager);
     ui::Storyboard::registerScene<MeasurementContentViewController>("Main", "MeasurementContentViewController", &buildPage);

@@ -1,43 +1,238 @@
-// The main screen's entry points for the walkthrough and for its notices, dialogs and overlays.
-// The touch lock is complete here; the others are called from where the screen's life cycle needs
-// them and do their work once the walkthrough and the notices are built.
+// The main screen's notices, dialogs and overlays: the diffuser button with its tooltip while no
+// diffuser is detected, the guides tooltip, the app-open dialogs (the accessory promotion and the
+// refer-a-friend invitation), the touch-lock overlay and the camera-access reminder. The
+// accessory marker is drawn here too.
+#include "vantelo/main/AppOpenDialog.h"
+
+#include <string>
+
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/DispatchQueue.h"
-#include "vantelo/services/TouchControlService.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/ActivityViewController.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ImageResource.h"
+#include "platform/ui/ImpactFeedbackGenerator.h"
+#include "platform/ui/Storyboard.h"
+#include "platform/ui/Touch.h"
+#include "vantelo/main/AlertScreenViewController.h"
+#include "vantelo/main/DiffuserTooltipView.h"
+#include "vantelo/main/LoadFromNib.h"
 #include "vantelo/main/MainViewController.h"
+#include "vantelo/main/TextTooltipView.h"
+#include "vantelo/main/ViewControllerExtensions.h"
+#include "vantelo/measure/Core.h"
+#include "vantelo/services/AnalyticsService.h"
+#include "vantelo/services/TouchControlService.h"
+#include "vantelo/services/Util.h"
+#include "vantelo/support/AppState.h"
+#include "vantelo/support/SettingsKeys.h"
+#include "vantelo/support/UserDefaultsAccessors.h"
 
 namespace vantelo {
+namespace {
 
-void MainViewController::showOnboardingStep(OnboardingStep) {
-    // LATER(walkthrough): enters the step when the current one allows it.
+namespace keys = SettingsKey;
+
+constexpr double kDiffuserTooltipDelay = 1.5;     // s
+constexpr double kDiffuserTooltipWidth = 274;     // points
+constexpr double kDiffuserTooltipHeight = 120;    // points
+constexpr double kGuidesTooltipGap = 12;          // points right of the info button
+constexpr double kGuidesTooltipPadding = 32;      // points around the text
+constexpr double kGuidesTooltipHeight = 60;       // points
+constexpr double kTooltipGrowDuration = 0.1;      // s
+
+// A new tooltip grows into place from almost nothing.
+void growIn(const std::shared_ptr<TooltipView>& tooltip) {
+    tooltip->setTransform(ui::AffineTransform::scale(0.01, 0.01));
+    std::weak_ptr<TooltipView> weak = tooltip;
+    ui::View::animate(kTooltipGrowDuration, 0, ui::AnimationOptions::curveEaseOut, [weak] {
+        if (auto grown = weak.lock()) grown->setTransform(ui::AffineTransform::identity());
+    });
+}
+
+}  // namespace
+
+// The app-open dialogs ------------------------------------------------------------------------------
+
+AppOpenDialog::Choice AppOpenDialog::choice(bool alreadyShown, bool walkthroughSeen, Diffuser diffuser,
+                                            std::int64_t appOpenCount, std::int64_t referAFriendModulo) {
+    if (alreadyShown || !walkthroughSeen) return Choice::none;
+    // Never at a count of 0 or below (a count that was never kept or is corrupt).
+    if (appOpenCount <= 0) return Choice::none;
+    if (diffuser == Diffuser::PAP_80 && appOpenCount % 6 == 0) return Choice::accessoryPromotion;
+    if (appOpenCount % usableModulo(referAFriendModulo) == 0) return Choice::referAFriend;
+    return Choice::none;
+}
+
+std::int64_t AppOpenDialog::usableModulo(std::int64_t stored) { return stored > 0 ? stored : 5; }
+
+std::int64_t AppOpenDialog::nextModulo(std::int64_t modulo) {
+    modulo = usableModulo(modulo);
+    return modulo <= 19 ? modulo * 2 : modulo;
 }
 
 void MainViewController::showAppOpenDialog() {
-    // LATER(AlertScreenViewController): the promotion and refer-a-friend dialogs.
+    // Something already on screen (a notice shown on the same appearance) would refuse the dialog.
+    if (presentedViewController()) return;
+    auto& defaults = foundation::UserDefaults::standard();
+    const bool walkthroughSeen = defaults.boolValue(keys::hasViewedWalkthrough);
+    if (AppState::appOpenDialogShown() || !walkthroughSeen) return;
+    const auto choice = AppOpenDialog::choice(false, walkthroughSeen, Core::shared().diffuser(),
+                                              defaults.integer(keys::appOpenCount),
+                                              UserDefaultsAccessors::referAFriendModulo(defaults));
+    switch (choice) {
+        case AppOpenDialog::Choice::accessoryPromotion: showAccessoryPromotion(); break;
+        case AppOpenDialog::Choice::referAFriend: showReferAFriendDialog(); break;
+        case AppOpenDialog::Choice::none: break;
+    }
 }
 
+void MainViewController::showAccessoryPromotion() {
+    auto alert = std::dynamic_pointer_cast<AlertScreenViewController>(screenFromStoryboard("Main", "AlertScreenViewController"));
+    if (!alert) return;
+    alert->mainViewDelegate = weakSelf();
+    auto weak = weakSelf();
+    alert->buttonMethod = [weak](AlertScreenViewController& presenter) {
+        if (auto screen = weak.lock()) screen->presentGetDiffuser(presenter);
+    };
+    alert->setup(foundation::localized("accessory_upsell.title"), foundation::localized("accessory_upsell.upper_paragraph"),
+                 foundation::localized("accessory_upsell.lower_paragraph"), ui::requiredImage("diffuser-hero"),
+                 foundation::localized("generic.learn_more.button"));
+    presentModally(alert);
+    // Reported only when it is really on screen.
+    if (presentedViewController() == alert) {
+        AnalyticsService::shared().track(AnalyticsService::EVENT_ACCESSORY_UPSELL_DISPLAYED);
+    }
+}
+
+void MainViewController::presentGetDiffuser(ui::ViewController& presenter) {
+    vantelo::presentModally(presenter, screenFromStoryboard("Diffuser", "GetDiffuserViewController"));
+}
+
+void MainViewController::showReferAFriendDialog() {
+    auto& defaults = foundation::UserDefaults::standard();
+    const auto modulo = UserDefaultsAccessors::referAFriendModulo(defaults);
+    auto alert = std::dynamic_pointer_cast<AlertScreenViewController>(screenFromStoryboard("Main", "AlertScreenViewController"));
+    if (!alert) return;
+    alert->mainViewDelegate = weakSelf();
+    alert->buttonMethod = [](AlertScreenViewController& presenter) {
+        if (auto sheet = Util::referAFriend(presenter.actionButton.get(), "refer-a-friend")) presenter.present(sheet, true);
+    };
+    const std::string lower = foundation::localized("refer_a_friend.first_paragraph.label") + "\n\n" +
+                              foundation::localized("refer_a_friend.second_paragraph.label") + "\n\n" +
+                              foundation::localized("refer_a_friend.third_paragraph.label");
+    alert->setup(foundation::localized("refer_a_friend.title"), "", lower, ui::requiredImage("Vantelo-Icon"),
+                 foundation::localized("refer_a_friend.refer.button"));
+    presentModally(alert);
+    // The invitation moves to the next multiple only once it was really shown.
+    if (presentedViewController() == alert && modulo != AppOpenDialog::nextModulo(modulo)) {
+        defaults.setInteger(keys::referAFriendModulo, AppOpenDialog::nextModulo(modulo));
+    }
+}
+
+// The guides tooltip ----------------------------------------------------------------------------------
+
 void MainViewController::showGuidesTooltipIfNeeded() {
-    // LATER(guides tooltip)
+    auto& defaults = foundation::UserDefaults::standard();
+    if (defaults.integer(keys::openCountSinceOnboarding) <= 1) return;
+    if (TouchControlService::shared().isTouchesDisabled()) return;
+    if (currentOnboardingStep != OnboardingStep::NOT_ONBOARDING) return;
+    if (!isLightSourcesHidden) return;
+    if (guidesTooltipView && guidesTooltipView->superview() == view()) return;
+    if (measurementInfoView->alpha() != 0) return;
+    if (defaults.boolValue(keys::hasSeenGuides)) return;
+    showGuidesTooltip();
+}
+
+void MainViewController::showGuidesTooltip() {
+    infoButtonSprinkle->setHidden(false);
+    auto content = loadFromNib<TextTooltipView>();
+    if (!content) return;
+    content->textLabel->setText(foundation::localized("main.info_button.check_guides.tooltip"));
+    const double w = content->textLabel->intrinsicContentSize().width;
+    const auto info = infoButton->frame();
+    guidesTooltipView = TooltipView::make(
+        content, ToolTipPosition::left,
+        {info.maxX() + kGuidesTooltipGap, info.minY(), w + kGuidesTooltipPadding, kGuidesTooltipHeight});
+    view()->addSubview(guidesTooltipView);
+    growIn(guidesTooltipView);
+}
+
+// The diffuser button and its tooltip --------------------------------------------------------------------
+
+bool MainViewController::shouldHideDiffuserTooltip() const {
+    return currentMeasurementType == MeasurementType::CCT || !isLightSourcesHidden ||
+           currentOnboardingStep != OnboardingStep::NOT_ONBOARDING || Core::shared().isDiffused != false ||
+           measurementInfoView->alpha() != 0;
 }
 
 void MainViewController::updateDiffuserButton() {
-    // LATER(diffuser notice): the diffuser button and the scheduling of its tooltip.
+    diffuserButton->setHidden(Core::shared().isDiffused != false);
+    if (shouldHideDiffuserTooltip()) {
+        removeDiffuserTooltip();
+        return;
+    }
+    if (diffuserTooltipView && diffuserTooltipView->superview() == view()) return;
+    if (pendingShowDiffuserTooltipWorkItem && !pendingShowDiffuserTooltipWorkItem->isCancelled()) return;
+    auto weak = weakSelf();
+    pendingShowDiffuserTooltipWorkItem = std::make_shared<foundation::DispatchWorkItem>([weak] {
+        if (auto screen = weak.lock()) screen->showDiffuserTooltip();
+    });
+    foundation::DispatchQueue::main().asyncAfter(kDiffuserTooltipDelay, pendingShowDiffuserTooltipWorkItem);
 }
+
+void MainViewController::showDiffuserTooltip() {
+    if (pendingShowDiffuserTooltipWorkItem) pendingShowDiffuserTooltipWorkItem->cancel();
+    if (shouldHideDiffuserTooltip() || (diffuserTooltipView && diffuserTooltipView->superview() == view())) return;
+    auto content = loadFromNib<DiffuserTooltipView>();
+    if (!content) return;
+    content->tooltipViewDelegate = weakSelf();
+    const auto centre = diffuserButton->center();
+    const double h = diffuserButton->frame().height();
+    diffuserTooltipView = TooltipView::make(content, ToolTipPosition::middle,
+                                            {centre.x - kDiffuserTooltipWidth / 2, centre.y - kDiffuserTooltipHeight - h / 2,
+                                             kDiffuserTooltipWidth, kDiffuserTooltipHeight});
+    view()->addSubview(diffuserTooltipView);
+    growIn(diffuserTooltipView);
+    // One recogniser for every showing: it stays attached after the tooltip has gone.
+    if (!tapOutsideDiffuserTooltipRecognizer) {
+        tapOutsideDiffuserTooltipRecognizer = std::make_shared<ui::TapGestureRecognizer>();
+        tapOutsideDiffuserTooltipRecognizer->addTarget(weakSelf().lock(), &MainViewController::removeDiffuserTooltip);
+        tapOutsideDiffuserTooltipRecognizer->setCancelsTouchesInView(false);
+        tapOutsideDiffuserTooltipRecognizer->setDelegate(weakSelf());
+        view()->addGestureRecognizer(tapOutsideDiffuserTooltipRecognizer);
+    }
+}
+
+void MainViewController::removeDiffuserTooltip() {
+    if (pendingShowDiffuserTooltipWorkItem) pendingShowDiffuserTooltipWorkItem->cancel();
+    if (diffuserTooltipView) diffuserTooltipView->removeFromSuperview();
+}
+
+bool MainViewController::gestureRecognizerShouldReceive(ui::GestureRecognizer&, const ui::Touch& touch) {
+    // The button toggles the tooltip itself, and a tap on the tooltip is for its button.
+    if (touch.view() == diffuserButton.get()) return false;
+    if (!diffuserTooltipView) return true;
+    return !diffuserTooltipView->frame().contains(touch.location(view().get()));
+}
+
+void MainViewController::diffuserButtonTapped(ui::Button&) {
+    ui::ImpactFeedbackGenerator(ui::ImpactStyle::medium).impactOccurred();
+    if (diffuserTooltipView && diffuserTooltipView->superview() == view()) {
+        removeDiffuserTooltip();
+    } else {
+        showDiffuserTooltip();
+    }
+}
+
+// The accessory marker ------------------------------------------------------------------------------------
 
 void MainViewController::drawAccessoryPlacementIfNeeded() {
     // LATER(AccessoryPlacementCrosshairsOverlay): the accessory marker in crosshairsOverlayView.
 }
 
-void MainViewController::diffuserButtonTapped(ui::Button&) {
-    // LATER(diffuser notice): shows the diffuser tooltip.
-}
-
-void MainViewController::onboardingSkipButtonTapped(ui::Button&) {
-    // LATER(walkthrough)
-}
-
-void MainViewController::onboardingActionButtonTapped(ui::Button&) {
-    // LATER(walkthrough)
-}
+// The touch lock ------------------------------------------------------------------------------------------
 
 void MainViewController::handleTouchesDisabled() {
     const bool disabled = TouchControlService::shared().isTouchesDisabled();
@@ -46,11 +241,16 @@ void MainViewController::handleTouchesDisabled() {
 }
 
 void MainViewController::updateTouchesDisabledOverlay(bool disabled) {
-    for (const auto& part : {underWaterTopTop.get(), underWaterBottomBottom.get()}) part->setHidden(!disabled);
-    underWaterTopGradient->setHidden(!disabled);
-    underWaterBottomGradient->setHidden(!disabled);
-    underWaterTopLabel->setHidden(!disabled);
-    underWaterBottomLabel->setHidden(!disabled);
+    for (const auto& part : std::initializer_list<std::shared_ptr<ui::View>>{
+             underWaterTopTop.get(), underWaterTopLabel.get(), underWaterTopGradient.get(),
+             underWaterBottomGradient.get(), underWaterBottomLabel.get(), underWaterBottomBottom.get()}) {
+        part->setHidden(!disabled);
+    }
+    if (disabled && guidesTooltipView) guidesTooltipView->removeFromSuperview();
 }
+
+// The camera-access reminder ------------------------------------------------------------------------------
+
+void MainViewController::showCamAccessReminder() { ui::Application::shared().open(ui::Application::openSettingsURLString); }
 
 }  // namespace vantelo

@@ -300,7 +300,6 @@ void MainViewController::presentModally(const std::shared_ptr<ui::ViewController
 }
 
 void MainViewController::presentWelcomeScreen() {
-    // LATER(WelcomeViewController): the terms screen, from this storyboard.
     auto welcome = screenFromStoryboard("Main", "WelcomeViewController");
     if (!welcome) return;
     welcome->setModalPresentationStyle(ui::ModalPresentationStyle::fullScreen);
@@ -317,10 +316,6 @@ void MainViewController::settingsButtonTapped(ui::Button&) {
         delegates->mainViewDelegate = self;
     }
     presentModally(settings);
-}
-
-void MainViewController::restartOnboarding() {
-    // LATER(walkthrough): restart the walkthrough
 }
 
 void MainViewController::infoButtonTapped(ui::Button&) {

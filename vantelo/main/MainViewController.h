@@ -23,6 +23,7 @@
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/CollectionViewDataSource.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/GestureRecognizerDelegate.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutConstraint.h"
@@ -37,6 +38,7 @@
 #include "vantelo/main/LightSourceCarouselLayoutDelegate.h"
 #include "vantelo/main/LightSourceCollectionViewCellDelegate.h"
 #include "vantelo/main/MainViewControllerPaginationDelegate.h"
+#include "vantelo/main/OnboardingStep.h"
 #include "vantelo/main/ReturnedToMainDelegate.h"
 #include "vantelo/main/ShowOnboardingDelegate.h"
 #include "vantelo/main/TooltipView.h"
@@ -50,23 +52,11 @@ namespace vantelo {
 
 class MeasurementPageViewController;
 
-// The steps of the onboarding walkthrough, in order.
-enum class OnboardingStep {
-    NOT_ONBOARDING,
-    WHY_FRONTCAM,
-    REQUEST_CAM_ACCESS,
-    SWIPE_TO_CHANGE_MEASUREMENT,
-    SELECT_LIGHT_SOURCE,
-    SWIPE_TO_SEE_ALL_LIGHT_SOURCES,
-    TAP_TO_ACTIVATE,
-    GREAT_FINISHED,
-    PRO_TIP,
-};
-
 class MainViewController : public ui::ViewController,
                            public MainViewControllerPaginationDelegate,
                            public ReturnedToMainDelegate,
                            public ShowOnboardingDelegate,
+                           public ui::GestureRecognizerDelegate,
                            public TooltipViewDelegate,
                            public ui::CollectionViewDataSource,
                            public ui::ScrollViewDelegate,
@@ -114,9 +104,6 @@ public:
     void holdButtonTouchCancelled(ui::Button& sender);
     void updateHoldState() override;
 
-    // The settings' introduction row, once the settings have closed.
-    void restartOnboarding() override;
-
     // Delegates.
     void measurementPageChanged(MeasurementType type) override;
     void tooltipPrimaryButtonTapped() override;
@@ -143,12 +130,29 @@ public:
     void carouselCenteredIndexChanged(int index) override;
     void lightSourceCellTapped(const std::string& key) override;
 
-    // The walkthrough and the notices (+Overlays).
+    // The walkthrough (+Onboarding).
     void showOnboardingStep(OnboardingStep step);
+    void finishOnboarding();
+    void restartOnboarding() override;
+    void hideTapAndHoldOverlay(ui::GestureRecognizer& recognizer);
+    void hideOnboardingElements();
+    void showProTip();
+    std::shared_ptr<ui::GradientLayer> makeWhyFrontCamGradient(ui::View& panel);
+
+    // The notices, dialogs and overlays (+Overlays).
     void showAppOpenDialog();
+    void showAccessoryPromotion();
+    void showReferAFriendDialog();
+    void presentGetDiffuser(ui::ViewController& presenter);
     void showGuidesTooltipIfNeeded();
+    void showGuidesTooltip();
     void updateDiffuserButton();
+    bool shouldHideDiffuserTooltip() const;
+    void showDiffuserTooltip();
+    void removeDiffuserTooltip();
+    bool gestureRecognizerShouldReceive(ui::GestureRecognizer& recognizer, const ui::Touch& touch) override;
     void updateTouchesDisabledOverlay(bool disabled);
+    void showCamAccessReminder();
 
     void adjustDiffuserButtonSpacing();
     // The diffuser button's distance below the page indicator on this device.
@@ -247,6 +251,18 @@ private:
     bool isMomentaryStep() const;
     bool isLatching() const;
     void releaseEngine();
+    // The walkthrough's layout (+Onboarding).
+    void layOutOnboardingStep(OnboardingStep step, double H, double W, double t);
+    void addWhyFrontCamPictures(double W);
+    void removeWhyFrontCamPictures();
+    void setPanelHeights(double top, double bottom);
+    // Both panels shrink to nothing in `duration` and are hidden once they have.
+    void collapsePanels(double duration);
+    // Undoes what the hold tip did to the screen: its long press, the bottom panel's colour and
+    // touch passing, the disabled buttons.
+    void endProTipOverlay();
+    void animateStep(double topHeight, std::optional<double> bottomHeight,
+                     std::vector<std::shared_ptr<ui::View>> fadeIn);
 
     std::vector<foundation::Observation> observers_;
 };

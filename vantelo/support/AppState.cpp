@@ -8,10 +8,14 @@ namespace vantelo {
 namespace {
 
 std::atomic<bool> holdLatched{false};
+std::atomic<bool> dialogShown{false};
 
 // A new launch (and each test) starts with the latch released, like the shared instances.
 [[maybe_unused]] const bool resetRegistered = [] {
-    foundation::SharedInstances::registerReset([] { holdLatched = false; });
+    foundation::SharedInstances::registerReset([] {
+        holdLatched = false;
+        dialogShown = false;
+    });
     return true;
 }();
 
@@ -20,5 +24,13 @@ std::atomic<bool> holdLatched{false};
 bool AppState::isHoldLatched() { return holdLatched; }
 
 void AppState::setHoldLatched(bool latched) { holdLatched = latched; }
+
+}  // namespace vantelo
+
+namespace vantelo {
+
+bool AppState::appOpenDialogShown() { return dialogShown; }
+
+void AppState::setAppOpenDialogShown(bool shown) { dialogShown = shown; }
 
 }  // namespace vantelo

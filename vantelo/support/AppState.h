@@ -12,6 +12,11 @@ public:
     // clear it, and the pausing screens look at it before they resume measuring.
     static bool isHoldLatched();
     static void setHoldLatched(bool latched);
+
+    // True once an alert screen has loaded in this run; the main screen then shows no further
+    // app-open dialog until the application ends.
+    static bool appOpenDialogShown();
+    static void setAppOpenDialogShown(bool shown);
 };
 
 }  // namespace vantelo
