@@ -1,7 +1,15 @@
 // The main screen's entry points for the walkthrough and for its notices, dialogs and overlays.
 // The touch lock is complete here; the others are called from where the screen's life cycle needs
 // them and do their work once the walkthrough and the notices are built.
+#include <vector>
+
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Screen.h"
+#include "vantelo/main/AccessoryPlacementCrosshairsOverlay.h"
+#include "vantelo/measure/CameraPosition.h"
+#include "vantelo/measure/Core.h"
+#include "vantelo/support/SettingsKeys.h"
 #include "vantelo/services/TouchControlService.h"
 #include "vantelo/main/MainViewController.h"
 
@@ -24,7 +32,14 @@ void MainViewController::updateDiffuserButton() {
 }
 
 void MainViewController::drawAccessoryPlacementIfNeeded() {
-    // LATER(AccessoryPlacementCrosshairsOverlay): the accessory marker in crosshairsOverlayView.
+    for (const auto& marker : std::vector(crosshairsOverlayView->subviews())) marker->removeFromSuperview();
+    const auto builtIn = CameraPosition::defaultFrontCameraPositionOnScreen();
+    const auto stored = CameraPosition::storedFrontCameraPosition(*Core::shared().coreUserDefaults);
+    if (!builtIn && !stored) return;
+    if (Core::shared().diffuser() != Diffuser::ACCESSORY) return;
+    if (!foundation::UserDefaults::standard().boolValue(SettingsKey::accessoryPlacementHelpSeen)) return;
+    crosshairsOverlayView->addSubview(AccessoryPlacementCrosshairsOverlay::make(
+        ui::Color::named("color-orange"), false, true, ui::Screen::main().bounds(), stored ? *stored : *builtIn));
 }
 
 void MainViewController::diffuserButtonTapped(ui::Button&) {

@@ -74,6 +74,9 @@ inline constexpr Key<bool> developerMode{"QDbTVTB2wQ"};
 // ---- The program on Linux ----
 inline constexpr Key<std::string> emulatedDeviceModel{"emulatedDeviceModel"};  // a catalogue name
 
+// ---- The accessory placement screens ----
+inline constexpr Key<bool> accessoryPlacementHelpSeen{"kCWfp4cNa3"};
+
 }  // namespace SettingsKey
 
 }  // namespace vantelo
