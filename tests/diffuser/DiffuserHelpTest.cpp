@@ -27,9 +27,12 @@
 #include "vantelo/diffuser/GetDiffuserViewController.h"
 #include "vantelo/main/InterfaceFiles.h"
 #include "vantelo/main/LetterSpacing.h"
+#include "vantelo/main/MainViewController.h"
 #include "vantelo/main/ReturnedToMainDelegate.h"
 #include "vantelo/measure/Core.h"
 #include "vantelo/support/AppState.h"
+#include "vantelo/support/SettingsKeys.h"
+#include "platform/foundation/UserDefaults.h"
 
 namespace vantelo {
 namespace {
@@ -265,6 +268,29 @@ TEST_F(DiffuserHelpTest, SwipingTurnsThePagesAndFlipsTheButtonOnlyWhenItsTitleCh
     pager->currentIndex = 3;
     tap(*instructions->nextButton);
     EXPECT_FALSE(main->presentedViewController());
+}
+
+// The real main screen opens the notice from its diffuser tooltip and measures again when it closes.
+TEST_F(DiffuserHelpTest, TheMainScreensTooltipOpensTheNoticeAsItsDelegate) {
+    auto& defaults = foundation::UserDefaults::standard();
+    defaults.setBool(SettingsKey::hasAcceptedTerms, true);
+    defaults.setBool(SettingsKey::hasViewedWalkthrough, true);
+    auto mainScreen = ui::Storyboard::named("Main")->instantiate<MainViewController>("MainViewController");
+    window->setRootViewController(mainScreen);
+    env.drain();
+
+    mainScreen->tooltipPrimaryButtonTapped();
+    env.advanceBy(1);
+    auto required = presentedBy<DiffuserRequiredViewController>(*mainScreen);
+    ASSERT_TRUE(required);
+    EXPECT_EQ(required->mainViewDelegate.lock().get(), static_cast<ReturnedToMainDelegate*>(mainScreen.get()));
+    EXPECT_TRUE(Core::shared().onHold);
+    tap(*required->view()->subviews().front());  // the close button
+    env.advanceBy(1);
+    EXPECT_FALSE(mainScreen->presentedViewController());
+    EXPECT_FALSE(Core::shared().onHold) << "measuring again";
+    window->setRootViewController(main);
+    env.drain();
 }
 
 TEST(DiffuserInstructionsTextTest, EveryMarkerBecomesTheRecommendedIcon) {
