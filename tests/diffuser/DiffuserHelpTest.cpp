@@ -128,6 +128,11 @@ TEST_F(DiffuserHelpTest, DoneOnTheLastPageClosesTheWholeChainAndResumesMeasuring
     EXPECT_EQ(instructions->diffuserPageViewController->currentIndex, 3);
     EXPECT_TRUE(contains(text(), "button nextButton: " + localized("generic.done.button"))) << text();
     EXPECT_TRUE(contains(text(), "label headingLabel: " + localized("diffuser_detection.heading"))) << text();
+    auto lastPage = std::dynamic_pointer_cast<DiffuserContentViewController>(
+        instructions->diffuserPageViewController->viewControllers().front());
+    ASSERT_TRUE(lastPage);
+    ASSERT_TRUE(lastPage->contentImageView->image());
+    EXPECT_EQ(lastPage->contentImageView->image()->name(), "diffuser-step-3");
 
     tap(*instructions->nextButton);
     env.advanceBy(2);
@@ -313,6 +318,8 @@ TEST(DiffuserInstructionsTextTest, EveryMarkerBecomesTheRecommendedIcon) {
         for (const auto& run : made.runs()) {
             if (run.attributes.attachment) {
                 EXPECT_EQ(run.attributes.attachment->bounds, (ui::Rect{0, -2, 16, 16}));
+                ASSERT_TRUE(run.attributes.attachment->image);
+                EXPECT_EQ(run.attributes.attachment->image->name(), "diffuser-recommended");
                 runs.push_back("*");
             } else {
                 runs.push_back(run.text);
