@@ -34,6 +34,7 @@
 #include "vantelo/app/FastlaneAppConfiguration.h"
 #include "vantelo/calibration/CalibrationStoryboard.h"
 #include "vantelo/camera/CameraService.h"
+#include "vantelo/diffuser/DiffuserStoryboard.h"
 #include "vantelo/main/InterfaceFiles.h"
 #include "vantelo/main/LetterSpacing.h"
 #include "vantelo/measure/Core.h"
@@ -100,6 +101,7 @@ void connectTheDevice() {
     vantelo::registerInterfaceFiles();
     vantelo::registerCalibrationStoryboard();
     vantelo::registerSettingsStoryboard();
+    vantelo::registerDiffuserStoryboard();
     // A button that leads to a screen not built yet writes a diagnostic line and does nothing.
     ui::setProgrammingErrorsThrow(false);
 }

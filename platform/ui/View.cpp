@@ -170,15 +170,16 @@ void View::insertSubviewBelow(const std::shared_ptr<View>& view, const View& sib
 
 void View::bringSubviewToFront(const View& view) {
     foundation::assertMainQueue("View::bringSubviewToFront");
+    // A copy: moving the view shifts the list under a reference into it.
     for (const auto& subview : subviews_) {
-        if (subview.get() == &view) return insertSubview(subview, subviews_.size());
+        if (subview.get() == &view) return insertSubview(std::shared_ptr<View>(subview), subviews_.size());
     }
 }
 
 void View::sendSubviewToBack(const View& view) {
     foundation::assertMainQueue("View::sendSubviewToBack");
     for (const auto& subview : subviews_) {
-        if (subview.get() == &view) return insertSubview(subview, 0);
+        if (subview.get() == &view) return insertSubview(std::shared_ptr<View>(subview), 0);
     }
 }
 

@@ -204,10 +204,26 @@ TEST_F(FirebaseServiceTest, CameraPositionsOverwriteOnePathPerDevice) {
     auto requests = database.requests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].target, "/%2Fcamera-positions%2Fios%2FiPhone%2014%2F" + id + ".json?print=silent");
-    EXPECT_EQ(requests[0].body, R"json({"x":12.5,"y":300.0,"nativeScale":2.0,"nativeBounds":"(0.0, 0.0, 750.0, 1334.0)"})json");
+    // The model has a built-in position, so the stored one is a fine adjustment of it.
+    EXPECT_EQ(requests[0].body,
+              R"json({"x":12.5,"y":300.0,"nativeScale":2.0,"nativeBounds":"(0.0, 0.0, 750.0, 1334.0)","isMicroAdjusted":true})json");
     EXPECT_EQ(requests[1].target, requests[0].target);
     EXPECT_EQ(database.stored("//camera-positions/ios/iPhone 14/" + id),
-              Json::parse(R"json({"x":40.0,"y":41.25,"nativeScale":2.0,"nativeBounds":"(0.0, 0.0, 750.0, 1334.0)"})json"));
+              Json::parse(R"json({"x":40.0,"y":41.25,"nativeScale":2.0,"nativeBounds":"(0.0, 0.0, 750.0, 1334.0)","isMicroAdjusted":true})json"));
+}
+
+TEST_F(FirebaseServiceTest, OnlyAModelWithABuiltInCameraPositionMarksTheRecordMicroAdjusted) {
+    struct Case {
+        const char* model;
+        bool microAdjusted;
+    };
+    for (const auto& c : {Case{"iPhone 14", true}, Case{"iPhone 15", false}, Case{"iPad Pro (11-inch)", true},
+                          Case{"iPhone SE (2nd generation)", false}}) {
+        device::ModelCatalogue::shared().setCurrent(*device::ModelCatalogue::shared().byDisplayName(c.model));
+        EXPECT_EQ(FirebaseService::cameraPositionRecord(1, 2).contains("isMicroAdjusted"), c.microAdjusted) << c.model;
+    }
+    device::ModelCatalogue::shared().setCurrent(device::ModelCatalogue::simulator(*device::ModelCatalogue::shared().byDisplayName("iPhone 14")));
+    EXPECT_FALSE(FirebaseService::cameraPositionRecord(1, 2).contains("isMicroAdjusted")) << "a simulator has no position";
 }
 
 TEST_F(FirebaseServiceTest, ADeviceWithoutIdentifierUploadsUnderNotAvailable) {

@@ -91,6 +91,18 @@ TEST_F(ViewTest, HierarchyMovesKeepOneSuperviewAndOrder) {
     EXPECT_TRUE(a->subviews().empty());
 }
 
+TEST_F(ViewTest, BringingToFrontAndSendingToBackMoveExactlyThatView) {
+    auto parent = makeView({});
+    auto a = makeView({}), b = makeView({}), c = makeView({});
+    for (const auto& child : {a, b, c}) parent->addSubview(child);
+    parent->bringSubviewToFront(*a);
+    EXPECT_EQ(parent->subviews(), (std::vector<std::shared_ptr<View>>{b, c, a}));
+    parent->sendSubviewToBack(*c);
+    EXPECT_EQ(parent->subviews(), (std::vector<std::shared_ptr<View>>{c, b, a}));
+    parent->bringSubviewToFront(*a);  // already in front
+    EXPECT_EQ(parent->subviews(), (std::vector<std::shared_ptr<View>>{c, b, a}));
+}
+
 TEST_F(ViewTest, AutoresizingFollowsTheSuperviewsSize) {
     auto root = makeView({0, 0, 100, 100});
     auto fill = makeView({0, 0, 100, 100});

@@ -5,6 +5,7 @@
 #include "vantelo/main/AppOpenDialog.h"
 
 #include <string>
+#include <vector>
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -13,14 +14,17 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageResource.h"
 #include "platform/ui/ImpactFeedbackGenerator.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/Touch.h"
+#include "vantelo/main/AccessoryPlacementCrosshairsOverlay.h"
 #include "vantelo/main/AlertScreenViewController.h"
 #include "vantelo/main/DiffuserTooltipView.h"
 #include "vantelo/main/LoadFromNib.h"
 #include "vantelo/main/MainViewController.h"
 #include "vantelo/main/TextTooltipView.h"
 #include "vantelo/main/ViewControllerExtensions.h"
+#include "vantelo/measure/CameraPosition.h"
 #include "vantelo/measure/Core.h"
 #include "vantelo/services/AnalyticsService.h"
 #include "vantelo/services/TouchControlService.h"
@@ -229,7 +233,14 @@ void MainViewController::diffuserButtonTapped(ui::Button&) {
 // The accessory marker ------------------------------------------------------------------------------------
 
 void MainViewController::drawAccessoryPlacementIfNeeded() {
-    // LATER(AccessoryPlacementCrosshairsOverlay): the accessory marker in crosshairsOverlayView.
+    for (const auto& marker : std::vector(crosshairsOverlayView->subviews())) marker->removeFromSuperview();
+    const auto builtIn = CameraPosition::defaultFrontCameraPositionOnScreen();
+    const auto stored = CameraPosition::storedFrontCameraPosition(*Core::shared().coreUserDefaults);
+    if (!builtIn && !stored) return;
+    if (Core::shared().diffuser() != Diffuser::ACCESSORY) return;
+    if (!foundation::UserDefaults::standard().boolValue(SettingsKey::accessoryPlacementHelpSeen)) return;
+    crosshairsOverlayView->addSubview(AccessoryPlacementCrosshairsOverlay::make(
+        ui::Color::named("color-orange"), false, true, ui::Screen::main().bounds(), stored ? *stored : *builtIn));
 }
 
 // The touch lock ------------------------------------------------------------------------------------------

@@ -28,6 +28,8 @@
 #include "vantelo/support/SettingsKeys.h"
 #include "vantelo/main/MeasurementPageViewController.h"
 #include "vantelo/main/SettingsDelegates.h"
+#include "vantelo/main/OpenedByMainScreen.h"
+#include "platform/foundation/WeakFrom.h"
 
 namespace vantelo {
 namespace {
@@ -331,8 +333,11 @@ void MainViewController::developerButtonTapped(ui::Button&) { presentDeveloperSc
 
 void MainViewController::tooltipPrimaryButtonTapped() {
     holdButton->cancelTracking();
-    // LATER(DiffuserRequiredViewController): mainViewDelegate := this screen.
-    presentModally(screenFromStoryboard("Diffuser", "DiffuserRequiredViewController"));
+    auto notice = screenFromStoryboard("Diffuser", "DiffuserRequiredViewController");
+    if (auto opened = std::dynamic_pointer_cast<OpenedByMainScreen>(notice)) {
+        opened->setMainViewDelegate(std::weak_ptr<ReturnedToMainDelegate>(foundation::weakFrom(this)));
+    }
+    presentModally(notice);
 }
 
 // Measurement information overlay ---------------------------------------------------------------

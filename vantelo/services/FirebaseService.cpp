@@ -6,6 +6,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NumberText.h"
 #include "platform/ui/Screen.h"
+#include "vantelo/measure/CameraPosition.h"
 #include "vantelo/services/Configuration.h"
 #include "vantelo/services/DeviceService.h"
 
@@ -42,10 +43,6 @@ bool isHttpRoot(const std::string& baseURL) {
     return (baseURL.rfind("https://", 0) == 0 && baseURL.size() > 8) ||
            (baseURL.rfind("http://", 0) == 0 && baseURL.size() > 7);
 }
-
-// The built-in front-camera position of the current model, as the crosshairs screens know it.
-// Those positions arrive with the camera-position screens; until then no model has one.
-bool hasDefaultFrontCameraPosition() { return false; }
 
 }  // namespace
 
@@ -119,7 +116,7 @@ FirebaseService::Record FirebaseService::cameraPositionRecord(double x, double y
     record["nativeBounds"] = "(" + foundation::describe(bounds.origin.x) + ", " + foundation::describe(bounds.origin.y) +
                              ", " + foundation::describe(bounds.size.width) + ", " +
                              foundation::describe(bounds.size.height) + ")";
-    if (hasDefaultFrontCameraPosition()) record["isMicroAdjusted"] = true;
+    if (CameraPosition::defaultFrontCameraPosition()) record["isMicroAdjusted"] = true;
     return record;
 }
 

@@ -74,7 +74,7 @@ inline constexpr Key<bool> developerMode{"QDbTVTB2wQ"};
 // ---- The program on Linux ----
 inline constexpr Key<std::string> emulatedDeviceModel{"emulatedDeviceModel"};  // a catalogue name
 
-// ---- The settings screen (`SettingsViewController`) ----
+// ---- The settings screen and the accessory placement screens ----
 // Whether the accessory-placement help was seen (its row shows a badge until then).
 inline constexpr Key<bool> accessoryPlacementHelpSeen{"kCWfp4cNa3"};
 

@@ -1,0 +1,296 @@
+#include "vantelo/diffuser/DiffuserStoryboard.h"
+
+#include <memory>
+#include <string>
+
+#include "platform/foundation/WeakFrom.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Layer.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Storyboard.h"
+#include "vantelo/diffuser/AdjustCrosshairsViewController.h"
+#include "vantelo/diffuser/DiffuserContentViewController.h"
+#include "vantelo/diffuser/DiffuserInstructionsPageViewController.h"
+#include "vantelo/diffuser/DiffuserInstructionsViewController.h"
+#include "vantelo/diffuser/DiffuserRequiredViewController.h"
+#include "vantelo/diffuser/GetDiffuserViewController.h"
+#include "vantelo/diffuser/PlaceAccessoryViewController.h"
+
+namespace vantelo {
+namespace {
+
+using ui::AutoresizingMask;
+using ui::Rect;
+
+constexpr unsigned kWide = AutoresizingMask::flexibleWidth;
+constexpr unsigned kFill = AutoresizingMask::flexibleWidth | AutoresizingMask::flexibleHeight;
+constexpr unsigned kBottom = kWide | AutoresizingMask::flexibleTopMargin;
+constexpr double kMargin = 24;         // points
+constexpr double kButtonHeight = 52;   // points
+constexpr double kPictureHeight = 180; // points
+
+const ui::Font kHeadingFont("SourceSerifPro-Semibold", 26);
+const ui::Font kTitleFont("NunitoSans-Bold", 18);
+const ui::Font kBodyFont("NunitoSans-Regular", 16);
+const ui::Font kSmallFont("NunitoSans-SemiBold", 13);
+
+template <typename T>
+std::shared_ptr<T> add(ui::View& parent, std::shared_ptr<T> child, Rect frame, unsigned mask = kWide) {
+    child->setFrame(frame);
+    child->setAutoresizingMask(mask);
+    parent.addSubview(child);
+    return child;
+}
+
+std::shared_ptr<ui::Label> text(const ui::Font& font, int lines = 0) {
+    auto made = std::make_shared<ui::Label>();
+    made->setFont(font);
+    made->setTextColor(ui::Color::whiteColor());
+    made->setNumberOfLines(lines);
+    return made;
+}
+
+template <typename T>
+std::shared_ptr<ui::Button> button(ui::View& parent, Rect frame, const std::shared_ptr<T>& screen,
+                                   void (T::*action)(ui::Button&), unsigned mask = kBottom) {
+    auto made = add(parent, std::make_shared<ui::Button>(), frame, mask);
+    made->setTitleColor(ui::Color::whiteColor(), ui::ControlState::normal);
+    made->layer().setCornerRadius(8);
+    made->addTarget(screen, action, ui::ControlEvents::touchUpInside);
+    return made;
+}
+
+template <typename T>
+std::shared_ptr<ui::Button> primary(ui::View& parent, Rect frame, const std::shared_ptr<T>& screen,
+                                    void (T::*action)(ui::Button&)) {
+    auto made = button(parent, frame, screen, action);
+    made->setBackgroundColor(ui::Color::named("color-button"));
+    return made;
+}
+
+template <typename T>
+std::shared_ptr<ui::Button> secondary(ui::View& parent, Rect frame, const std::shared_ptr<T>& screen,
+                                      void (T::*action)(ui::Button&)) {
+    auto made = button(parent, frame, screen, action);
+    made->layer().setBorderWidth(1);
+    return made;
+}
+
+// The close button in the top right corner of `root`.
+template <typename T>
+void addCloseButton(ui::View& root, T& screen, void (T::*close)(ui::Button&)) {
+    auto closeButton = button(root, {root.bounds().width() - 60, 16, 44, 44}, foundation::sharedFrom(&screen), close,
+                              AutoresizingMask::flexibleLeftMargin);
+    closeButton->setOutletName("closeButton");
+    closeButton->setTitle("✕", ui::ControlState::normal);
+}
+
+std::shared_ptr<ui::View> blackRoot() {
+    auto root = std::make_shared<ui::View>(ui::Screen::main().bounds());
+    root->setBackgroundColor(ui::Color::blackColor());
+    return root;
+}
+
+// A screen's root view with the close button in its top right corner.
+template <typename T>
+std::shared_ptr<ui::View> screenRoot(T& screen, void (T::*close)(ui::Button&)) {
+    auto root = blackRoot();
+    addCloseButton(*root, screen, close);
+    return root;
+}
+
+// The diffuser help ---------------------------------------------------------------------------
+
+std::shared_ptr<ui::View> buildRequired(DiffuserRequiredViewController& screen) {
+    const Rect bounds = ui::Screen::main().bounds();
+    const double W = bounds.width(), H = bounds.height(), inner = W - 2 * kMargin;
+    auto self = foundation::sharedFrom(&screen);
+    auto root = screenRoot(screen, &DiffuserRequiredViewController::closeButtonTapped);
+
+    // The picture hangs from the middle of the screen; short screens lift it by its constraint.
+    auto picture = std::make_shared<ui::ImageView>();
+    picture->setImage(ui::Image::named("icon-diffuser"));
+    picture->setContentMode(ui::ContentMode::scaleAspectFit);
+    picture->setTranslatesAutoresizingMaskIntoConstraints(false);
+    root->addSubview(picture);
+    auto bottom = screen.imageConstraintBottom.connect(picture->bottomAnchor().constraintEqualTo(root->centerYAnchor(), 0));
+    root->addConstraints({picture->leftAnchor().constraintEqualTo(root->leftAnchor(), kMargin),
+                          picture->widthAnchor().constraintEqualToConstant(inner),
+                          picture->heightAnchor().constraintEqualToConstant(kPictureHeight), bottom});
+
+    screen.headingLabel.connect(add(*root, text(kHeadingFont, 2), {kMargin, H / 2 + 16, inner, 64}));
+    screen.upperParagraphLabel.connect(add(*root, text(kBodyFont), {kMargin, H / 2 + 88, inner, 72}));
+    screen.lowerParagraphLabel.connect(add(*root, text(kBodyFont), {kMargin, H / 2 + 168, inner, 72}));
+    screen.getDiffuserButton.connect(primary(*root, {kMargin, H - 148, inner, kButtonHeight}, self,
+                                             &DiffuserRequiredViewController::getDiffuserButtonTapped));
+    screen.learnMoreButton.connect(secondary(*root, {kMargin, H - 84, inner, kButtonHeight}, self,
+                                             &DiffuserRequiredViewController::learnMoreButtonTapped));
+    return root;
+}
+
+// An option card: highlight, title, benefit rows and its button.
+struct Card {
+    std::shared_ptr<ui::View> view;
+    std::shared_ptr<ui::Label> highlight, title;
+    std::shared_ptr<ui::StackView> benefits;
+    std::shared_ptr<ui::Button> button;
+};
+
+template <typename Action>
+Card card(double width, const std::shared_ptr<GetDiffuserViewController>& screen, Action action) {
+    constexpr double kPadding = 16;
+    const double inner = width - 2 * kPadding;
+    Card made;
+    made.view = std::make_shared<ui::View>(Rect{0, 0, width, 236});
+    made.view->setBackgroundColor(ui::Color::white(1, 0.12));
+    made.view->layer().setCornerRadius(12);
+    made.highlight = add(*made.view, text(kSmallFont, 1), {kPadding, 12, inner, 18});
+    made.title = add(*made.view, text(kTitleFont, 1), {kPadding, 32, inner, 24});
+    made.benefits = add(*made.view, std::make_shared<ui::StackView>(), {kPadding, 64, inner, 104});
+    made.benefits->setAxis(ui::StackView::Axis::vertical);
+    made.benefits->setSpacing(4);
+    made.button = primary(*made.view, {kPadding, 176, inner, 44}, screen, action);
+    return made;
+}
+
+std::shared_ptr<ui::View> buildGetDiffuser(GetDiffuserViewController& screen) {
+    const Rect bounds = ui::Screen::main().bounds();
+    const double W = bounds.width(), inner = W - 2 * kMargin;
+    auto self = foundation::sharedFrom(&screen);
+    auto root = screenRoot(screen, &GetDiffuserViewController::closeButtonTapped);
+    screen.headingLabel.connect(add(*root, text(kHeadingFont, 2), {kMargin, 64, inner, 64}));
+    screen.upperParagraphLabel.connect(add(*root, text(kBodyFont), {kMargin, 132, inner, 48}));
+
+    auto options = screen.optionsStackView.connect(add(*root, std::make_shared<ui::StackView>(), {kMargin, 188, inner, 488}));
+    options->setAxis(ui::StackView::Axis::vertical);
+    options->setSpacing(16);
+    auto accessory = card(inner, self, &GetDiffuserViewController::accessoryButtonTapped);
+    screen.accessoryCard.connect(accessory.view);
+    screen.accessoryBorderView.connect(accessory.view);
+    screen.accessoryHighlightLabel.connect(accessory.highlight);
+    screen.accessoryTitleLabel.connect(accessory.title);
+    screen.accessoryBenefitStack.connect(accessory.benefits);
+    screen.accessoryButton.connect(accessory.button);
+    auto paper = card(inner, self, &GetDiffuserViewController::paperButtonTapped);
+    paper.button->setBackgroundColor(std::nullopt);
+    paper.button->layer().setBorderWidth(1);
+    screen.paperCard.connect(paper.view);
+    screen.paperHighlight.connect(paper.highlight);
+    screen.paperHighlightLabel.connect(paper.highlight);
+    screen.paperTitleLabel.connect(paper.title);
+    screen.paperBenefitStack.connect(paper.benefits);
+    screen.paperButton.connect(paper.button);
+    options->addArrangedSubview(accessory.view);
+    options->addArrangedSubview(paper.view);
+
+    screen.lowerParagraphLabel.connect(add(*root, text(kBodyFont), {kMargin, 684, inner, 48}, kBottom));
+    screen.outletsConnected();
+    return root;
+}
+
+std::shared_ptr<ui::View> buildInstructions(DiffuserInstructionsViewController& screen) {
+    const Rect bounds = ui::Screen::main().bounds();
+    const double W = bounds.width(), H = bounds.height(), inner = W - 2 * kMargin;
+    auto self = foundation::sharedFrom(&screen);
+    auto root = screenRoot(screen, &DiffuserInstructionsViewController::closeButtonTapped);
+    auto container = add(*root, std::make_shared<ui::View>(), {0, 64, W, H - 64 - 140}, kFill);
+    auto dots = screen.pageControl.connect(add(*root, std::make_shared<ui::PageControl>(), {kMargin, H - 132, inner, 28}, kBottom));
+    dots->setNumberOfPages(4);
+    auto next = screen.nextButton.connect(
+        primary(*root, {kMargin, H - 92, inner, kButtonHeight}, self, &DiffuserInstructionsViewController::nextButtonTapped));
+    next->layer().setCornerRadius(24);
+    next->setClipsToBounds(true);
+
+    auto pager = ui::Storyboard::named("Diffuser")->instantiate<DiffuserInstructionsPageViewController>(
+        "DiffuserInstructionsPageViewController");
+    screen.performEmbedSegue(DiffuserInstructionsViewController::embedPagerSegue, pager, container);
+    return root;
+}
+
+std::shared_ptr<ui::View> buildPager(DiffuserInstructionsPageViewController&) {
+    const Rect bounds = ui::Screen::main().bounds();
+    return std::make_shared<ui::View>(Rect{0, 0, bounds.width(), bounds.height() - 204});
+}
+
+std::shared_ptr<ui::View> buildContent(DiffuserContentViewController& page) {
+    const Rect bounds = ui::Screen::main().bounds();
+    const double W = bounds.width(), inner = W - 2 * kMargin;
+    auto root = std::make_shared<ui::View>(Rect{0, 0, W, bounds.height() - 204});
+    page.headingLabel.connect(add(*root, text(kHeadingFont, 2), {kMargin, 0, inner, 64}));
+    page.subheadingLabel.connect(add(*root, text(kTitleFont, 2), {kMargin, 72, inner, 48}));
+    auto picture = page.contentImageView.connect(add(*root, std::make_shared<ui::ImageView>(), {kMargin, 128, inner, 160}));
+    picture->setContentMode(ui::ContentMode::scaleAspectFit);
+    page.textLabel.connect(add(*root, text(kBodyFont), {kMargin, 296, inner, 200}));
+    return root;
+}
+
+// The accessory placement ---------------------------------------------------------------------
+
+// The video area along the top and the container of the crosshairs over the whole screen, whose
+// origin is the screen's, as the crosshairs' positions need.
+std::shared_ptr<ui::View> placementRoot(ui::View& root, ui::Outlet<ui::View>& videoView, ui::Outlet<ui::View>& overlayView) {
+    const Rect bounds = ui::Screen::main().bounds();
+    videoView.connect(add(root, std::make_shared<ui::View>(), {0, 64, bounds.width(), bounds.height() * 0.35}));
+    auto overlay = overlayView.connect(add(root, std::make_shared<ui::View>(), bounds, kFill));
+    return overlay;
+}
+
+std::shared_ptr<ui::View> buildPlaceAccessory(PlaceAccessoryViewController& screen) {
+    const Rect bounds = ui::Screen::main().bounds();
+    const double W = bounds.width(), H = bounds.height(), inner = W - 2 * kMargin;
+    auto self = foundation::sharedFrom(&screen);
+    auto root = blackRoot();
+    auto overlay = placementRoot(*root, screen.videoView, screen.crosshairsOverlayView);
+    overlay->setUserInteractionEnabled(false);  // the crosshairs are fixed here
+    screen.titleLabel.connect(add(*root, text(kHeadingFont, 2), {kMargin, 64 + H * 0.35 + 8, inner, 64}));
+    screen.textLabel.connect(add(*root, text(kBodyFont), {kMargin, 64 + H * 0.35 + 80, inner, 140}));
+    screen.primaryButton.connect(
+        primary(*root, {kMargin, H - 148, inner, kButtonHeight}, self, &PlaceAccessoryViewController::primaryButtonTapped));
+    screen.secondaryButton.connect(
+        secondary(*root, {kMargin, H - 84, inner, kButtonHeight}, self, &PlaceAccessoryViewController::secondaryButtonTapped));
+    // Last, so that it lies above the crosshairs' container.
+    addCloseButton(*root, screen, &PlaceAccessoryViewController::closeButtonTapped);
+    return root;
+}
+
+std::shared_ptr<ui::View> buildAdjustCrosshairs(AdjustCrosshairsViewController& screen) {
+    const Rect bounds = ui::Screen::main().bounds();
+    const double W = bounds.width(), H = bounds.height(), inner = W - 2 * kMargin;
+    auto self = foundation::sharedFrom(&screen);
+    auto root = blackRoot();
+    screen.titleLabel.connect(add(*root, text(kHeadingFont, 2), {kMargin, 64 + H * 0.35 + 8, inner, 64}));
+    screen.textLabel.connect(add(*root, text(kBodyFont), {kMargin, 64 + H * 0.35 + 80, inner, 96}));
+    screen.whichOneIsTheFrontCameraButton.connect(button(*root, {kMargin, H - 204, inner, 40}, self,
+                                                         &AdjustCrosshairsViewController::whichOneIsTheFrontCameraTapped));
+    // The crosshairs take the touches that no button takes: the buttons lie above them.
+    placementRoot(*root, screen.videoView, screen.crosshairsOverlayView);
+    for (const auto& view : {screen.titleLabel.get(), screen.textLabel.get()}) view->setUserInteractionEnabled(false);
+    root->bringSubviewToFront(*screen.whichOneIsTheFrontCameraButton);
+    screen.doneButton.connect(
+        primary(*root, {kMargin, H - 148, inner, kButtonHeight}, self, &AdjustCrosshairsViewController::doneButtonTapped));
+    auto reset = screen.resetButton.connect(
+        secondary(*root, {kMargin, H - 84, inner, kButtonHeight}, self, &AdjustCrosshairsViewController::resetButtonTapped));
+    reset->layer().setBorderWidth(1);
+    addCloseButton(*root, screen, &AdjustCrosshairsViewController::closeButtonTapped);
+    return root;
+}
+
+}  // namespace
+
+void registerDiffuserStoryboard() {
+    using ui::Storyboard;
+    Storyboard::registerScene<DiffuserRequiredViewController>("Diffuser", "DiffuserRequiredViewController", &buildRequired);
+    Storyboard::registerScene<GetDiffuserViewController>("Diffuser", "GetDiffuserViewController", &buildGetDiffuser);
+    Storyboard::registerScene<DiffuserInstructionsViewController>("Diffuser", "DiffuserInstructionsViewController",
+                                                                  &buildInstructions);
+    Storyboard::registerScene<DiffuserInstructionsPageViewController>("Diffuser", "DiffuserInstructionsPageViewController",
+                                                                      &buildPager);
+    Storyboard::registerScene<DiffuserContentViewController>("Diffuser", "DiffuserContentViewController", &buildContent);
+    Storyboard::registerScene<PlaceAccessoryViewController>("Settings", "PlaceAccessoryViewController", &buildPlaceAccessory);
+    Storyboard::registerScene<AdjustCrosshairsViewController>("Settings", "AdjustCrosshairsViewController",
+                                                              &buildAdjustCrosshairs);
+}
+
+}  // namespace vantelo
