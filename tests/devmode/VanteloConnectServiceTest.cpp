@@ -119,7 +119,7 @@ protected:
         service->confirmConnectId(id);
         ASSERT_EQ(service->connectionState(), State::CONNECTING);
         ASSERT_TRUE(runUntil([&] { return service->connectionState() == State::CONNECTED; }));
-        ASSERT_TRUE(server.waitForMessages(server.messages().size() + (server.messages().empty() ? 1 : 0)));
+        ASSERT_TRUE(server.waitForMessages(1)) << "the status of an accepted connection";
     }
 
     // Sends one command and returns the binary messages the device sent for it: the echo, the
@@ -296,9 +296,10 @@ TEST_F(RemoteControlSessionTest, AnswersEveryCommandAsTheProtocolSays) {
 
     // A run that ends later answers then, and the status counts the series' entries.
     logger->entries = 3;
+    const auto before = server.messages().size();
     logger->completion(true);
-    ASSERT_TRUE(server.waitForMessages(server.messages().size() + 1));
-    EXPECT_EQ(server.messages().back(), (Message{false, "log-ready timeout \u26a0\ufe0f"}));
+    ASSERT_TRUE(server.waitForMessages(before + 1));
+    EXPECT_EQ(server.messages()[before], (Message{false, "log-ready timeout \u26a0\ufe0f"}));
     core.refLux = -0.0;
     const auto ready = command("IS-READY-TO-LOG", 1);
     EXPECT_EQ(ready[1], (Message{false, "log-ready"}));
