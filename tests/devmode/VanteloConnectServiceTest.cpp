@@ -565,6 +565,27 @@ TEST_F(RemoteControlLinkTest, TwoAcceptedConnectionsLeaveOneLiveDataObserverAndO
     service->disconnect();
 }
 
+TEST_F(RemoteControlLinkTest, AnUploadThatEndsAfterTheLinkDroppedAnswersNoLink) {
+    auto logger = std::make_shared<RecordingSeriesLogger>();
+    logger->entries = 1;
+    service->seriesLogger = logger;
+    service->confirmConnectId("1");
+    latest().emit(Kind::connected);
+    env.drain();
+    const std::weak_ptr<WebSocket> asking = service->socket;
+    service->confirmConnectId("1");
+    latest().emit(Kind::connected);
+    env.drain();
+    made[0]->writes.clear();
+    latest().writes.clear();
+    service->handleUploadResponse(response(204), std::nullopt, asking);
+    EXPECT_TRUE(made[0]->writes.empty());
+    ASSERT_EQ(latest().writes.size(), 1u) << "the reply never goes to a newer link";
+    EXPECT_EQ(latest().writes[0].second.rfind("{\"heartbeat\":", 0), 0u);
+    EXPECT_EQ(logger->clears, 1) << "the series was stored all the same";
+    service->disconnect();
+}
+
 TEST_F(RemoteControlLinkTest, LiveDataGoesOutOnlyWhileConnected) {
     service->confirmConnectId("1");
     Core::shared().notifications.post(NotificationName::coreUpdatedCustomFps, 0);
