@@ -77,6 +77,8 @@ inline constexpr Key<std::string> emulatedDeviceModel{"emulatedDeviceModel"};  /
 // ---- The settings screen and the accessory placement screens ----
 // Whether the accessory-placement help was seen (its row shows a badge until then).
 inline constexpr Key<bool> accessoryPlacementHelpSeen{"kCWfp4cNa3"};
+// ---- The developer screen's remote control (`VanteloConnectService`) ----
+inline constexpr Key<std::string> lastConnectId{"Mh3OfaVYkQ"};  // the last connect ID the server accepted
 
 }  // namespace SettingsKey
 
