@@ -82,16 +82,24 @@ void CentralManager::connect(const std::shared_ptr<Peripheral>& peripheral) {
     }
     if (peripheral->state() != PeripheralState::disconnected) return;
     peripheral->setState(PeripheralState::connecting);
+    auto& device = peripheral->device();
+    if (!Radio::shared().isInRange(device) || !device.acceptsConnections()) {
+        // A connection fails only after the radio gave up trying, never at once: a client that
+        // tries again on failure then retries at the radio's pace, not in a busy loop.
+        foundation::DispatchQueue::main().asyncAfter(CONNECT_FAILURE_SECONDS, [weak = weak_from_this(), peripheral] {
+            auto self = weak.lock();
+            if (!self || peripheral->state() != PeripheralState::connecting) return;
+            peripheral->setState(PeripheralState::disconnected);
+            if (auto delegate = self->delegate_.lock()) {
+                delegate->centralManagerDidFailToConnect(*self, peripheral, Error{14, "Peer removed pairing information"});
+            }
+        });
+        return;
+    }
     later([peripheral](CentralManager& self, CentralManagerDelegate& delegate) {
         if (peripheral->state() != PeripheralState::connecting) return;
-        auto& device = peripheral->device();
-        if (!Radio::shared().isInRange(device) || !device.acceptsConnections()) {
-            peripheral->setState(PeripheralState::disconnected);
-            delegate.centralManagerDidFailToConnect(self, peripheral, Error{14, "Peer removed pairing information"});
-            return;
-        }
         peripheral->setState(PeripheralState::connected);
-        device.link(peripheral);
+        peripheral->device().link(peripheral);
         delegate.centralManagerDidConnect(self, peripheral);
     });
 }

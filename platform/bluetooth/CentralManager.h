@@ -24,6 +24,9 @@ class CentralManager : public std::enable_shared_from_this<CentralManager> {
     };
 
 public:
+    // How long a connection to a device that refuses it, or is out of range, takes to fail.
+    static constexpr double CONNECT_FAILURE_SECONDS = 1.0;
+
     static std::shared_ptr<CentralManager> make(std::weak_ptr<CentralManagerDelegate> delegate);
     CentralManager(Passkey, std::weak_ptr<CentralManagerDelegate> delegate);
     CentralManager(const CentralManager&) = delete;

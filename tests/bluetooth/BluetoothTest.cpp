@@ -134,10 +134,12 @@ TEST_F(BluetoothTest, AFailedConnectionIsReported) {
     meter->setAcceptsConnections(false);
     central->connect(found);
     env.drain();
+    EXPECT_EQ(recorder->events.size(), 1u) << "not at once";
+    env.advanceBy(CentralManager::CONNECT_FAILURE_SECONDS);
     meter->setAcceptsConnections(true);
     Radio::shared().removeDevice(*meter);
     central->connect(found);
-    env.drain();
+    env.advanceBy(CentralManager::CONNECT_FAILURE_SECONDS);
     EXPECT_EQ(recorder->events, (std::vector<std::string>{"discover:LUX METER", "fail:error", "fail:error"}));
     EXPECT_EQ(found->state(), PeripheralState::disconnected);
 }
