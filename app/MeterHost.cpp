@@ -19,6 +19,8 @@
 #include "platform/av/FrameSourceError.h"
 #include "platform/av/RecordedFrameSource.h"
 #include "platform/av/SpeechSynthesizer.h"
+#include "platform/bluetooth/LuxMeterSimulator.h"
+#include "platform/bluetooth/Radio.h"
 #include "platform/device/ModelCatalogue.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/ProcessInfo.h"
@@ -33,6 +35,7 @@
 #include "vantelo/app/AppDelegate.h"
 #include "vantelo/app/FastlaneAppConfiguration.h"
 #include "vantelo/camera/CameraService.h"
+#include "vantelo/devmode/DeveloperModeStoryboard.h"
 #include "vantelo/main/InterfaceFiles.h"
 #include "vantelo/main/LetterSpacing.h"
 #include "vantelo/measure/Core.h"
@@ -96,6 +99,7 @@ void connectTheDevice() {
     }
     vantelo::installInterfaceExtensions();
     vantelo::registerInterfaceFiles();
+    vantelo::registerDeveloperModeStoryboard();
     // A button that leads to a screen not built yet writes a diagnostic line and does nothing.
     ui::setProgrammingErrorsThrow(false);
 }
@@ -169,6 +173,14 @@ bool MeterHost::prepare() {
     if (auto error = applyEmulatedDevice(options_.deviceName)) {
         finish(badInput, *error);
         return false;
+    }
+
+    if (options_.luxMeterSimLux) {
+        // There is no Bluetooth radio behind the program: the simulated one is switched on with
+        // the meter in range.
+        auto& radio = bluetooth::Radio::shared();
+        radio.setState(bluetooth::ManagerState::poweredOn);
+        radio.addDevice(std::make_shared<bluetooth::LuxMeterSimulator>(*options_.luxMeterSimLux));
     }
 
     const auto framesFile = options_.framesFile.value_or(foundation::resourcesDirectory() / "demo" / "sequence.json");
