@@ -17,6 +17,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "vantelo/devmode/CoreLog.h"
 #include "vantelo/devmode/CoreLogger.h"
+#include "vantelo/devmode/VanteloConnectService.h"
 #include "vantelo/measure/Core.h"
 #include "vantelo/support/NotificationName.h"
 
@@ -168,7 +169,7 @@ TEST_F(CoreLoggerTest, AMissingReferenceIsSampledAsNaNAndTheRunTimesOut) {
 TEST_F(CoreLoggerTest, ClearingTheLogStopsSampling) {
     start();
     second();
-    logger().clearLog();
+    logger().clearSeries();
     EXPECT_FALSE(logger().coreLog);
     EXPECT_EQ(Core::shared().notifications.observerCount(), 0u);
     second();
@@ -221,29 +222,27 @@ protected:
     test::ScopedEnvironmentVariable root{"VANTELO_DATABASE_SERIES_ROOT", database.root()};
 };
 
-TEST_F(CoreLogUploadTest, TheSeriesIsPutAtItsDatedPathUnderTheSeriesRoot) {
+TEST_F(CoreLogUploadTest, TheUploadCommandPutsTheSeriesAtItsDatedPathAndEndsIt) {
     start();
     for (int step = 0; step < 6; ++step) second();
     auto series = logger().coreLog;
-    series->setup = "not set by upload cmd!";
     series->entries[1].refLux = NaN;
-    EXPECT_EQ(series->databasePath("iPhone 14"), "measurements/2024-05-01/iPhone 14 14:03:22");
-    std::optional<int> status;
-    series->upload([&](auto, auto response, auto error) {
-        EXPECT_FALSE(error);
-        if (response) status = response->statusCode;
-    });
+    auto& remote = VanteloConnectService::shared();
+    remote.seriesLogger = CoreLogger::sharedPointer();
+    remote.uploadCoreLog(std::nullopt);
     ASSERT_TRUE(foundation::URLSession::shared().waitUntilIdle(10));
     env.drain();
-    EXPECT_EQ(status, 204);
     const auto requests = database.requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].method, "PUT");
     EXPECT_EQ(requests[0].target, "/measurements%2F2024-05-01%2FiPhone%2014%2014:03:22.json?print=silent");
     const auto stored = database.stored("/measurements/2024-05-01/iPhone 14 14:03:22");
     ASSERT_TRUE(stored);
-    EXPECT_EQ(*stored, Json(series->toDictionary()));
-    EXPECT_EQ((*stored)["entries"][1]["refLux"], "nan");
+    EXPECT_EQ((*stored)["setup"], "not set by upload cmd!");
+    EXPECT_EQ((*stored)["entries"].size(), 3u);
+    EXPECT_EQ((*stored)["entries"][1]["refLux"], "nan") << "a missing mean is written, not refused";
+    EXPECT_FALSE(logger().coreLog) << "a stored series is dropped";
+    EXPECT_EQ(Core::shared().notifications.observerCount(), 0u) << "and the logger stops listening";
 }
 
 }  // namespace

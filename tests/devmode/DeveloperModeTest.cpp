@@ -11,6 +11,7 @@
 
 #include "platform/bluetooth/LuxMeterSimulator.h"
 #include "platform/bluetooth/Radio.h"
+#include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/HapticRecorder.h"
 #include "platform/ui/ModalPresentationStyle.h"
@@ -19,10 +20,12 @@
 #include "platform/ui/TextSnapshot.h"
 #include "platform/ui/Window.h"
 #include "tests/support/TestEnvironment.h"
+#include "vantelo/devmode/CoreLogger.h"
 #include "vantelo/devmode/DeveloperModeStoryboard.h"
 #include "vantelo/devmode/DeveloperModeTexts.h"
 #include "vantelo/devmode/DeveloperModeViewController.h"
 #include "vantelo/devmode/HiokiBluetoothService.h"
+#include "vantelo/devmode/VanteloConnectService.h"
 #include "vantelo/main/InterfaceFiles.h"
 #include "vantelo/main/LetterSpacing.h"
 #include "vantelo/main/ViewControllerExtensions.h"
@@ -184,6 +187,7 @@ TEST_F(DeveloperModeTest, LeavingStopsTheRefreshAndLeavesCameraHoldAndIdleTimer)
     EXPECT_FALSE(root->presentedViewController());
     auto& core = Core::shared();
     EXPECT_FALSE(core.developerMode);
+    EXPECT_EQ(VanteloConnectService::shared().connectionState(), VanteloConnectState::READY) << "the link ends";
     EXPECT_TRUE(ui::Application::shared().isIdleTimerDisabled());
     screen->measurementValueLabel->setText("left");
     core.lux = 1;
@@ -201,6 +205,47 @@ TEST_F(DeveloperModeTest, TheHoldButtonHoldsAndReleases) {
     EXPECT_FALSE(Core::shared().onHold);
     EXPECT_EQ(screen->holdButton->backgroundColor(), ui::Color::lightGrayColor());
     EXPECT_EQ(ui::HapticRecorder::shared().events().size(), 0u) << "no haptic for the hold";
+}
+
+TEST_F(DeveloperModeTest, TheScreenServesTheRemoteControl) {
+    open();
+    auto& remote = VanteloConnectService::shared();
+    EXPECT_EQ(remote.developerModeDelegate, std::static_pointer_cast<DeveloperModeDelegate>(screen));
+    EXPECT_EQ(remote.luxMeter, std::static_pointer_cast<ReferenceLuxMeter>(HiokiBluetoothService::sharedPointer()));
+    EXPECT_EQ(remote.seriesLogger, std::static_pointer_cast<MeasurementSeriesLogger>(CoreLogger::sharedPointer()));
+    remote.setState(VanteloConnectState::CONNECTING);
+    EXPECT_EQ(screen->connectButton->currentTitle(), "Connecting \u2026");
+    remote.connectId = "42";
+    remote.setState(VanteloConnectState::CONNECTED);
+    EXPECT_EQ(screen->connectButton->currentTitle(), "✅ 42 ✅");
+    remote.setState(VanteloConnectState::READY);
+    window->tap(*screen->connectButton);
+    env.advanceBy(1);
+    auto alert = std::dynamic_pointer_cast<ui::AlertController>(screen->presentedViewController());
+    ASSERT_TRUE(alert) << "the connect-ID entry over the screen";
+    EXPECT_EQ(alert->title(), "Vantelo Connect");
+    EXPECT_TRUE(Core::shared().developerMode) << "an alert over the screen does not leave it";
+    screen->dismiss(false);
+    env.advanceBy(1);
+}
+
+TEST_F(DeveloperModeTest, ACoverTurnedOffForGoodIgnoresTaps) {
+    open();
+    auto& remote = VanteloConnectService::shared();
+    remote.setScreenBrightness(0);
+    env.drain();
+    EXPECT_FALSE(screen->blackoutView->isHidden());
+    EXPECT_TRUE(remote.screenOffState);
+    remote.enforcedOff = true;
+    window->tap(*screen->blackoutView);
+    env.drain();
+    EXPECT_FALSE(screen->blackoutView->isHidden());
+    EXPECT_DOUBLE_EQ(ui::Screen::main().brightness(), 0);
+    remote.enforcedOff = false;
+    window->tap(*screen->blackoutView);
+    env.drain();
+    EXPECT_TRUE(screen->blackoutView->isHidden());
+    EXPECT_FALSE(remote.screenOffState) << "the next status reports the screen on";
 }
 
 TEST_F(DeveloperModeTest, TheCoverHidesAtATapAndLightsTheScreen) {

@@ -129,9 +129,18 @@ void AppDelegate::didEnterBackground() {
     defaults.synchronize();
 }
 
+namespace {
+std::function<void()>& foregroundRenewal() {
+    static std::function<void()> renewal;
+    return renewal;
+}
+}  // namespace
+
+void AppDelegate::setForegroundRenewal(std::function<void()> renewal) { foregroundRenewal() = std::move(renewal); }
+
 void AppDelegate::willEnterForeground() {
-    // When the remote-control client arrives: if its connection state is CONNECTED, it connects
-    // anew here (VanteloConnectService::shared().connect()); otherwise nothing.
+    // The remote-control link, when it was CONNECTED, connects anew.
+    if (const auto renewal = foregroundRenewal()) renewal();
 }
 
 void AppDelegate::didBecomeActive() {

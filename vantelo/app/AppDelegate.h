@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "platform/ui/Application.h"
@@ -20,6 +21,10 @@ public:
     void didBecomeActive() override;
     // Every URL is accepted and left alone.
     bool openURL(const std::string&) override { return true; }
+
+    // What returning to the foreground renews in a library above this one (the remote-control
+    // link): it installs the renewal when it starts, and willEnterForeground calls it.
+    static void setForegroundRenewal(std::function<void()> renewal);
 
     // Brings settings written by older versions into their current form. The old keys are
     // overwritten with 0 or the empty text rather than removed, so each migration runs once.

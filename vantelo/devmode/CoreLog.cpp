@@ -3,10 +3,8 @@
 #include <limits>
 
 #include "platform/av/CaptureDevice.h"
-#include "platform/device/ModelCatalogue.h"
 #include "vantelo/camera/CameraService.h"
 #include "vantelo/devmode/SeriesJson.h"
-#include "vantelo/services/Configuration.h"
 #include "vantelo/support/DateUtil.h"
 
 namespace vantelo {
@@ -34,16 +32,6 @@ nlohmann::ordered_json CoreLog::toDictionary() const {
     for (const auto& entry : entries) series["entries"].push_back(entry.toJson());
     if (auto deviceData = CameraService::shared().deviceData()) series["deviceData"] = *deviceData;
     return series;
-}
-
-std::string CoreLog::databasePath(const std::string& deviceDisplayName) const {
-    return "measurements/" + dateCreated + "/" + deviceDisplayName + " " + timeCreated;
-}
-
-void CoreLog::upload(FirebaseService::Completion completion) const {
-    FirebaseService::put(Configuration::shared().seriesDatabaseRoot(),
-                         databasePath(device::ModelCatalogue::shared().current().displayName), toDictionary(),
-                         std::move(completion));
 }
 
 }  // namespace vantelo

@@ -9,7 +9,6 @@
 #include <nlohmann/json.hpp>
 
 #include "vantelo/devmode/CoreLogEntry.h"
-#include "vantelo/services/FirebaseService.h"
 
 namespace vantelo {
 
@@ -30,11 +29,6 @@ public:
     // "dateCreated", "timeCreated", "setup" (absent while none), "entries" and "deviceData" (the
     // camera's, absent when it has none); numbers that are not finite as "inf", "-inf", "nan".
     nlohmann::ordered_json toDictionary() const;
-
-    // "measurements/" + dateCreated + "/" + the model's display name + " " + timeCreated.
-    std::string databasePath(const std::string& deviceDisplayName) const;
-    // PUTs the series at its path (current model) under the series database root.
-    void upload(FirebaseService::Completion completion) const;
 };
 
 }  // namespace vantelo

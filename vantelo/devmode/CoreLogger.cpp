@@ -14,10 +14,18 @@ double referenceLux(const Core& core) { return core.refLux.value_or(std::numeric
 
 }  // namespace
 
-CoreLogger& CoreLogger::shared() {
-    static foundation::SharedInstance<CoreLogger> instance([] { return std::make_shared<CoreLogger>(); });
-    return instance.get();
+namespace {
+
+foundation::SharedInstance<CoreLogger>& instance() {
+    static foundation::SharedInstance<CoreLogger> shared([] { return std::make_shared<CoreLogger>(); });
+    return shared;
 }
+
+}  // namespace
+
+CoreLogger& CoreLogger::shared() { return instance().get(); }
+
+std::shared_ptr<CoreLogger> CoreLogger::sharedPointer() { return instance().pointer(); }
 
 void CoreLogger::startLogging(std::optional<std::string> note, std::function<void(bool)> completion) {
     if (!coreLog) {
@@ -38,11 +46,28 @@ void CoreLogger::startLogging(std::optional<std::string> note, std::function<voi
     onLogCompleted = completion ? std::move(completion) : [](bool) {};
 }
 
-void CoreLogger::clearLog() {
+void CoreLogger::clearSeries() {
     coreLog.reset();
     shouldLog = false;
     Core::shared().notifications.removeObserver(this);
     clearFilterLists();
+}
+
+std::optional<std::size_t> CoreLogger::seriesEntryCount() const {
+    if (!coreLog) return std::nullopt;
+    return coreLog->entries.size();
+}
+
+std::string CoreLogger::seriesDateCreated() const { return coreLog ? coreLog->dateCreated : std::string(); }
+
+std::string CoreLogger::seriesTimeCreated() const { return coreLog ? coreLog->timeCreated : std::string(); }
+
+void CoreLogger::setSeriesSetup(std::string setup) {
+    if (coreLog) coreLog->setup = std::move(setup);
+}
+
+nlohmann::ordered_json CoreLogger::seriesDictionary() const {
+    return coreLog ? coreLog->toDictionary() : nlohmann::ordered_json::object();
 }
 
 void CoreLogger::coreUpdated25Fps(const foundation::Notification& notification) {

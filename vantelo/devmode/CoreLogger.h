@@ -13,12 +13,14 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "vantelo/devmode/CoreLog.h"
+#include "vantelo/devmode/MeasurementSeriesLogger.h"
 
 namespace vantelo {
 
-class CoreLogger : public std::enable_shared_from_this<CoreLogger> {
+class CoreLogger : public MeasurementSeriesLogger, public std::enable_shared_from_this<CoreLogger> {
 public:
     static CoreLogger& shared();
+    static std::shared_ptr<CoreLogger> sharedPointer();
 
     static constexpr int LOG_ATTEMPTS_TIMEOUT = 10;
     static constexpr double HIOKI_MIN_RESOLUTION = 0.01;  // lux
@@ -27,9 +29,14 @@ public:
 
     // Starts a run (a new series when there is none); `onLogCompleted` is told, with whether the
     // run timed out, once its entries are written. It replaces the callback of a running run.
-    void startLogging(std::optional<std::string> note, std::function<void(bool timedOut)> onLogCompleted);
+    void startLogging(std::optional<std::string> note, std::function<void(bool timedOut)> onLogCompleted) override;
     // Drops the series and stops sampling (CLEAR-LOG, a successful upload).
-    void clearLog();
+    void clearSeries() override;
+    std::optional<std::size_t> seriesEntryCount() const override;
+    std::string seriesDateCreated() const override;
+    std::string seriesTimeCreated() const override;
+    void setSeriesSetup(std::string setup) override;
+    nlohmann::ordered_json seriesDictionary() const override;
 
     void coreUpdated25Fps(const foundation::Notification& notification);
     void checkStability();

@@ -8,7 +8,9 @@
 #include "platform/ui/VisualEffectView.h"
 #include "vantelo/camera/CameraService.h"
 #include "vantelo/devmode/DeveloperModeTexts.h"
+#include "vantelo/devmode/CoreLogger.h"
 #include "vantelo/devmode/HiokiBluetoothService.h"
+#include "vantelo/devmode/VanteloConnectService.h"
 #include "vantelo/main/LetterSpacing.h"
 #include "vantelo/main/ViewControllerExtensions.h"
 #include "vantelo/measure/Core.h"
@@ -31,7 +33,11 @@ void DeveloperModeViewController::viewDidLoad() {
     tap->setCancelsTouchesInView(false);
     view()->addGestureRecognizer(tap);
     HiokiBluetoothService::shared().delegate = self;
-    // LATER(VanteloConnectService): VanteloConnectService::shared().developerModeDelegate := self.
+    auto& remote = VanteloConnectService::shared();
+    remote.developerModeDelegate = self;
+    // The instruments the remote control drives exist from the first opening of this screen on.
+    remote.luxMeter = HiokiBluetoothService::sharedPointer();
+    remote.seriesLogger = CoreLogger::sharedPointer();
 }
 
 void DeveloperModeViewController::dismissKeyboard() { vantelo::dismissKeyboard(*this); }
@@ -79,7 +85,7 @@ void DeveloperModeViewController::viewWillDisappear(bool animated) {
     auto& core = Core::shared();
     core.notifications.removeObserver(this);
     core.developerMode = false;
-    // LATER(VanteloConnectService): setState(READY), then the socket closed with code 1000.
+    VanteloConnectService::shared().disconnect();
 }
 
 void DeveloperModeViewController::dismissButtonTapped(ui::Button&) {
@@ -99,13 +105,11 @@ void DeveloperModeViewController::holdTapped(ui::Button&) {
     postCoreUpdates();
 }
 
-void DeveloperModeViewController::connectButtonTapped(ui::Button&) {
-    // LATER(VanteloConnectService): the connect-ID entry (disconnect while CONNECTED, else the
-    // "Vantelo Connect" alert).
-}
+void DeveloperModeViewController::connectButtonTapped(ui::Button&) { VanteloConnectService::shared().connectButtonTapped(*this); }
 
 void DeveloperModeViewController::connectStateChanged() {
-    // LATER(VanteloConnectService): connectButton's title := the title of the link state.
+    auto& remote = VanteloConnectService::shared();
+    connectButton->setTitle(connectButtonTitle(remote.connectionState(), remote.connectId), ui::ControlState::normal);
     applyLetterSpacing(*connectButton);
 }
 
@@ -127,9 +131,12 @@ void DeveloperModeViewController::showBlackoutView() { blackoutView->setHidden(f
 void DeveloperModeViewController::hideBlackoutView() { blackoutView->setHidden(true); }
 
 void DeveloperModeViewController::blackoutViewTapped(ui::Button&) {
-    // LATER(VanteloConnectService): nothing while enforcedOff is set; screenOffState := false.
+    auto& remote = VanteloConnectService::shared();
+    // Turned off for good by the remote control: only its next SCREEN command lights the screen.
+    if (remote.enforcedOff) return;
     Util::setBrightnessOnMain(COVER_TAP_BRIGHTNESS);
     blackoutView->setHidden(true);
+    remote.screenOffState = false;
 }
 
 void DeveloperModeViewController::resetAdvancedReadings() {

@@ -11,14 +11,15 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Outlet.h"
 #include "platform/ui/ViewController.h"
+#include "vantelo/devmode/DeveloperModeDelegate.h"
 #include "vantelo/devmode/HiokiServiceDelegate.h"
 #include "vantelo/main/EdgeInsetLabel.h"
 
 namespace vantelo {
 
-// LATER(VanteloConnectService): also implements DeveloperModeDelegate (showBlackoutView and
-// hideBlackoutView below are its two operations).
-class DeveloperModeViewController : public ui::ViewController, public HiokiServiceDelegate {
+class DeveloperModeViewController : public ui::ViewController,
+                                    public DeveloperModeDelegate,
+                                    public HiokiServiceDelegate {
 public:
     static constexpr double COVER_TAP_BRIGHTNESS = 0.2;
     static constexpr double RESET_FADE_SECONDS = 0.15;
@@ -41,8 +42,8 @@ public:
     void connectStateChanged();
     void bleStatusChanged() override;
 
-    void showBlackoutView();
-    void hideBlackoutView();
+    void showBlackoutView() override;
+    void hideBlackoutView() override;
 
     // Connects the statistics box as the interface file does: a dark blur behind its labels, and a
     // tap on it restarts the history.

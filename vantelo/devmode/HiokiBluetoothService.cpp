@@ -23,10 +23,18 @@ std::shared_ptr<HiokiBluetoothService> HiokiBluetoothService::make() {
     return service;
 }
 
-HiokiBluetoothService& HiokiBluetoothService::shared() {
-    static foundation::SharedInstance<HiokiBluetoothService> instance(&HiokiBluetoothService::make);
-    return instance.get();
+namespace {
+
+foundation::SharedInstance<HiokiBluetoothService>& instance() {
+    static foundation::SharedInstance<HiokiBluetoothService> shared(&HiokiBluetoothService::make);
+    return shared;
 }
+
+}  // namespace
+
+HiokiBluetoothService& HiokiBluetoothService::shared() { return instance().get(); }
+
+std::shared_ptr<HiokiBluetoothService> HiokiBluetoothService::sharedPointer() { return instance().pointer(); }
 
 std::string HiokiBluetoothService::title(BleStatus status) {
     switch (status) {

@@ -14,6 +14,7 @@
 #include "platform/bluetooth/PeripheralDelegate.h"
 #include "vantelo/devmode/HiokiReplyAssembler.h"
 #include "vantelo/devmode/HiokiServiceDelegate.h"
+#include "vantelo/devmode/ReferenceLuxMeter.h"
 
 namespace vantelo {
 
@@ -21,10 +22,12 @@ enum class BleStatus { SCANNING, CONNECTED, DISCONNECTED, NO_BT_PERMISSIONS, BT_
 
 class HiokiBluetoothService : public bluetooth::CentralManagerDelegate,
                               public bluetooth::PeripheralDelegate,
+                              public ReferenceLuxMeter,
                               public std::enable_shared_from_this<HiokiBluetoothService> {
 public:
     // Created on first use with its central manager (which asks for the permission).
     static HiokiBluetoothService& shared();
+    static std::shared_ptr<HiokiBluetoothService> sharedPointer();
     static std::shared_ptr<HiokiBluetoothService> make();
 
     static constexpr const char* HIOKI_BLE_SERVICE_UUID = "275CE3D8-B906-4475-8DD7-76AF0DB742BF";
@@ -42,7 +45,7 @@ public:
     // the meter was found.
     void send(const std::string& command);
     // The HIOKI button (none) and the remote HIOKI command (true, false or none).
-    void toggle(std::optional<bool> on);
+    void toggle(std::optional<bool> on) override;
 
     void centralManagerDidUpdateState(bluetooth::CentralManager& central) override;
     void centralManagerDidDiscover(bluetooth::CentralManager&, const std::shared_ptr<bluetooth::Peripheral>& peripheral,

@@ -74,6 +74,9 @@ inline constexpr Key<bool> developerMode{"QDbTVTB2wQ"};
 // ---- The program on Linux ----
 inline constexpr Key<std::string> emulatedDeviceModel{"emulatedDeviceModel"};  // a catalogue name
 
+// ---- The developer screen's remote control (`VanteloConnectService`) ----
+inline constexpr Key<std::string> lastConnectId{"Mh3OfaVYkQ"};  // the last connect ID the server accepted
+
 }  // namespace SettingsKey
 
 }  // namespace vantelo

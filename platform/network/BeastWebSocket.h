@@ -1,0 +1,17 @@
+#pragma once
+// The real WebSocket client (Boost.Beast over OpenSSL). Kept out of WebSocket.h so that only
+// BeastWebSocket.cpp compiles Beast and Asio.
+#include <memory>
+#include <string>
+
+#include "platform/foundation/URLRequest.h"
+#include "platform/network/WebSocket.h"
+
+namespace network {
+
+// Called by a real client each time it has posted an event to the main queue.
+void countPostedEvent();
+
+std::shared_ptr<WebSocket> makeBeastWebSocket(const foundation::URLRequest& request, std::string trustAnchorsPem);
+
+}  // namespace network

@@ -1,0 +1,85 @@
+#pragma once
+// A WebSocket client. The real one speaks "wss" over TLS (Boost.Beast and OpenSSL, on a thread of
+// its own): it checks the server's certificate against the system's trust store and the URL's
+// host name, so a self-signed or wrongly named certificate is refused; it offers no compression
+// extension; it answers pings itself.
+//
+// Every event reaches the handler on the main queue, never inside the call that caused it (not
+// even a refused URL inside `connect`), so a handler may connect again or drop the client.
+// Opening (name lookup, TCP, TLS and the upgrade) must end within the request's time-out, counted
+// on the main run loop's clock; otherwise the attempt fails with an error event.
+//
+// Each client ends with exactly one final event: error, disconnected (the server sent a close
+// frame), cancelled (this side closed it with `disconnect`) or peerClosed (the connection ended
+// without a close frame). Nothing is reported after it, and nothing once the client is destroyed.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/foundation/URLRequest.h"
+
+namespace network {
+
+struct WebSocketEvent {
+    enum class Kind {
+        connected,           // headers: the server's upgrade response
+        disconnected,        // reason, code: from the server's close frame
+        text,                // data
+        binary,              // data
+        pong,                // data
+        ping,                // data (already answered)
+        error,               // error: what went wrong, empty when nothing says more
+        viabilityChanged,    // never reported on Linux
+        reconnectSuggested,  // never reported on Linux
+        cancelled,
+        peerClosed,
+    };
+    Kind kind;
+    std::map<std::string, std::string> headers;
+    std::string reason;
+    std::uint16_t code = 0;
+    std::string data;
+    std::string error;
+};
+
+const char* kindName(WebSocketEvent::Kind kind);
+
+class WebSocket {
+public:
+    using EventHandler = std::function<void(const WebSocketEvent&)>;
+    using Factory = std::function<std::shared_ptr<WebSocket>(const foundation::URLRequest&)>;
+
+    // A client for `request.url` ("wss://host[:port][/path][?query]"); the request's
+    // `timeoutInterval` bounds the opening. Made by the installed factory (a test's fake) or the
+    // real client.
+    static std::shared_ptr<WebSocket> make(const foundation::URLRequest& request);
+    // Installs the factory used from now on; nullptr restores the real client. Returns the one
+    // it replaces, so that fakes can nest.
+    static Factory setFactory(Factory factory);
+
+    // Certificates (PEM) trusted besides the system's store by clients made from now on: a lab's
+    // own certificate authority, or a test's. Empty restores the system store alone.
+    static void setAdditionalTrustAnchors(std::string pem);
+
+    // Events posted to the main queue by real clients so far, for tests that wait (bounded, on a
+    // condition) for a client's thread before draining the main queue.
+    static std::uint64_t eventsPosted();
+    static bool waitForEventsPosted(std::uint64_t count, double timeoutSeconds);
+
+    virtual ~WebSocket() = default;
+
+    // Main queue only. The handler is called on the main queue.
+    virtual void setEventHandler(EventHandler handler) = 0;
+    // Opens the connection; a second call does nothing.
+    virtual void connect() = 0;
+    // Sends a close frame with `closeCode` and ends with `cancelled`; before the connection is
+    // open it abandons the attempt (also `cancelled`). Does nothing after the final event.
+    virtual void disconnect(std::uint16_t closeCode) = 0;
+    // Queued in order; dropped unless the connection is open.
+    virtual void write(std::string text) = 0;
+    virtual void writeData(std::string bytes) = 0;
+};
+
+}  // namespace network

@@ -1,0 +1,68 @@
+#pragma once
+// A secure WebSocket server on loopback for tests of the client: TLS with a test certificate, one
+// thread of its own. It records the request target of every connection it accepts, every message
+// and close code it receives and the pongs that answer its pings; it sends text, binary, pings
+// and close frames to the newest connection, drops connections without a close frame, or
+// accepts TCP and never answers the TLS handshake (a server that hangs mid-handshake).
+// Tests wait for what it records with bounded waits on a condition, never with sleeps.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/support/TestCertificateAuthority.h"
+
+namespace vantelo::test {
+
+class LoopbackWebSocketServer {
+public:
+    struct Message {
+        bool text = false;
+        std::string payload;
+        bool operator==(const Message&) const = default;
+    };
+
+    explicit LoopbackWebSocketServer(const TestIdentity& identity);
+    ~LoopbackWebSocketServer();
+    LoopbackWebSocketServer(const LoopbackWebSocketServer&) = delete;
+    LoopbackWebSocketServer& operator=(const LoopbackWebSocketServer&) = delete;
+
+    int port() const;
+    // "wss://" + host + ":" + port.
+    std::string url(const std::string& host = "localhost") const;
+
+    // From now on TCP connections are accepted and left without a TLS answer.
+    void hangHandshakes(bool hang);
+
+    // TCP connections accepted so far, and the upgrades among them (with their request targets).
+    std::size_t acceptedCount() const;
+    std::vector<std::string> targets() const;
+    std::vector<Message> messages() const;
+    std::vector<std::uint16_t> closeCodes() const;
+    std::vector<std::string> pongs() const;
+
+    bool waitForAccepted(std::size_t count, double timeoutSeconds = 10) const;
+    bool waitForUpgrades(std::size_t count, double timeoutSeconds = 10) const;
+    bool waitForMessages(std::size_t count, double timeoutSeconds = 10) const;
+    bool waitForCloseCodes(std::size_t count, double timeoutSeconds = 10) const;
+    bool waitForPongs(std::size_t count, double timeoutSeconds = 10) const;
+    // Until the messages received so far satisfy `ready`.
+    bool waitForMessagesWhere(const std::function<bool(const std::vector<Message>&)>& ready,
+                              double timeoutSeconds = 10) const;
+
+    // To the newest upgraded connection.
+    void sendText(std::string text);
+    void sendBinary(std::string bytes);
+    void ping(std::string payload);
+    void close(std::uint16_t code, std::string reason);
+    // Ends the connection without a close frame, in the middle of a frame when `midFrame`.
+    void drop(bool midFrame = false);
+
+    struct State;
+
+private:
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace vantelo::test
