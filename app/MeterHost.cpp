@@ -19,6 +19,8 @@
 #include "platform/av/FrameSourceError.h"
 #include "platform/av/RecordedFrameSource.h"
 #include "platform/av/SpeechSynthesizer.h"
+#include "platform/bluetooth/LuxMeterSimulator.h"
+#include "platform/bluetooth/Radio.h"
 #include "platform/device/ModelCatalogue.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/ProcessInfo.h"
@@ -35,6 +37,7 @@
 #include "vantelo/calibration/CalibrationStoryboard.h"
 #include "vantelo/camera/CameraService.h"
 #include "vantelo/diffuser/DiffuserStoryboard.h"
+#include "vantelo/devmode/DeveloperModeStoryboard.h"
 #include "vantelo/main/InterfaceFiles.h"
 #include "vantelo/main/LetterSpacing.h"
 #include "vantelo/measure/Core.h"
@@ -102,6 +105,7 @@ void connectTheDevice() {
     vantelo::registerCalibrationStoryboard();
     vantelo::registerSettingsStoryboard();
     vantelo::registerDiffuserStoryboard();
+    vantelo::registerDeveloperModeStoryboard();
     // A button that leads to a screen not built yet writes a diagnostic line and does nothing.
     ui::setProgrammingErrorsThrow(false);
 }
@@ -175,6 +179,14 @@ bool MeterHost::prepare() {
     if (auto error = applyEmulatedDevice(options_.deviceName)) {
         finish(badInput, *error);
         return false;
+    }
+
+    if (options_.luxMeterSimLux) {
+        // There is no Bluetooth radio behind the program: the simulated one is switched on with
+        // the meter in range.
+        auto& radio = bluetooth::Radio::shared();
+        radio.setState(bluetooth::ManagerState::poweredOn);
+        radio.addDevice(std::make_shared<bluetooth::LuxMeterSimulator>(*options_.luxMeterSimLux));
     }
 
     const auto framesFile = options_.framesFile.value_or(foundation::resourcesDirectory() / "demo" / "sequence.json");

@@ -18,7 +18,20 @@ std::optional<int> parseSeconds(const std::string& text) {
     return value;
 }
 
-bool takesValue(std::string_view name) { return name == "--device" || name == "--frames" || name == "--seconds"; }
+// An illuminance from 0 up to the maximum, written as a plain decimal number.
+std::optional<double> parseLux(const std::string& text) {
+    double value = 0;
+    const char* end = text.data() + text.size();
+    const auto [rest, error] = std::from_chars(text.data(), end, value, std::chars_format::fixed);
+    if (error != std::errc() || rest != end || !(value >= 0) || value > ProgramOptions::maximumLuxMeterReading) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+bool takesValue(std::string_view name) {
+    return name == "--device" || name == "--frames" || name == "--seconds" || name == "--lux-meter-sim";
+}
 
 }  // namespace
 
@@ -55,6 +68,11 @@ std::variant<ProgramOptions, std::string> ProgramOptions::parse(const std::vecto
         } else if (name == "--frames") {
             if (value.empty()) return "--frames needs a file";
             options.framesFile = value;
+        } else if (name == "--lux-meter-sim") {
+            options.luxMeterSimLux = parseLux(value);
+            if (!options.luxMeterSimLux) {
+                return "--lux-meter-sim needs an illuminance in lux from 0 to 200000, not " + quotedForMessage(value);
+            }
         } else {
             options.seconds = parseSeconds(value);
             if (!options.seconds) {
@@ -66,7 +84,8 @@ std::variant<ProgramOptions, std::string> ProgramOptions::parse(const std::vecto
 }
 
 std::string ProgramOptions::usage() {
-    return "usage: vantelo [--frames FILE] [--seconds N] [--device NAME] [automated-screenshots]\n"
+    return "usage: vantelo [--frames FILE] [--seconds N] [--device NAME] [--lux-meter-sim LUX]\n"
+           "               [automated-screenshots]\n"
            "\n"
            "Runs the light meter as a phone would and prints its screen as text (each line a label,\n"
            "button or control with its name) whenever it changes, at most once a second: the PPFD,\n"
@@ -77,6 +96,9 @@ std::string ProgramOptions::usage() {
            "  --seconds N            stop after N seconds; without it, run until interrupted\n"
            "  --device NAME          present as this phone model (\"iPhone 14\" or \"iPhone15,2\",\n"
            "                         in any case); --device list shows the models\n"
+           "  --lux-meter-sim LUX    a simulated Bluetooth lux meter in range that reads LUX (0 to\n"
+           "                         200000), for the developer screen's HIOKI button; there is no\n"
+           "                         Bluetooth radio otherwise\n"
            "  automated-screenshots  screenshot mode: fixed settings and a still test frame, no camera\n"
            "  -h, --help             this text\n"
            "\n"

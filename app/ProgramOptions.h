@@ -12,6 +12,7 @@ struct ProgramOptions {
     std::optional<std::string> deviceName;               // --device: the phone model to present as, or "list"
     std::optional<std::filesystem::path> framesFile;     // --frames: none for the demonstration sequence
     std::optional<int> seconds;                          // --seconds: none to run until interrupted
+    std::optional<double> luxMeterSimLux;                // --lux-meter-sim: a simulated lux meter's reading (lux)
     bool help = false;                                   // --help
 
     // The arguments after the program's name, as Linux programs take them: "--name value" or
@@ -22,6 +23,7 @@ struct ProgramOptions {
     static std::string usage();
 
     static constexpr int maximumSeconds = 31'536'000;  // a year
+    static constexpr double maximumLuxMeterReading = 200'000;  // lux, beyond daylight
 };
 
 }  // namespace app

@@ -50,6 +50,16 @@ TEST_F(CommandLineTest, OptionsTakeTheirValueSeparatelyOrAfterAnEqualsSign) {
     }
 }
 
+TEST_F(CommandLineTest, TheSimulatedLuxMeterReadsAPlainIlluminance) {
+    const std::pair<std::string, double> cases[] = {{"0", 0}, {"432.1", 432.1}, {"200000", 200000}, {"007", 7}};
+    for (const auto& [value, lux] : cases) {
+        const auto parsed = ProgramOptions::parse({"--lux-meter-sim", value});
+        ASSERT_TRUE(std::holds_alternative<ProgramOptions>(parsed)) << value;
+        EXPECT_EQ(std::get<ProgramOptions>(parsed).luxMeterSimLux, lux) << value;
+    }
+    EXPECT_FALSE(std::get<ProgramOptions>(ProgramOptions::parse({})).luxMeterSimLux) << "no meter without the option";
+}
+
 TEST_F(CommandLineTest, UnknownOrIncompleteOptionsAreErrors) {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
         {{"--fast"}, "unknown option \"--fast\""},
@@ -64,6 +74,13 @@ TEST_F(CommandLineTest, UnknownOrIncompleteOptionsAreErrors) {
         {{"--seconds=0"}, "--seconds needs a whole number"},
         {{"--frames="}, "--frames needs a file"},
         {{"--device="}, "--device needs a model name"},
+        {{"--lux-meter-sim"}, "--lux-meter-sim needs a value"},
+        {{"--lux-meter-sim=-1"}, "--lux-meter-sim needs an illuminance in lux from 0 to 200000, not \"-1\""},
+        {{"--lux-meter-sim=nan"}, "--lux-meter-sim needs an illuminance"},
+        {{"--lux-meter-sim=inf"}, "--lux-meter-sim needs an illuminance"},
+        {{"--lux-meter-sim=1e3"}, "--lux-meter-sim needs an illuminance"},
+        {{"--lux-meter-sim=200001"}, "--lux-meter-sim needs an illuminance"},
+        {{"--lux-meter-sim= 5"}, "--lux-meter-sim needs an illuminance"},
     };
     for (const auto& [arguments, message] : cases) {
         SCOPED_TRACE(::testing::PrintToString(arguments));

@@ -28,6 +28,7 @@
 #include "tests/support/ImageFiles.h"
 #include "tests/support/TestEnvironment.h"
 #include "vantelo/camera/CameraService.h"
+#include "vantelo/devmode/DeveloperModeStoryboard.h"
 #include "vantelo/measure/Core.h"
 #include "vantelo/services/DeviceService.h"
 #include "vantelo/calibration/CalibrationStoryboard.h"
@@ -326,6 +327,31 @@ TEST_F(MeterHostTest, TheConsoleSwitchesTheUnitInTheSettingsAndOpensTheCalibrati
     EXPECT_TRUE(has(calibration, "[CalibrationInfoViewController, sheet]")) << ::testing::PrintToString(calibration);
     EXPECT_TRUE(has(lastScreen(outcome.out), "[MainViewController]")) << ::testing::PrintToString(lastScreen(outcome.out));
     EXPECT_FALSE(vantelo::Core::shared().onHold) << "the settings paused measuring and resumed it through the main screen";
+TEST_F(MeterHostTest, TheConsoleOpensTheDeveloperScreenAndShowsTheSimulatedMetersReading) {
+    vantelo::installInterfaceExtensions();
+    vantelo::registerInterfaceFiles();
+    vantelo::registerDeveloperModeStoryboard();
+    // A user past the terms and the walkthrough, with the developer setting as seven taps on the
+    // calibration reference screen leave it.
+    auto& defaults = foundation::UserDefaults::standard();
+    defaults.setBool("hasAcceptedTerms", true);
+    defaults.setBool("hasViewedWalkthrough", true);
+    defaults.setBool("QDbTVTB2wQ", true);
+    const auto outcome = run({"--lux-meter-sim", "432.1", "--seconds", "4"}, 60,
+                             {"tap developerButton", "wait 1", "tap hiokiButton", "wait 1", "show"});
+    EXPECT_EQ(outcome.exitCode, MeterHost::success) << outcome.err;
+    const auto shown = lastScreen(outcome.out, "after \"show\"");
+    ASSERT_FALSE(shown.empty()) << ::testing::PrintToString(outcome.out);
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(),
+                            [](const std::string& line) { return line.find("RefLux: 432.1 ") != std::string::npos; }))
+        << ::testing::PrintToString(shown);
+    // The block of raw values has lines of its own, some beginning with digits as the headings
+    // do, so the buttons below it are looked for in everything printed after the command.
+    const auto after = std::find_if(outcome.out.rbegin(), outcome.out.rend(),
+                                    [](const std::string& line) { return line.find("after \"show\"") != std::string::npos; });
+    EXPECT_TRUE(std::any_of(outcome.out.rbegin(), after,
+                            [](const std::string& line) { return line == "  button hiokiButton: HIOKI ✅"; }))
+        << ::testing::PrintToString(outcome.out);
 }
 
 TEST_F(MeterHostTest, QuitOnTheConsoleEndsTheProgramThroughTheBackground) {

@@ -37,8 +37,8 @@ foundation::SharedInstance<VanteloConnectService>& instance() {
         AppDelegate::setForegroundRenewal([weak] {
             if (auto alive = weak.lock()) alive->applicationWillEnterForeground();
         });
-        // LATER(HiokiBluetoothService): luxMeter := HiokiBluetoothService.shared.
-        // LATER(CoreLogger): seriesLogger := CoreLogger.shared.
+        // The lux meter and the series logger are handed over by the developer screen when it
+        // loads: that is where the meter's service comes into being.
         return service;
     });
     return shared;

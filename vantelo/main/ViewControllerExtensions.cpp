@@ -63,7 +63,6 @@ void presentModally(ui::ViewController& presenter, const std::shared_ptr<ui::Vie
 }
 
 void presentDeveloperScreen(ui::ViewController& presenter) {
-    // LATER(DeveloperModeViewController)
     auto developer = screenFromStoryboard("DeveloperMode", "DeveloperModeViewController");
     if (!developer) return;
     developer->setModalPresentationStyle(ui::ModalPresentationStyle::fullScreen);

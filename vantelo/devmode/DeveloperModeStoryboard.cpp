@@ -1,0 +1,123 @@
+#include "vantelo/devmode/DeveloperModeStoryboard.h"
+
+#include <memory>
+#include <string>
+
+#include "platform/ui/Font.h"
+#include "platform/ui/Layer.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Storyboard.h"
+#include "vantelo/devmode/DeveloperModeViewController.h"
+#include "vantelo/devmode/HiokiBluetoothService.h"
+
+namespace vantelo {
+namespace {
+
+using ui::AutoresizingMask;
+using ui::Rect;
+
+constexpr unsigned kWide = AutoresizingMask::flexibleWidth;
+constexpr unsigned kFill = AutoresizingMask::flexibleWidth | AutoresizingMask::flexibleHeight;
+constexpr double kMargin = 16;  // points
+
+const ui::Font kValueFont("NunitoSans-Bold", 56);
+const ui::Font kDetailsFont("Menlo-Regular", 12);
+const ui::Font kStatisticsFont("NunitoSans-Regular", 14);
+const ui::Font kButtonFont("NunitoSans-Bold", 15);
+
+template <typename T>
+std::shared_ptr<T> add(ui::View& parent, std::shared_ptr<T> child, Rect frame, unsigned mask = kWide) {
+    child->setFrame(frame);
+    child->setAutoresizingMask(mask);
+    parent.addSubview(child);
+    return child;
+}
+
+template <typename T = ui::Label>
+std::shared_ptr<T> label(const ui::Font& font, int lines = 1) {
+    auto made = std::make_shared<T>();
+    made->setFont(font);
+    made->setTextColor(ui::Color::whiteColor());
+    made->setNumberOfLines(lines);
+    return made;
+}
+
+std::shared_ptr<ui::Button> button(const std::string& title) {
+    auto made = std::make_shared<ui::Button>();
+    made->setTitle(title, ui::ControlState::normal);
+    made->setTitleColor(ui::Color::whiteColor(), ui::ControlState::normal);
+    made->setBackgroundColor(ui::Color::white(1, 0.15));
+    made->layer().setCornerRadius(8);
+    return made;
+}
+
+std::shared_ptr<ui::View> buildDeveloperScreen(DeveloperModeViewController& screen) {
+    const Rect bounds = ui::Screen::main().bounds();
+    const double W = bounds.width();
+    const double H = bounds.height();
+    const double inner = W - 2 * kMargin;
+    auto self = std::dynamic_pointer_cast<DeveloperModeViewController>(screen.shared_from_this());
+    auto root = std::make_shared<ui::View>(bounds);
+    root->setBackgroundColor(ui::Color::blackColor());
+
+    auto dismiss = add(*root, button("✕"), {W - 60, 16, 44, 44}, AutoresizingMask::flexibleLeftMargin);
+    dismiss->setOutletName("dismissButton");
+    dismiss->addTarget(self, &DeveloperModeViewController::dismissButtonTapped, ui::ControlEvents::touchUpInside);
+
+    auto image = screen.cameraImage.connect(add(*root, std::make_shared<ui::ImageView>(), {kMargin, 64, inner, 180}));
+    image->setContentMode(ui::ContentMode::scaleAspectFit);
+    screen.measurementValueLabel.connect(add(*root, label<EdgeInsetLabel>(kValueFont), {kMargin, 252, inner, 72}));
+    screen.measurementDetailsLabel.connect(add(*root, label(kDetailsFont, 0), {kMargin, 332, inner, 140}));
+
+    // The statistics box: captions on the left, values on the right.
+    const double boxTop = 480;
+    auto box = add(*root, std::make_shared<ui::View>(), {kMargin, boxTop, inner, 112});
+    box->layer().setCornerRadius(10);
+    box->setClipsToBounds(true);
+    const std::pair<const char*, ui::Outlet<ui::Label>*> rows[] = {
+        {"StdDev", &screen.advancedReadingsStdDevLabel},
+        {"Average", &screen.advancedReadingsAverageLabel},
+        {"Min", &screen.advancedReadingsMinLabel},
+        {"Max", &screen.advancedReadingsMaxLabel},
+    };
+    double y = 8;
+    for (const auto& [caption, outlet] : rows) {
+        add(*box, label(kStatisticsFont), {12, y, 96, 24})->setText(caption);
+        outlet->connect(add(*box, label(kStatisticsFont), {112, y, inner - 124, 24}));
+        y += 24;
+    }
+    screen.setAdvancedReadingsView(box);
+
+    // The three buttons along the bottom.
+    const double buttonTop = H - 80;
+    const double third = (inner - 16) / 3;
+    auto hold = screen.holdButton.connect(
+        add(*root, button("Hold"), {kMargin, buttonTop, third, 48}, AutoresizingMask::flexibleTopMargin));
+    hold->setBackgroundColor(ui::Color::lightGrayColor());
+    hold->addTarget(self, &DeveloperModeViewController::holdTapped, ui::ControlEvents::touchUpInside);
+    auto connect = screen.connectButton.connect(add(*root, button("Vantelo Connect"),
+                                                    {kMargin + third + 8, buttonTop, third, 48},
+                                                    AutoresizingMask::flexibleTopMargin));
+    connect->addTarget(self, &DeveloperModeViewController::connectButtonTapped, ui::ControlEvents::touchUpInside);
+    auto hioki = screen.hiokiButton.connect(add(*root, button(HiokiBluetoothService::title(BleStatus::DISCONNECTED)),
+                                                {kMargin + 2 * (third + 8), buttonTop, third, 48},
+                                                AutoresizingMask::flexibleTopMargin));
+    hioki->addTarget(self, &DeveloperModeViewController::hiokiButtonTapped, ui::ControlEvents::touchUpInside);
+    for (const auto& b : {hold, connect, hioki}) b->titleLabel()->setFont(kButtonFont);
+
+    // Over everything, hidden until the remote control darkens the screen.
+    auto cover = screen.blackoutView.connect(add(*root, std::make_shared<ui::Button>(), bounds, kFill));
+    cover->setBackgroundColor(ui::Color::blackColor());
+    cover->setHidden(true);
+    cover->addTarget(self, &DeveloperModeViewController::blackoutViewTapped, ui::ControlEvents::touchUpInside);
+    return root;
+}
+
+}  // namespace
+
+void registerDeveloperModeStoryboard() {
+    ui::Storyboard::registerScene<DeveloperModeViewController>("DeveloperMode", "DeveloperModeViewController",
+                                                               &buildDeveloperScreen);
+}
+
+}  // namespace vantelo
