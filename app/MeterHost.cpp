@@ -33,6 +33,7 @@
 #include "vantelo/app/AppDelegate.h"
 #include "vantelo/app/FastlaneAppConfiguration.h"
 #include "vantelo/camera/CameraService.h"
+#include "vantelo/guides/GuidesStoryboard.h"
 #include "vantelo/main/InterfaceFiles.h"
 #include "vantelo/main/LetterSpacing.h"
 #include "vantelo/measure/Core.h"
@@ -96,6 +97,7 @@ void connectTheDevice() {
     }
     vantelo::installInterfaceExtensions();
     vantelo::registerInterfaceFiles();
+    vantelo::registerGuidesStoryboard();
     // A button that leads to a screen not built yet writes a diagnostic line and does nothing.
     ui::setProgrammingErrorsThrow(false);
 }

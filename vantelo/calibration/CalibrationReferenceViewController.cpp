@@ -7,6 +7,7 @@
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "vantelo/calibration/CalibrationInfoViewController.h"
+#include "vantelo/guides/ModalWebviewViewController.h"
 #include "vantelo/main/LetterSpacing.h"
 #include "vantelo/main/ViewControllerExtensions.h"
 #include "vantelo/services/AnalyticsService.h"
@@ -78,8 +79,9 @@ void CalibrationReferenceViewController::openCalibration(CalibrationType) {
 }
 
 void CalibrationReferenceViewController::howToButtonTapped(ui::Button&) {
-    // LATER(ModalWebviewViewController): initialGuide := CALIBRATE_VANTELO.
-    presentModally(*this, screenFromStoryboard("Main", "ModalWebviewViewController"));
+    auto guide = ui::Storyboard::named("Main")->instantiate<ModalWebviewViewController>("ModalWebviewViewController");
+    guide->initialGuide = Guide::CALIBRATE_VANTELO;
+    presentModally(*this, guide);
 }
 
 void CalibrationReferenceViewController::developerCalibrationWorkflowTapped() { presentDeveloperScreen(*this); }

@@ -74,6 +74,11 @@ inline constexpr Key<bool> developerMode{"QDbTVTB2wQ"};
 // ---- The program on Linux ----
 inline constexpr Key<std::string> emulatedDeviceModel{"emulatedDeviceModel"};  // a catalogue name
 
+// ---- The guide cache (`WebArchiveService`) and the guide view ----
+inline constexpr Key<std::string> lastGuidesCacheUpdateAppVersion{"lastGuidesCacheUpdateAppVersion"};
+// The app language the cache was made in: a cache of another language is refreshed.
+inline constexpr Key<std::string> lastGuidesCacheUpdateLanguage{"lastGuidesCacheUpdateLanguage"};
+
 }  // namespace SettingsKey
 
 }  // namespace vantelo
