@@ -15,6 +15,8 @@
 #include "vantelo/guides/WebArchiveService.h"
 #include "vantelo/main/InterfaceFiles.h"
 #include "vantelo/main/LetterSpacing.h"
+#include "vantelo/main/ReturnedToMainDelegate.h"
+#include "vantelo/measure/Core.h"
 #include "vantelo/services/NetworkService.h"
 #include "vantelo/support/SettingsKeys.h"
 
@@ -114,8 +116,11 @@ TEST_F(ModalWebviewTest, OnlineTheGuideIsReadFromTheSiteAndArchivedAfterwards) {
 
     // Late progress of a finished page arms no time-out: the page stays.
     webView().reportProgress(0.7);
+    env.drain();
+    EXPECT_FALSE(screen->activityIndicator->isAnimating());
     env.advanceBy(6);
-    EXPECT_EQ(webView().title(), "pro-settings-explained");
+    EXPECT_EQ(webView().url(), pageURL("/guides/pro-settings-explained/") + "#latching-hold-mode");
+    EXPECT_FALSE(showsArchiveOf("pro-settings-explained"));
     EXPECT_TRUE(screen->offlineView->isHidden());
 }
 
@@ -301,6 +306,38 @@ TEST_F(ModalWebviewTest, ThePageScriptEmbedsItsValuesAsJsonAndTheDirectFlagAsALi
     webView().activateLink("/guides/how-to-measure-light-with-vantelo/");
     test::settleTransfers(env);
     EXPECT_NE(screen->stateScript().find("\"isDirect\", false"), std::string::npos);
+}
+
+class MainScreenStandIn : public ReturnedToMainDelegate {
+public:
+    void updateHoldState() override { ++updates; }
+    int updates = 0;
+};
+
+TEST_F(ModalWebviewTest, ClosingResumesMeasuringOnlyForTheMainScreen) {
+    goOnline();
+    for (const bool fromMainScreen : {true, false}) {
+        SCOPED_TRACE(fromMainScreen ? "opened by the main screen" : "opened by another screen");
+        auto mainScreen = std::make_shared<MainScreenStandIn>();
+        screen = ui::Storyboard::named("Main")->instantiate<ModalWebviewViewController>("ModalWebviewViewController");
+        if (fromMainScreen) {
+            screen->openOverviewFromMainScreen(mainScreen);
+        } else {
+            screen->initialGuide = Guide::GUIDE_OVERVIEW;
+        }
+        root->present(screen, false);
+        test::settleTransfers(env);
+        EXPECT_EQ(webView().title(), "guides");
+        EXPECT_TRUE(Core::shared().onHold);
+        window->tap(*screen->view()->subviews().back());  // the close button, on top
+        env.advanceBy(1);
+        EXPECT_FALSE(root->presentedViewController());
+        EXPECT_EQ(mainScreen->updates, fromMainScreen ? 1 : 0);
+        EXPECT_EQ(Core::shared().onHold, !fromMainScreen);
+        // The page's handlers are gone with the screen's appearance.
+        EXPECT_TRUE(webView().configuration().userContentController->scriptMessageHandlerNames().empty());
+        Core::shared().onHold = false;
+    }
 }
 
 }  // namespace
