@@ -329,7 +329,7 @@ void URLSessionEngine::performTransfers() {
 
 void URLSessionEngine::finishTransfer(Transfer& done, int curlResult) {
     auto result = static_cast<CURLcode>(curlResult);
-    if (done.tooLarge) {
+    if (done.tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
         complete(done.task, std::nullopt, std::nullopt,
                  URLError{URLError::dataLengthExceedsMaximum,
                           "response larger than " + std::to_string(done.maximumBytes) + " bytes"});
