@@ -117,6 +117,13 @@ std::variant<std::monostate, ConsoleCommand, std::string> ConsoleCommand::parse(
         if (start == std::string_view::npos || start + 1 >= line.size()) return needs("a TEXT");
         command.kind = Kind::type;
         command.text = line.substr(start + 1);
+    } else if (verb == "message") {
+        // A handler name is one word; the text is the rest of the line, and may be empty.
+        const auto [name, text] = firstWord(rest);
+        if (name.empty()) return needs("a handler NAME and a TEXT");
+        command.kind = Kind::message;
+        command.name = name;
+        command.text = text;
     } else if (verb == "wait") {
         const auto value = number(rest, maximumSeconds);
         if (!value || *value < 0) return badNumber("SECONDS", rest, seconds);
@@ -126,7 +133,7 @@ std::variant<std::monostate, ConsoleCommand, std::string> ConsoleCommand::parse(
         if (!rest.empty()) return std::string(verb) + " takes nothing after it";
         command.kind = verb == "show" ? Kind::show : Kind::quit;
     } else {
-        return "unknown command " + quotedForMessage(verb) + " (commands: tap, hold, swipe, drag, pick, type, wait, show, quit)";
+        return "unknown command " + quotedForMessage(verb) + " (commands: tap, hold, swipe, drag, pick, type, message, wait, show, quit)";
     }
     return command;
 }
@@ -138,6 +145,7 @@ std::string ConsoleCommand::summary() {
            "  drag NAME DX DY                  put the finger on NAME, move it by DX, DY points, lift it\n"
            "  pick NAME ROW                    turn the picker NAME to row ROW, or choose segment ROW (0 is the first)\n"
            "  type TEXT                        type TEXT into the field being edited (tap it first)\n"
+           "  message NAME TEXT                the page on screen posts TEXT to its script handler NAME\n"
            "  wait SECONDS                     let the application run before the next command\n"
            "  show                             print the screen now\n"
            "  quit                             end the program (status 0)\n";

@@ -5,6 +5,7 @@
 //   tap NAME                  hold NAME SECONDS          swipe left|right|up|down [NAME]
 //   drag NAME DX DY           pick NAME ROW              type TEXT
 //   wait SECONDS              show                       quit
+//   message NAME TEXT         (on a web view: the page posts TEXT to its handler NAME)
 //
 // NAME is the rest of the line (an outlet name or a text on screen may hold spaces), up to the
 // numbers that end the line. Words are separated by spaces or tabs; a line's outer blanks and a
@@ -17,12 +18,12 @@
 namespace app {
 
 struct ConsoleCommand {
-    enum class Kind { tap, hold, swipe, drag, pick, type, wait, show, quit };
+    enum class Kind { tap, hold, swipe, drag, pick, type, wait, show, quit, message };
     enum class Direction { left, right, up, down };
 
     Kind kind = Kind::show;
-    std::string name;  // the target; empty for a swipe without one
-    std::string text;  // type
+    std::string name;  // the target; empty for a swipe without one; message: the handler
+    std::string text;  // type, message (may be empty)
     double seconds = 0;  // hold, wait
     Direction direction = Direction::left;  // swipe
     double dx = 0, dy = 0;  // drag, points

@@ -38,6 +38,7 @@
 #include "vantelo/camera/CameraService.h"
 #include "vantelo/diffuser/DiffuserStoryboard.h"
 #include "vantelo/devmode/DeveloperModeStoryboard.h"
+#include "vantelo/guides/GuidesStoryboard.h"
 #include "vantelo/main/InterfaceFiles.h"
 #include "vantelo/main/LetterSpacing.h"
 #include "vantelo/measure/Core.h"
@@ -106,6 +107,7 @@ void connectTheDevice() {
     vantelo::registerSettingsStoryboard();
     vantelo::registerDiffuserStoryboard();
     vantelo::registerDeveloperModeStoryboard();
+    vantelo::registerGuidesStoryboard();
     // A button that leads to a screen not built yet writes a diagnostic line and does nothing.
     ui::setProgrammingErrorsThrow(false);
 }

@@ -18,6 +18,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "platform/web/WebView.h"
 
 namespace app {
 namespace {
@@ -220,6 +221,21 @@ std::string TouchConsole::perform(const ConsoleCommand& command, const std::stri
 
     const auto window = hooks_.window ? hooks_.window() : nullptr;
     if (!window || !topmostScreen(*window) || !topmostScreen(*window)->viewIfLoaded()) return "there is no screen yet";
+    if (command.kind == Kind::message) {
+        // The page of the topmost screen's web view, as if its script called the handler.
+        std::shared_ptr<web::WebView> page;
+        std::function<void(const std::shared_ptr<View>&)> find = [&](const std::shared_ptr<View>& view) {
+            if (auto candidate = std::dynamic_pointer_cast<web::WebView>(view); candidate && !page) page = candidate;
+            for (const auto& child : view->subviews()) find(child);
+        };
+        find(topmostScreen(*window)->viewIfLoaded());
+        if (!page) return "there is no web view on " + topmostScreen(*window)->typeName();
+        if (!page->postScriptMessage(command.name, foundation::PropertyValue(command.text))) {
+            return "the page has no message handler " + quotedForMessage(command.name);
+        }
+        finishCommand(line, true);
+        return {};
+    }
     std::shared_ptr<View> target;
     if (!command.name.empty()) {
         auto resolved = resolve(*window, command.name);

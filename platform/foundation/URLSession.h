@@ -5,7 +5,8 @@
 // thread of its own in the program, a manual executor in tests (drained by the test).
 //
 // What the session always does: http and https only, redirects followed, certificates and host
-// names verified, no proxy for loopback addresses, nothing cached. A transfer that fails (refused,
+// names verified, no proxy for loopback addresses, nothing cached, and no response body above the
+// request's `maximumResponseBytes` kept (such a transfer fails with `dataLengthExceedsMaximum`). A transfer that fails (refused,
 // timed out, cut) completes with an error and without response; a server's error status is a
 // response like any other.
 #include <condition_variable>

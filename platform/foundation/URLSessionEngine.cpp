@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <map>
 
 namespace foundation {
@@ -84,6 +85,8 @@ struct URLSessionEngine::Transfer {
     curl_slist* headers = nullptr;
     std::string body;  // what is sent; curl reads it in place
     Data received;
+    std::size_t maximumBytes = URLRequest::defaultMaximumResponseBytes;
+    bool tooLarge = false;  // the body passed maximumBytes; the transfer was stopped
     std::vector<std::pair<std::string, std::string>> headerFields;
     char errorText[CURL_ERROR_SIZE] = {};
 
@@ -97,6 +100,10 @@ namespace {
 
 std::size_t onData(char* bytes, std::size_t size, std::size_t count, void* context) {
     auto* transfer = static_cast<URLSessionEngine::Transfer*>(context);
+    if (size * count > transfer->maximumBytes - std::min(transfer->maximumBytes, transfer->received.size())) {
+        transfer->tooLarge = true;
+        return 0;  // curl ends the transfer with a write error
+    }
     transfer->received.insert(transfer->received.end(), reinterpret_cast<std::uint8_t*>(bytes),
                               reinterpret_cast<std::uint8_t*>(bytes) + size * count);
     return size * count;
@@ -215,6 +222,11 @@ void configure(URLSessionEngine::Transfer& transfer, const URLRequest& request, 
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorText);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &onData);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
+    transfer.maximumBytes = request.maximumResponseBytes;
+    // A declared length above the cap is refused before any of the body arrives.
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+                     static_cast<curl_off_t>(std::min<std::uint64_t>(
+                         request.maximumResponseBytes, static_cast<std::uint64_t>(std::numeric_limits<curl_off_t>::max()))));
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &onHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
     double timeout = request.timeoutInterval;
@@ -317,6 +329,12 @@ void URLSessionEngine::performTransfers() {
 
 void URLSessionEngine::finishTransfer(Transfer& done, int curlResult) {
     auto result = static_cast<CURLcode>(curlResult);
+    if (done.tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
+        complete(done.task, std::nullopt, std::nullopt,
+                 URLError{URLError::dataLengthExceedsMaximum,
+                          "response larger than " + std::to_string(done.maximumBytes) + " bytes"});
+        return;
+    }
     if (result != CURLE_OK) {
         std::string text = done.errorText[0] ? done.errorText : curl_easy_strerror(result);
         complete(done.task, std::nullopt, std::nullopt, URLError{errorCode(result), text});

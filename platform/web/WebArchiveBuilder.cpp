@@ -66,6 +66,7 @@ struct Build : std::enable_shared_from_this<Build> {
         foundation::URLRequest request(url, foundation::URLRequest::CachePolicy::reloadIgnoringLocalCacheData,
                                        options.maximumSeconds);
         request.allHTTPHeaderFields.emplace_back("Cache-Control", "no-cache");
+        request.maximumResponseBytes = options.maximumResponseBytes;
         auto task = foundation::URLSession::shared().dataTask(
             request, [self = shared_from_this(), url, received = std::move(received)](auto data, auto response, auto error) {
                 std::lock_guard lock(self->mutex);

@@ -43,6 +43,9 @@ TEST_F(ConsoleCommandTest, LinesBecomeCommandsWithTheirNamesAndNumbers) {
         {"pick languagePicker 3", Kind::pick, "languagePicker", 0, Direction::left, 0, 0, 3},
         {"type hello", Kind::type, "", 0, Direction::left, 0, 0, 0, "hello"},
         {"type  two  words", Kind::type, "", 0, Direction::left, 0, 0, 0, " two  words"},
+        {"message supportButtonListener How to measure", Kind::message, "supportButtonListener", 0, Direction::left, 0, 0, 0,
+         "How to measure"},
+        {"message goBackListener", Kind::message, "goBackListener"},
         {"wait 1", Kind::wait, "", 1},
         {"wait 0.04", Kind::wait, "", 0.04},
         {"show", Kind::show, ""},
@@ -79,7 +82,7 @@ TEST_F(ConsoleCommandTest, BadLinesGetOneLineSayingWhatIsWrong) {
         std::string error;
     };
     const Case cases[] = {
-        {"jump", "unknown command \"jump\" (commands: tap, hold, swipe, drag, pick, type, wait, show, quit)"},
+        {"jump", "unknown command \"jump\" (commands: tap, hold, swipe, drag, pick, type, message, wait, show, quit)"},
         {"TAP holdButton", "unknown command \"TAP\""},
         {"tap", "tap needs a NAME"},
         {"hold holdButton", "hold needs a NAME and SECONDS"},
@@ -103,6 +106,7 @@ TEST_F(ConsoleCommandTest, BadLinesGetOneLineSayingWhatIsWrong) {
         {"pick languagePicker 99999999999", "not \"99999999999\""},
         {"pick 3", "pick needs a NAME and a ROW"},
         {"type", "type needs a TEXT"},
+        {"message", "message needs a handler NAME and a TEXT"},
         {"show me", "show takes nothing after it"},
         {"quit now", "quit takes nothing after it"},
         {"wait \x1b[2J", "not \"\\x1b[2J\""},

@@ -14,15 +14,19 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
 #include "tests/app/PrintedScreens.h"
+#include "tests/support/ScopedEnvironmentVariable.h"
 
 extern char** environ;
 
@@ -369,6 +373,32 @@ TEST_F(ProgramTest, AnUnreadableSettingsFileIsKeptAsideAndReported) {
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_EQ(foundation::readFile(aside.front()), garbage) << "kept as it was";
     EXPECT_EQ(settings().at("appOpenCount"), PropertyValue(std::int64_t{1})) << "a fresh start";
+}
+
+TEST_F(ProgramTest, TheDesktopsLanguageIsTheInterfacesLanguage) {
+    // One program per language, side by side; each prints the main screen in its language.
+    const std::vector<std::pair<std::string, std::string>> languages{
+        {"en_US.UTF-8", "en"}, {"de_DE.UTF-8", "de"}, {"fr_FR.UTF-8", "fr"}, {"es_ES.UTF-8", "es"},
+        {"pt_BR.UTF-8", "pt"}, {"ru_RU.UTF-8", "ru"}, {"zh_CN.UTF-8", "zh-Hans"}, {"zh_TW.UTF-8", "zh-Hant"},
+    };
+    std::vector<std::unique_ptr<Program>> programs;
+    for (const auto& [locale, key] : languages) {
+        // The first of LANGUAGE, LC_ALL and LANG that is set names the desktop's language.
+        vantelo::test::ScopedEnvironmentVariable language("LANGUAGE", locale);
+        fs::create_directories(home_ / key);
+        programs.push_back(std::make_unique<Program>(home_ / key, std::vector<std::string>{"automated-screenshots", "--seconds", "1"}));
+    }
+    for (std::size_t i = 0; i < languages.size(); ++i) {
+        const auto& key = languages[i].second;
+        SCOPED_TRACE(key);
+        ASSERT_EQ(programs[i]->wait(), 0) << programs[i]->errorText();
+        std::ifstream table(foundation::resourcesDirectory() / "l10n" / (key + ".json"));
+        const auto texts = nlohmann::json::parse(table);
+        const std::string expected = "  label pageDescriptionLabel: " + texts.at("main.page_description.par.label").get<std::string>();
+        const auto screen = lastScreen(programs[i]->remainingLines());
+        EXPECT_NE(std::find(screen.begin(), screen.end(), expected), screen.end()) << expected << "\n"
+                                                                                    << ::testing::PrintToString(screen);
+    }
 }
 
 }  // namespace

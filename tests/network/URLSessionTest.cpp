@@ -1,12 +1,14 @@
 // The URL session against a real HTTP server on loopback: what goes over the wire, what the
 // completion receives, and that failures arrive as errors on the session's queue.
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <optional>
+#include <thread>
 
 #include "platform/foundation/URLSession.h"
 #include "tests/support/LoopbackDatabase.h"
@@ -228,6 +230,54 @@ TEST_F(URLSessionTest, ASessionGoneBeforeItsTransfersNeverCallsThem) {
     server.releaseAnswers();
     env.drain();
     EXPECT_FALSE(outcome->called);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(URLSessionTest, AResponseAboveTheCapFailsInsteadOfFillingTheMemory) {
+    // One server that declares its length, one that streams without declaring it.
+    httplib::Server streaming;
+    streaming.Get("/endless", [](const httplib::Request&, httplib::Response& response) {
+        response.set_chunked_content_provider("text/html", [sent = std::size_t{0}](std::size_t, httplib::DataSink& sink) mutable {
+            const std::string chunk(4096, 'x');
+            if (sent >= 1024 * 1024) {
+                sink.done();
+                return true;
+            }
+            sent += chunk.size();
+            return sink.write(chunk.data(), chunk.size());
+        });
+    });
+    streaming.set_keep_alive_max_count(1);
+    const int port = streaming.bind_to_any_port("127.0.0.1");
+    std::thread thread([&] { streaming.listen_after_bind(); });
+    while (!streaming.is_running()) std::this_thread::yield();
+
+    server.answerWith(200, std::string(100, 'y'));
+    URLRequest declared(server.root() + "/x.json");
+    declared.maximumResponseBytes = 10;
+    auto tooLong = start(declared);
+    URLRequest undeclared("http://127.0.0.1:" + std::to_string(port) + "/endless");
+    undeclared.maximumResponseBytes = 64 * 1024;
+    auto endless = start(undeclared);
+    URLRequest fits(server.root() + "/x.json");
+    fits.maximumResponseBytes = 100;
+    auto exact = start(fits);
+    finish();
+    streaming.stop();
+    thread.join();
+
+    for (const auto& outcome : {tooLong, endless}) {
+        ASSERT_TRUE(outcome->called);
+        ASSERT_TRUE(outcome->error);
+        EXPECT_EQ(outcome->error->code, URLError::dataLengthExceedsMaximum) << outcome->error->description;
+        EXPECT_FALSE(outcome->data);
+    }
+    ASSERT_TRUE(exact->called);
+    EXPECT_FALSE(exact->error);
+    EXPECT_EQ(exact->data->size(), 100u);
 }
 
 }  // namespace

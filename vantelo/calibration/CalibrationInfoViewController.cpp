@@ -7,6 +7,8 @@
 #include "platform/ui/Device.h"
 #include "platform/ui/ImpactFeedbackGenerator.h"
 #include "platform/ui/Layer.h"
+#include "platform/ui/Storyboard.h"
+#include "vantelo/guides/ModalWebviewViewController.h"
 #include "vantelo/main/LetterSpacing.h"
 #include "vantelo/main/ViewControllerExtensions.h"
 
@@ -55,8 +57,9 @@ void CalibrationInfoViewController::proceedTouched(ui::Button&) {
 }
 
 void CalibrationInfoViewController::ReadGuideButtonTapped(ui::Button&) {
-    // LATER(ModalWebviewViewController): initialGuide := COMMON_MISTAKES.
-    presentModally(*this, screenFromStoryboard("Main", "ModalWebviewViewController"));
+    auto guide = ui::Storyboard::named("Main")->instantiate<ModalWebviewViewController>("ModalWebviewViewController");
+    guide->initialGuide = Guide::COMMON_MISTAKES;
+    presentModally(*this, guide);
 }
 
 }  // namespace vantelo

@@ -8,6 +8,7 @@
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/foundation/WeakFrom.h"
 #include "vantelo/calibration/CalibrationInfoViewController.h"
+#include "vantelo/guides/ModalWebviewViewController.h"
 #include "vantelo/calibration/CalibrationViewController.h"
 #include "vantelo/main/LetterSpacing.h"
 #include "vantelo/main/ViewControllerExtensions.h"
@@ -84,8 +85,9 @@ void CalibrationReferenceViewController::openCalibration(CalibrationType type) {
 }
 
 void CalibrationReferenceViewController::howToButtonTapped(ui::Button&) {
-    // LATER(ModalWebviewViewController): initialGuide := CALIBRATE_VANTELO.
-    presentModally(*this, screenFromStoryboard("Main", "ModalWebviewViewController"));
+    auto guide = ui::Storyboard::named("Main")->instantiate<ModalWebviewViewController>("ModalWebviewViewController");
+    guide->initialGuide = Guide::CALIBRATE_VANTELO;
+    presentModally(*this, guide);
 }
 
 void CalibrationReferenceViewController::developerCalibrationWorkflowTapped() { presentDeveloperScreen(*this); }

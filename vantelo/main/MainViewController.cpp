@@ -30,6 +30,7 @@
 #include "vantelo/main/SettingsDelegates.h"
 #include "vantelo/main/OpenedByMainScreen.h"
 #include "platform/foundation/WeakFrom.h"
+#include "vantelo/main/OverviewGuideScreen.h"
 
 namespace vantelo {
 namespace {
@@ -324,9 +325,12 @@ void MainViewController::infoButtonTapped(ui::Button&) {
     holdButton->cancelTracking();
     if (guidesTooltipView) guidesTooltipView->removeFromSuperview();
     infoButtonSprinkle->setHidden(true);
-    // LATER(ModalWebviewViewController): mainViewDelegate := this screen, initialGuide :=
-    // GUIDE_OVERVIEW.
-    presentModally(screenFromStoryboard("Main", "ModalWebviewViewController"));
+    auto guide = screenFromStoryboard("Main", "ModalWebviewViewController");
+    if (auto overview = std::dynamic_pointer_cast<OverviewGuideScreen>(guide)) {
+        overview->openOverviewFromMainScreen(
+            std::dynamic_pointer_cast<ReturnedToMainDelegate>(shared_from_this()));
+    }
+    presentModally(guide);
 }
 
 void MainViewController::developerButtonTapped(ui::Button&) { presentDeveloperScreen(*this); }

@@ -1,9 +1,25 @@
 #include "vantelo/services/NetworkService.h"
 
+#include <mutex>
+
 #include "platform/foundation/Log.h"
 #include "platform/foundation/SharedInstance.h"
 
 namespace vantelo {
+namespace {
+
+std::mutex handlerMutex;
+std::function<void()>& cameOnlineHandler() {
+    static std::function<void()> handler;
+    return handler;
+}
+
+}  // namespace
+
+void NetworkService::setCameOnlineHandler(std::function<void()> handler) {
+    std::lock_guard lock(handlerMutex);
+    cameOnlineHandler() = std::move(handler);
+}
 
 NetworkService& NetworkService::shared() {
     static foundation::SharedInstance<NetworkService> instance([] { return std::make_shared<NetworkService>(); });
@@ -24,8 +40,13 @@ void NetworkService::pathChanged(const network::Path& path) {
     bool satisfied = path.status == network::Path::Status::satisfied;
     if (!connected && satisfied) {
         foundation::log("We're back online!");
-        // The guide cache is checked here (WebArchiveService::shared().updateGuidesCacheIfNeeded())
-        // once the guide cache exists.
+        std::function<void()> handler;
+        {
+            std::lock_guard lock(handlerMutex);
+            handler = cameOnlineHandler();
+        }
+        // The refresh runs on the main queue, where the cache's state and its writes live.
+        if (handler) foundation::DispatchQueue::main().async(std::move(handler));
     }
     connected = satisfied;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include "platform/foundation/DispatchQueue.h"
@@ -23,6 +24,10 @@ public:
     void pathChanged(const network::Path& path);
 
     bool isConnected() const { return connected; }
+
+    // What runs on the main queue each time the device comes online: the guide cache's refresh,
+    // which lives in a library above this one and installs itself at start. None: nothing runs.
+    static void setCameOnlineHandler(std::function<void()> handler);
 
     // Written on the "NetworkMonitor" queue, read on the main thread.
     std::atomic<bool> connected{false};

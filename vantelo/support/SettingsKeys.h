@@ -79,6 +79,10 @@ inline constexpr Key<std::string> emulatedDeviceModel{"emulatedDeviceModel"};  /
 inline constexpr Key<bool> accessoryPlacementHelpSeen{"kCWfp4cNa3"};
 // ---- The developer screen's remote control (`VanteloConnectService`) ----
 inline constexpr Key<std::string> lastConnectId{"Mh3OfaVYkQ"};  // the last connect ID the server accepted
+// ---- The guide cache (`WebArchiveService`) and the guide view ----
+inline constexpr Key<std::string> lastGuidesCacheUpdateAppVersion{"lastGuidesCacheUpdateAppVersion"};
+// The app language the cache was made in: a cache of another language is refreshed.
+inline constexpr Key<std::string> lastGuidesCacheUpdateLanguage{"lastGuidesCacheUpdateLanguage"};
 
 }  // namespace SettingsKey
 

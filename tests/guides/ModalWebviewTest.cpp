@@ -1,0 +1,344 @@
+#include "vantelo/guides/ModalWebviewViewController.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/network/PathMonitor.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/HapticRecorder.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Storyboard.h"
+#include "platform/ui/Window.h"
+#include "tests/guides/GuideSite.h"
+#include "vantelo/guides/GuidesStoryboard.h"
+#include "vantelo/guides/WebArchiveService.h"
+#include "vantelo/main/InterfaceFiles.h"
+#include "vantelo/main/LetterSpacing.h"
+#include "vantelo/main/ReturnedToMainDelegate.h"
+#include "vantelo/measure/Core.h"
+#include "vantelo/services/NetworkService.h"
+#include "vantelo/support/SettingsKeys.h"
+
+namespace vantelo {
+namespace {
+
+using Decision = ModalWebviewViewController::Decision;
+
+// Opens the guide web view over a root screen, as the main screen and the settings do.
+class ModalWebviewTest : public ::testing::Test {
+protected:
+    ModalWebviewTest() {
+        installInterfaceExtensions();
+        registerInterfaceFiles();
+        registerGuidesStoryboard();
+        NetworkService::setCameOnlineHandler({});  // no cache refresh in these tests
+        ui::Screen::main().setBounds({0, 0, 390, 844});
+        root = std::make_shared<ui::ViewController>();
+        window = std::make_shared<ui::Window>(ui::Screen::main().bounds());
+        window->setRootViewController(root);
+        window->makeKeyAndVisible();
+        env.drain();
+    }
+    ~ModalWebviewTest() override {
+        guides.site.release();
+        if (root->presentedViewController()) root->dismiss(false);
+        env.advanceBy(1);
+        window->setRootViewController(nullptr);
+        screen.reset();
+        root.reset();
+        window.reset();
+        test::settleTransfers(env);
+    }
+
+    void goOnline() {
+        NetworkService::shared();
+        env.network().setStatus(network::Path::Status::satisfied);
+        env.drain();
+        ASSERT_TRUE(NetworkService::shared().connected);
+    }
+    void open(Guide guide, std::optional<GuideHash> hash = std::nullopt) {
+        screen = ui::Storyboard::named("Main")->instantiate<ModalWebviewViewController>("ModalWebviewViewController");
+        screen->initialGuide = guide;
+        screen->guideHash = hash;
+        root->present(screen, false);
+        env.drain();
+    }
+    web::WebView& webView() const { return *screen->webView; }
+    std::string url(const std::string& path) const { return guides.site.url(path); }
+    std::string pageURL(const std::string& path) const { return url(path) + GUIDE_QUERY; }
+    bool tracked(const std::string& line) const {
+        for (const auto& logged : env.logLines()) {
+            if (logged.find("-> EVENT: " + line) != std::string::npos) return true;
+        }
+        return false;
+    }
+    bool showsArchiveOf(const std::string& name) const {
+        return webView().url() && webView().url()->ends_with("/$cache$" + name + ".webarchive") && webView().document();
+    }
+    void archive(const std::string& path) {
+        WebArchiveService::shared().archive(url(path), std::nullopt);
+        test::settleTransfers(env);
+    }
+
+    test::GuideSite guides;
+    test::TestEnvironment env;
+    std::shared_ptr<ui::ViewController> root;
+    std::shared_ptr<ui::Window> window;
+    std::shared_ptr<ModalWebviewViewController> screen;
+};
+
+TEST_F(ModalWebviewTest, OnlineTheGuideIsReadFromTheSiteAndArchivedAfterwards) {
+    goOnline();
+    open(Guide::PRO_SETTINGS, GuideHash::LATCHING_HOLD);
+    EXPECT_EQ(screen->currentURL, pageURL("/guides/pro-settings-explained/") + "#latching-hold-mode");
+    EXPECT_TRUE(screen->activityIndicator->isAnimating());
+    test::settleTransfers(env);
+
+    EXPECT_EQ(webView().title(), "pro-settings-explained");
+    EXPECT_FALSE(screen->activityIndicator->isAnimating());
+    EXPECT_TRUE(screen->offlineView->isHidden());
+    EXPECT_FALSE(screen->isLoadingNewPage);
+    EXPECT_TRUE(foundation::UserDefaults::standard().boolValue(SettingsKey::hasSeenGuides));
+    EXPECT_TRUE(std::filesystem::exists(foundation::cachesDirectory() / "$cache$pro-settings-explained.webarchive"));
+    EXPECT_TRUE(tracked("Article displayed"));
+
+    // The page script: once, in every frame, and the six handlers.
+    const auto& controller = *webView().configuration().userContentController;
+    ASSERT_EQ(controller.userScripts().size(), 1u);
+    EXPECT_FALSE(controller.userScripts()[0].forMainFrameOnly);
+    EXPECT_TRUE(controller.userScripts()[0].source.ends_with(
+        "\nfunction captureLog(msg) { window.webkit.messageHandlers.logHandler.postMessage(msg); } \n"
+        "window.console.log = captureLog;\nconsole.log(\"JS Script on start executed\");"));
+    EXPECT_EQ(controller.scriptMessageHandlerNames().size(), 6u);
+    // The state script ran at commit and finish, for the page the guide was opened on.
+    EXPECT_TRUE(webView().evaluatedScripts().back().find("\"isDirect\", true") != std::string::npos);
+
+    // Late progress of a finished page arms no time-out: the page stays.
+    webView().reportProgress(0.7);
+    env.drain();
+    EXPECT_FALSE(screen->activityIndicator->isAnimating());
+    env.advanceBy(6);
+    EXPECT_EQ(webView().url(), pageURL("/guides/pro-settings-explained/") + "#latching-hold-mode");
+    EXPECT_FALSE(showsArchiveOf("pro-settings-explained"));
+    EXPECT_TRUE(screen->offlineView->isHidden());
+}
+
+TEST_F(ModalWebviewTest, NavigationRulesKeepTheReaderInTheGuides) {
+    goOnline();
+    open(Guide::GUIDE_OVERVIEW);
+    const std::string site = guides.site.root();
+    const std::string cache = WebArchiveService::fileURL(foundation::cachesDirectory() / "$cache$common-mistakes.webarchive");
+    struct Case {
+        std::optional<std::string> url;
+        bool mainFrame;
+        Decision decision;
+    };
+    const std::vector<Case> cases{
+        {std::nullopt, true, Decision::allow},
+        {site + "/guides/x/", true, Decision::allowWithHaptic},
+        {site + "/guides-de/", true, Decision::allowWithHaptic},
+        {cache, true, Decision::allowWithHaptic},
+        {"https://videos.example/embed/1", false, Decision::allow},
+        {"https://www.videos.example/embed/1", false, Decision::allow},
+        {"about:blank", false, Decision::allow},
+        {"about:srcdoc", false, Decision::allow},
+        {site + "/shop/", true, Decision::cancelOpenSite},
+        {site + "/files/a.pdf", true, Decision::cancelOpenSite},
+        {"https://other.example/x", true, Decision::cancelOpenSystem},
+        // Look-alikes of the site and the hosts let through.
+        {"http://127.0.0.1.evil.example/guides/x/", true, Decision::cancelOpenSystem},
+        {"https://videos.example.evil.example/embed/1", false, Decision::cancel},
+        {"https://evilvideos.example/embed/1", false, Decision::cancel},
+        {site + "/shop/?r=/guides", true, Decision::cancelOpenSite},
+        {"https://evil.example/$cache$common-mistakes.webarchive", true, Decision::cancelOpenSystem},
+        {"file:///tmp/$cache$common-mistakes.webarchive", true, Decision::cancelOpenSystem},
+        {"data:text/html,about:blank", true, Decision::cancelOpenSystem},
+        // A frame the page embeds never opens the browser.
+        {"https://other.example/widget", false, Decision::cancel},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url.value_or("no URL"));
+        EXPECT_EQ(screen->decide(c.url, c.mainFrame), c.decision);
+    }
+}
+
+TEST_F(ModalWebviewTest, LinksOutsideTheGuidesOpenOutsideAndForeignFramesStayOut) {
+    goOnline();
+    test::LoopbackSite other;
+    other.setHtml("/widget", "<html><title>widget</title></html>");
+    guides.site.setHtml("/guides/common-mistakes/",
+                        "<html><title>mistakes</title><body><iframe src=\"" + other.url("/widget") +
+                            "\"></iframe><a href=\"/shop/\">shop</a><a href=\"/files/guide.pdf\">pdf</a>"
+                            "<a href=\"" + other.url("/x") + "\">other</a></body></html>");
+    open(Guide::COMMON_MISTAKES);
+    test::settleTransfers(env);
+    ASSERT_EQ(webView().title(), "mistakes");
+    EXPECT_TRUE(webView().loadedFrames().empty());
+    EXPECT_TRUE(ui::Application::shared().openedURLs().empty());
+
+    for (const std::string& link : {std::string("/shop/"), std::string("/files/guide.pdf"), other.url("/x")}) {
+        webView().activateLink(link);
+        env.drain();
+    }
+    test::settleTransfers(env);
+    const auto& opened = ui::Application::shared().openedURLs();
+    ASSERT_EQ(opened.size(), 3u);
+    EXPECT_TRUE(opened[0].starts_with(url("/shop/?utm_source=vantelo&utm_medium=ios&utm_campaign=guides"))) << opened[0];
+    EXPECT_TRUE(opened[1].starts_with(url("/files/guide.pdf?"))) << opened[1];
+    EXPECT_EQ(opened[2], other.url("/x"));
+    EXPECT_EQ(webView().title(), "mistakes");
+}
+
+TEST_F(ModalWebviewTest, FiveSecondsWithoutProgressShowTheOfflineViewWhenThereIsNoArchive) {
+    goOnline();
+    guides.site.hold();
+    open(Guide::COMMON_MISTAKES);
+    ASSERT_TRUE(guides.site.waitForRequests(1));
+    // A steady trickle of progress keeps the page loading.
+    for (int i = 0; i < 4; ++i) {
+        env.advanceBy(4);
+        webView().reportProgress(0.2 + 0.1 * i);
+        env.drain();
+    }
+    EXPECT_TRUE(screen->offlineView->isHidden());
+    EXPECT_TRUE(screen->isLoadingNewPage);
+    env.advanceBy(5);
+    EXPECT_FALSE(screen->offlineView->isHidden());
+    EXPECT_FALSE(screen->activityIndicator->isAnimating());
+    EXPECT_FALSE(screen->disableTimeout);
+    EXPECT_TRUE(env.logged("WebView | TIMEOUT: Didn't receive anything for the last 5 seconds!"));
+
+    // Retry arms the time-out again on its navigation.
+    window->tap(*screen->retryButton);
+    env.drain();
+    EXPECT_TRUE(screen->offlineView->isHidden());
+    EXPECT_TRUE(screen->activityIndicator->isAnimating());
+    env.advanceBy(5);
+    EXPECT_FALSE(screen->offlineView->isHidden());
+}
+
+TEST_F(ModalWebviewTest, FiveSecondsWithoutProgressShowTheArchive) {
+    goOnline();
+    archive("/guides/common-mistakes/");
+    const auto asked = guides.site.requested().size();
+    guides.site.hold();
+    open(Guide::COMMON_MISTAKES);
+    ASSERT_TRUE(guides.site.waitForRequests(asked + 1));
+    env.advanceBy(4.9);
+    EXPECT_FALSE(showsArchiveOf("common-mistakes"));
+    env.advanceBy(0.2);
+    env.drain();
+    EXPECT_TRUE(showsArchiveOf("common-mistakes"));
+    EXPECT_TRUE(screen->offlineView->isHidden());
+    EXPECT_FALSE(screen->activityIndicator->isAnimating());
+    // The archive's own navigation neither arms a time-out nor changes the current page.
+    EXPECT_EQ(screen->currentURL, pageURL("/guides/common-mistakes/"));
+    env.advanceBy(10);
+    EXPECT_TRUE(showsArchiveOf("common-mistakes"));
+}
+
+TEST_F(ModalWebviewTest, OfflineTheArchiveIsShownAtOnce) {
+    {
+        goOnline();
+        archive("/guides/how-to-calibrate-vantelo/");
+    }
+    env.network().setStatus(network::Path::Status::unsatisfied);
+    env.drain();
+    ASSERT_FALSE(NetworkService::shared().connected);
+    open(Guide::CALIBRATE_VANTELO);
+    env.drain();
+    EXPECT_TRUE(showsArchiveOf("how-to-calibrate-vantelo"));
+    EXPECT_TRUE(tracked("Article displayed"));
+    env.advanceBy(10);
+    EXPECT_TRUE(showsArchiveOf("how-to-calibrate-vantelo"));
+    EXPECT_TRUE(screen->offlineView->isHidden());
+    // The archive was not archived again from itself.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(foundation::cachesDirectory()), {}), 1);
+}
+
+TEST_F(ModalWebviewTest, ScriptMessagesAreTakenOnlyFromTheGuidesMainFrame) {
+    goOnline();
+    open(Guide::DIFFUSER_REQUIRED);
+    test::settleTransfers(env);
+    auto& haptics = ui::HapticRecorder::shared();
+    const auto before = haptics.count(ui::HapticKind::impact);
+
+    ASSERT_TRUE(webView().postScriptMessage("pdfDownloadListener", foundation::PropertyValue("manual")));
+    ASSERT_TRUE(webView().postScriptMessage("logHandler", foundation::PropertyValue("done app init")));
+    env.drain();
+    EXPECT_TRUE(tracked("PDF Download"));
+    EXPECT_EQ(haptics.count(ui::HapticKind::impact), before + 1);  // none for the console
+
+    // An embedded frame, or a page of another origin in the main frame, is not listened to.
+    web::FrameInfo frame{false, web::originOf(url("/"))};
+    ASSERT_TRUE(webView().postScriptMessage("getAccessoryListener", foundation::PropertyValue(""), frame));
+    web::FrameInfo foreign{true, web::originOf("https://evil.example/")};
+    ASSERT_TRUE(webView().postScriptMessage("getAccessoryListener", foundation::PropertyValue(""), foreign));
+    env.drain();
+    EXPECT_FALSE(tracked("Get Accessory pressed"));
+    EXPECT_EQ(haptics.count(ui::HapticKind::impact), before + 1);
+
+    // A body that is no text does not stop anything.
+    ASSERT_TRUE(webView().postScriptMessage("pdfDownloadListener", foundation::PropertyValue(foundation::PropertyArray{1, 2})));
+    env.drain();
+    EXPECT_TRUE(env.logged("WebView | The body of pdfDownloadListener is no text; taken as empty"));
+
+    // Back with an empty history reloads the guide's first page.
+    ASSERT_TRUE(webView().postScriptMessage("goBackListener", foundation::PropertyValue("")));
+    env.drain();
+    EXPECT_TRUE(env.logged("WebView | Backlist is empty. Will load initial URL"));
+    EXPECT_TRUE(screen->disableTimeout || !screen->timeoutHandlingEnabled);
+    test::settleTransfers(env);
+    EXPECT_EQ(webView().url(), pageURL("/guides/diffuser-required/"));
+}
+
+TEST_F(ModalWebviewTest, ThePageScriptEmbedsItsValuesAsJsonAndTheDirectFlagAsALiteral) {
+    goOnline();
+    open(Guide::COMMON_MISTAKES);
+    test::settleTransfers(env);
+    const std::string source = screen->userScriptSource();
+    EXPECT_NE(source.find("appParams.set(\"lang\", \"en\")"), std::string::npos);
+    EXPECT_NE(source.find("appParams.set(\"version\", \"1.5.0\")"), std::string::npos);
+    EXPECT_NE(source.find("\"isDirect\", true"), std::string::npos);
+    EXPECT_EQ(source.find('\''), std::string::npos);
+    // Another guide reached by a link: the flag is off for it.
+    webView().activateLink("/guides/how-to-measure-light-with-vantelo/");
+    test::settleTransfers(env);
+    EXPECT_NE(screen->stateScript().find("\"isDirect\", false"), std::string::npos);
+}
+
+class MainScreenStandIn : public ReturnedToMainDelegate {
+public:
+    void updateHoldState() override { ++updates; }
+    int updates = 0;
+};
+
+TEST_F(ModalWebviewTest, ClosingResumesMeasuringOnlyForTheMainScreen) {
+    goOnline();
+    for (const bool fromMainScreen : {true, false}) {
+        SCOPED_TRACE(fromMainScreen ? "opened by the main screen" : "opened by another screen");
+        auto mainScreen = std::make_shared<MainScreenStandIn>();
+        screen = ui::Storyboard::named("Main")->instantiate<ModalWebviewViewController>("ModalWebviewViewController");
+        if (fromMainScreen) {
+            screen->openOverviewFromMainScreen(mainScreen);
+        } else {
+            screen->initialGuide = Guide::GUIDE_OVERVIEW;
+        }
+        root->present(screen, false);
+        test::settleTransfers(env);
+        EXPECT_EQ(webView().title(), "guides");
+        EXPECT_TRUE(Core::shared().onHold);
+        window->tap(*screen->view()->subviews().back());  // the close button, on top
+        env.advanceBy(1);
+        EXPECT_FALSE(root->presentedViewController());
+        EXPECT_EQ(mainScreen->updates, fromMainScreen ? 1 : 0);
+        EXPECT_EQ(Core::shared().onHold, !fromMainScreen);
+        // The page's handlers are gone with the screen's appearance.
+        EXPECT_TRUE(webView().configuration().userContentController->scriptMessageHandlerNames().empty());
+        Core::shared().onHold = false;
+    }
+}
+
+}  // namespace
+}  // namespace vantelo

@@ -1,0 +1,232 @@
+#include "vantelo/guides/WebArchiveService.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/network/PathMonitor.h"
+#include "platform/web/WebView.h"
+#include "tests/guides/GuideSite.h"
+#include "vantelo/guides/GuidesStoryboard.h"
+#include "vantelo/services/NetworkService.h"
+#include "vantelo/support/SettingsKeys.h"
+
+namespace vantelo {
+namespace {
+
+constexpr double kDay = 86'400;  // s
+
+class WebArchiveServiceTest : public ::testing::Test {
+protected:
+    test::GuideSite guides;
+    test::TestEnvironment env;
+
+    static foundation::UserDefaults& defaults() { return foundation::UserDefaults::standard(); }
+    std::string url(const std::string& path) const { return guides.site.url(path); }
+
+    std::set<std::string> archiveFiles() const {
+        std::set<std::string> names;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(foundation::cachesDirectory(), error)) {
+            names.insert(entry.path().filename().string());
+        }
+        return names;
+    }
+    std::size_t pageRequests() const {
+        std::size_t count = 0;
+        for (const auto& path : guides.site.requested()) count += path.ends_with("/");
+        return count;
+    }
+};
+
+TEST_F(WebArchiveServiceTest, TheRefreshRuleComparesDateVersionTextAndLanguage) {
+    const foundation::Date now{1'700'000'000};
+    auto ago = [&](double days) { return std::optional<foundation::Date>(foundation::Date{now.timeIntervalSince1970 - days * kDay}); };
+    struct Case {
+        const char* name;
+        std::optional<foundation::Date> last;
+        std::string stored, running, storedLanguage;
+        bool outdated;
+    };
+    const std::vector<Case> cases{
+        {"never refreshed", std::nullopt, "", "1.5.0", "", true},
+        {"6 days, same version", ago(6), "1.5.0", "1.5.0", "en", false},
+        {"exactly 7 days", ago(7), "1.5.0", "1.5.0", "en", false},
+        {"8 days", ago(8), "1.5.0", "1.5.0", "en", true},
+        {"older version", ago(1), "1.4.0", "1.5.0", "en", true},
+        {"downgrade", ago(1), "1.5.0", "1.4.0", "en", false},
+        {"text order: 1.9.0 after 1.10.0", ago(1), "1.9.0", "1.10.0", "en", false},
+        {"no stored version", ago(1), "", "1.0", "en", true},
+        {"made in another language", ago(1), "1.5.0", "1.5.0", "de", true},
+        {"date in the future", ago(-3), "1.5.0", "1.5.0", "en", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(WebArchiveService::isOutdated(c.last, c.stored, c.storedLanguage, now, c.running, "en"), c.outdated);
+    }
+}
+
+TEST_F(WebArchiveServiceTest, ComingOnlineArchivesAllFourteenGuidesAndRecordsTheRefresh) {
+    registerGuidesStoryboard();
+    NetworkService::shared();
+    env.network().setStatus(network::Path::Status::satisfied);
+    env.drain();  // the monitor's queue posts the refresh to the main queue
+    test::settleTransfers(env);
+
+    EXPECT_EQ(archiveFiles().size(), 14u);
+    EXPECT_TRUE(archiveFiles().contains("$cache$guides.webarchive"));
+    EXPECT_TRUE(archiveFiles().contains("$cache$pro-settings-explained.webarchive"));
+    EXPECT_TRUE(archiveFiles().contains("$cache$calculator.webarchive"));
+    EXPECT_EQ(defaults().date(SettingsKey::lastGuidesCacheUpdate), foundation::Date::now());
+    EXPECT_EQ(defaults().string(SettingsKey::lastGuidesCacheUpdateAppVersion), "1.5.0");
+    EXPECT_EQ(defaults().string(SettingsKey::lastGuidesCacheUpdateLanguage), "en");
+
+    // A day later the cache is current: nothing is fetched.
+    const auto requests = guides.site.requested().size();
+    WebArchiveService::shared().updateGuidesCacheIfNeeded();
+    test::settleTransfers(env);
+    EXPECT_EQ(guides.site.requested().size(), requests);
+    EXPECT_TRUE(env.logged("📒 Guides cache up-to-date 👍. Last app version: 1.5.0 Last updated: 2023-11-14 22:13:20 +0000"));
+    NetworkService::setCameOnlineHandler({});
+}
+
+TEST_F(WebArchiveServiceTest, AWrittenArchiveHasThePageAndItsResourcesUnderThePlatformsKeys) {
+    WebArchiveService::shared().archive(url("/guides/common-mistakes/#anchor"), std::nullopt);
+    test::settleTransfers(env);
+    auto bytes = foundation::readFile(foundation::cachesDirectory() / "$cache$common-mistakes.webarchive");
+    ASSERT_TRUE(bytes);
+    EXPECT_TRUE(bytes->starts_with("bplist00"));
+    auto root = foundation::readPropertyList(*bytes);
+    ASSERT_TRUE(root);
+    const auto* main = (*root)["WebMainResource"].get<foundation::PropertyDictionary>();
+    ASSERT_TRUE(main);
+    EXPECT_EQ((*main).at("WebResourceURL"), foundation::PropertyValue(url("/guides/common-mistakes/")));
+    EXPECT_EQ((*main).at("WebResourceMIMEType"), foundation::PropertyValue("text/html"));
+    EXPECT_EQ((*main).at("WebResourceTextEncodingName"), foundation::PropertyValue("UTF-8"));
+    EXPECT_TRUE((*main).contains("WebResourceFrameName"));
+    const auto* data = (*main).at("WebResourceData").get<foundation::Data>();
+    ASSERT_TRUE(data);
+    EXPECT_EQ(std::string(data->begin(), data->end()), test::GuideSite::page("common-mistakes"));
+    const auto* subresources = (*root)["WebSubresources"].get<foundation::PropertyArray>();
+    ASSERT_TRUE(subresources);
+    std::set<std::string> urls;
+    for (const auto& resource : *subresources) {
+        const auto* entry = resource.get<foundation::PropertyDictionary>();
+        ASSERT_TRUE(entry);
+        EXPECT_TRUE(entry->contains("WebResourceData"));
+        EXPECT_TRUE(entry->contains("WebResourceMIMEType"));
+        urls.insert(*entry->at("WebResourceURL").get<std::string>());
+    }
+    EXPECT_EQ(urls, (std::set<std::string>{url("/css/guide.css"), url("/img/bg.png"), url("/img/photo.png"), url("/js/guide.js")}));
+    // A page archived after reading counts for no refresh.
+    EXPECT_FALSE(WebArchiveService::shared().archivingGuides.at(Guide::COMMON_MISTAKES));
+}
+
+TEST_F(WebArchiveServiceTest, ThirteenOfFourteenPagesRecordNothingUntilTheLastOneArrives) {
+    guides.site.set("/guides/calculator/", {500, "text/html", "down"});
+    WebArchiveService::shared().updateGuidesCacheIfNeeded();
+    test::settleTransfers(env);
+    EXPECT_EQ(archiveFiles().size(), 13u);
+    EXPECT_FALSE(defaults().object(SettingsKey::lastGuidesCacheUpdate));
+    EXPECT_FALSE(WebArchiveService::shared().archivingGuides.at(Guide::CALCULATOR));
+
+    guides.site.setHtml("/guides/calculator/", test::GuideSite::page("calculator"));
+    WebArchiveService::shared().updateGuidesCacheIfNeeded();
+    test::settleTransfers(env);
+    EXPECT_EQ(archiveFiles().size(), 14u);
+    EXPECT_EQ(defaults().date(SettingsKey::lastGuidesCacheUpdate), foundation::Date::now());
+}
+
+TEST_F(WebArchiveServiceTest, ARefreshUnderWayIsNotStartedAgain) {
+    guides.site.hold();
+    WebArchiveService::shared().updateGuidesCacheIfNeeded();
+    ASSERT_TRUE(guides.site.waitForRequests(1));
+    WebArchiveService::shared().updateGuidesCacheIfNeeded();
+    EXPECT_TRUE(WebArchiveService::shared().isRefreshing());
+    guides.site.release();
+    test::settleTransfers(env);
+    EXPECT_EQ(pageRequests(), 14u);
+    EXPECT_FALSE(WebArchiveService::shared().isRefreshing());
+    EXPECT_TRUE(env.logged("📒 Guides cache refresh already under way; not started again"));
+}
+
+TEST_F(WebArchiveServiceTest, ACacheMadeInTheOldLanguageIsRefreshedAfterTheLanguageChanged) {
+    // Refreshed earlier in this run, in English, after the picker chose German.
+    defaults().setDate(SettingsKey::lastGuidesCacheUpdate, foundation::Date::now());
+    defaults().setString(SettingsKey::lastGuidesCacheUpdateAppVersion, "1.5.0");
+    defaults().setString(SettingsKey::lastGuidesCacheUpdateLanguage, "en");
+    env.relaunch();
+    defaults().setDeviceValue("AppleLanguages", foundation::PropertyValue(foundation::PropertyArray{"de"}));
+    WebArchiveService::shared().updateGuidesCacheIfNeeded();
+    test::settleTransfers(env);
+    EXPECT_TRUE(archiveFiles().contains("$cache$guides-de.webarchive"));
+    EXPECT_TRUE(archiveFiles().contains("$cache$pro-settings-erklaert.webarchive"));
+    EXPECT_TRUE(archiveFiles().contains("$cache$calculator.webarchive"));
+    EXPECT_EQ(defaults().string(SettingsKey::lastGuidesCacheUpdateLanguage), "de");
+}
+
+TEST_F(WebArchiveServiceTest, ArchiveNamesComeFromTheRawLastSegmentMadeSafe) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"https://x.org/guides/common-mistakes/?utm_source=vantelo&utm_medium=ios&utm_campaign=guides#a", "common-mistakes"},
+        {"https://x.org/guides/pro-settings-explained", "pro-settings-explained"},
+        {"https://x.org/", "_"},
+        {"https://x.org", "_"},
+        {"https://x.org/a/%2E%2E", "%2E%2E"},
+        {"https://x.org/a/..", "__"},
+        {"https://x.org/a/b%2Fc", "b%2Fc"},
+        {"https://x.org/a/b\\..\\c", "b____c"},
+        {"https://x.org/" + std::string(300, 'a'), std::string(WebArchiveService::maximumNameLength, 'a')},
+    };
+    for (const auto& [page, name] : cases) {
+        SCOPED_TRACE(page);
+        EXPECT_EQ(WebArchiveService::archiveName(page), name);
+        const auto file = WebArchiveService::shared().archiveFileURL(WebArchiveService::archiveName(page));
+        EXPECT_EQ(file.parent_path(), foundation::cachesDirectory());
+    }
+}
+
+TEST_F(WebArchiveServiceTest, OnlyPagesOfTheSiteAreArchived) {
+    test::LoopbackSite other;
+    other.setHtml("/guides/common-mistakes/", "<html><title>look-alike</title></html>");
+    WebArchiveService::shared().archive(other.url("/guides/common-mistakes/"), std::nullopt);
+    test::settleTransfers(env);
+    EXPECT_TRUE(other.requested().empty());
+    EXPECT_TRUE(archiveFiles().empty());
+}
+
+TEST_F(WebArchiveServiceTest, LoadingAnArchiveIgnoresTheQueryAndPrefersTheWebViewsAddress) {
+    auto webView = std::make_shared<web::WebView>();
+    // Neither address: nothing to look for.
+    EXPECT_FALSE(WebArchiveService::shared().loadArchive(*webView, std::nullopt));
+    EXPECT_TRUE(env.logged("No URL for unarchiving found!"));
+    const std::string page = url("/guides/common-mistakes/?utm_source=vantelo&utm_medium=ios&utm_campaign=guides");
+    EXPECT_FALSE(WebArchiveService::shared().loadArchive(*webView, page));
+    EXPECT_TRUE(env.logged("No archive for URL common-mistakes"));
+
+    WebArchiveService::shared().archive(page, std::nullopt);
+    test::settleTransfers(env);
+    ASSERT_TRUE(WebArchiveService::shared().loadArchive(*webView, page));
+    env.drain();
+    ASSERT_TRUE(webView->document());
+    EXPECT_EQ(webView->document()->archivedURL, page);
+    EXPECT_TRUE(webView->url()->ends_with("/$cache$common-mistakes.webarchive"));
+}
+
+TEST_F(WebArchiveServiceTest, AForeignFileInTheCachesFolderLoadsNothing) {
+    std::filesystem::create_directories(foundation::cachesDirectory());
+    ASSERT_TRUE(foundation::writeFileAtomically(foundation::cachesDirectory() / "$cache$common-mistakes.webarchive",
+                                                "not a property list"));
+    auto webView = std::make_shared<web::WebView>();
+    EXPECT_TRUE(WebArchiveService::shared().loadArchive(*webView, url("/guides/common-mistakes/")));
+    env.drain();
+    EXPECT_FALSE(webView->document());
+    EXPECT_TRUE(env.logged("WebView: " + (foundation::cachesDirectory() / "$cache$common-mistakes.webarchive").string() +
+                           " is not a web archive"));
+}
+
+}  // namespace
+}  // namespace vantelo

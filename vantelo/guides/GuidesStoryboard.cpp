@@ -1,0 +1,112 @@
+#include "vantelo/guides/GuidesStoryboard.h"
+
+#include <memory>
+
+#include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Layer.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Storyboard.h"
+#include "vantelo/guides/LanguagePickerViewController.h"
+#include "vantelo/guides/ModalWebviewViewController.h"
+#include "vantelo/guides/WebArchiveService.h"
+#include "vantelo/services/NetworkService.h"
+
+namespace vantelo {
+namespace {
+
+using ui::AutoresizingMask;
+using ui::Rect;
+
+constexpr unsigned kWide = AutoresizingMask::flexibleWidth;
+constexpr unsigned kFill = AutoresizingMask::flexibleWidth | AutoresizingMask::flexibleHeight;
+constexpr double kMargin = 24;  // points
+
+template <typename T>
+std::shared_ptr<T> add(ui::View& parent, std::shared_ptr<T> child, Rect frame, unsigned mask = kWide) {
+    child->setFrame(frame);
+    child->setAutoresizingMask(mask);
+    parent.addSubview(child);
+    return child;
+}
+
+std::shared_ptr<ui::Label> text(const ui::Font& font, ui::Color color, int lines = 0) {
+    auto made = std::make_shared<ui::Label>();
+    made->setFont(font);
+    made->setTextColor(color);
+    made->setTextAlignment(ui::TextAlignment::center);
+    made->setNumberOfLines(lines);
+    return made;
+}
+
+std::shared_ptr<ui::Button> closeButton(ui::Color color) {
+    auto button = std::make_shared<ui::Button>();
+    button->setOutletName("closeButton");
+    button->setTitle("✕", ui::ControlState::normal);
+    button->setTitleColor(color, ui::ControlState::normal);
+    return button;
+}
+
+std::shared_ptr<ui::View> buildWebviewScreen(ModalWebviewViewController& screen) {
+    const Rect bounds = ui::Screen::main().bounds();
+    const double W = bounds.width();
+    const double H = bounds.height();
+    auto self = std::dynamic_pointer_cast<ModalWebviewViewController>(screen.shared_from_this());
+    auto root = std::make_shared<ui::View>(bounds);
+    root->setBackgroundColor(ui::Color::whiteColor());
+    screen.webView.connect(add(*root, std::make_shared<web::WebView>(), {0, 0, W, H}, kFill));
+
+    auto offline = screen.offlineView.connect(add(*root, std::make_shared<ui::View>(), {0, 0, W, H}, kFill));
+    offline->setBackgroundColor(ui::Color::whiteColor());
+    screen.noConnectionTitleLabel.connect(
+        add(*offline, text(ui::Font("SourceSerifPro-Semibold", 26), ui::Color::blackColor(), 2), {kMargin, H / 2 - 140, W - 2 * kMargin, 72}));
+    screen.noConnectionTextLabel.connect(
+        add(*offline, text(ui::Font("NunitoSans-Regular", 16), ui::Color::blackColor()), {kMargin, H / 2 - 60, W - 2 * kMargin, 96}));
+    auto retry = screen.retryButton.connect(add(*offline, std::make_shared<ui::Button>(), {kMargin, H / 2 + 60, W - 2 * kMargin, 52}));
+    retry->setBackgroundColor(ui::Color::named("color-button"));
+    retry->setTitleColor(ui::Color::whiteColor(), ui::ControlState::normal);
+    retry->layer().setCornerRadius(8);
+    retry->addTarget(self, &ModalWebviewViewController::retryButtonTapped, ui::ControlEvents::touchUpInside);
+
+    auto spinner = screen.activityIndicator.connect(
+        add(*root, std::make_shared<ui::ActivityIndicatorView>(), {W / 2 - 20, H / 2 - 20, 40, 40}, AutoresizingMask::none));
+    spinner->setHidesWhenStopped(true);
+
+    auto close = add(*root, closeButton(ui::Color::blackColor()), {W - 60, 16, 44, 44}, AutoresizingMask::flexibleLeftMargin);
+    close->addTarget(self, &ModalWebviewViewController::closeButtonTapped, ui::ControlEvents::touchUpInside);
+    return root;
+}
+
+std::shared_ptr<ui::View> buildLanguagePicker(LanguagePickerViewController& screen) {
+    const Rect bounds = ui::Screen::main().bounds();
+    const double W = bounds.width();
+    const double H = bounds.height();
+    auto self = std::dynamic_pointer_cast<LanguagePickerViewController>(screen.shared_from_this());
+    auto root = std::make_shared<ui::View>(bounds);
+    root->setBackgroundColor(ui::Color::blackColor());
+    screen.titleLabel.connect(
+        add(*root, text(ui::Font("SourceSerifPro-Semibold", 26), ui::Color::whiteColor(), 1), {kMargin, 72, W - 2 * kMargin, 40}));
+    screen.uiPickerView.connect(add(*root, std::make_shared<ui::PickerView>(), {kMargin, 140, W - 2 * kMargin, 216}));
+    auto apply = screen.languageSelectionButton.connect(
+        add(*root, std::make_shared<ui::Button>(), {kMargin, H - 120, W - 2 * kMargin, 52}, kWide | AutoresizingMask::flexibleTopMargin));
+    apply->setBackgroundColor(ui::Color::named("color-button"));
+    apply->setTitleColor(ui::Color::whiteColor(), ui::ControlState::normal);
+    apply->layer().setCornerRadius(8);
+    apply->addTarget(self, &LanguagePickerViewController::languageSelectionButtonTapped, ui::ControlEvents::touchUpInside);
+    auto close = screen.closeButton.connect(
+        add(*root, closeButton(ui::Color::whiteColor()), {W - 60, 16, 44, 44}, AutoresizingMask::flexibleLeftMargin));
+    close->addTarget(self, &LanguagePickerViewController::closeButtonTapped, ui::ControlEvents::touchUpInside);
+    return root;
+}
+
+}  // namespace
+
+void registerGuidesStoryboard() {
+    ui::Storyboard::registerScene<ModalWebviewViewController>("Main", "ModalWebviewViewController", &buildWebviewScreen);
+    ui::Storyboard::registerScene<LanguagePickerViewController>("Settings", "LanguagePickerViewController",
+                                                                &buildLanguagePicker);
+    NetworkService::setCameOnlineHandler([] { WebArchiveService::shared().updateGuidesCacheIfNeeded(); });
+}
+
+}  // namespace vantelo

@@ -1,0 +1,226 @@
+#include "vantelo/guides/WebArchiveService.h"
+
+#include <ctime>
+#include <system_error>
+
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/SharedInstance.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/web/HtmlDocument.h"
+#include "platform/web/WebArchiveBuilder.h"
+#include "platform/web/WebView.h"
+#include "vantelo/services/LocaleService.h"
+#include "vantelo/services/Util.h"
+#include "vantelo/support/SettingsKeys.h"
+#include "vantelo/support/UserDefaultsAccessors.h"
+
+namespace vantelo {
+namespace {
+
+foundation::SharedInstance<WebArchiveService> instance([] { return std::make_shared<WebArchiveService>(); });
+
+// Seven calendar days before `now` in local time, so a change of daylight saving time in between
+// still gives the same wall-clock time of day.
+foundation::Date sevenDaysBefore(foundation::Date now) {
+    const auto seconds = static_cast<std::time_t>(now.timeIntervalSince1970);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    local.tm_mday -= 7;
+    local.tm_isdst = -1;
+    const std::time_t limit = std::mktime(&local);
+    if (limit == static_cast<std::time_t>(-1)) return foundation::Date{now.timeIntervalSince1970 - 7 * 86'400.0};
+    return foundation::Date{static_cast<double>(limit) + (now.timeIntervalSince1970 - static_cast<double>(seconds))};
+}
+
+std::string dateText(foundation::Date date) {
+    const auto seconds = static_cast<std::time_t>(date.timeIntervalSince1970);
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S +0000", &utc);
+    return text;
+}
+
+int effectivePort(const web::URLParts& parts) {
+    if (parts.port != 0) return parts.port;
+    return parts.scheme == "https" ? 443 : 80;
+}
+
+// The raw path of an absolute address: after the authority, before query and fragment.
+std::string rawPath(const std::string& url) {
+    const auto scheme = url.find("://");
+    std::size_t start = scheme == std::string::npos ? 0 : url.find('/', scheme + 3);
+    if (start == std::string::npos) return {};
+    const auto end = url.find_first_of("?#", start);
+    return url.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+}  // namespace
+
+WebArchiveService& WebArchiveService::shared() { return instance.get(); }
+
+WebArchiveService::WebArchiveService() {
+    for (Guide guide : allGuides) archivingGuides[guide] = false;
+}
+
+bool WebArchiveService::isOutdated(std::optional<foundation::Date> last, const std::string& storedVersion,
+                                   const std::string& storedLanguage, foundation::Date now,
+                                   const std::string& appVersion, const std::string& appLanguage) {
+    if (last.value_or(foundation::Date{0}) < sevenDaysBefore(now)) return true;
+    // Plain text order, character by character: "1.10.0" sorts before "1.9.0".
+    if (storedVersion < appVersion) return true;
+    // The picker's new language applies only from the next launch, so a cache refreshed in the
+    // meantime is in the old one.
+    return storedLanguage != appLanguage;
+}
+
+void WebArchiveService::updateGuidesCacheIfNeeded() {
+    foundation::assertMainQueue("WebArchiveService::updateGuidesCacheIfNeeded");
+    if (isRefreshing()) {
+        foundation::log("📒 Guides cache refresh already under way; not started again");
+        return;
+    }
+    const auto& defaults = foundation::UserDefaults::standard();
+    const foundation::Date last = UserDefaultsAccessors::lastGuidesCacheUpdate(defaults);
+    const std::string stored = defaults.string(SettingsKey::lastGuidesCacheUpdateAppVersion).value_or("");
+    const std::string storedLanguage = defaults.string(SettingsKey::lastGuidesCacheUpdateLanguage).value_or("");
+    const std::string language = LocaleService::shared().appLanguage().key;
+    if (!isOutdated(last, stored, storedLanguage, foundation::Date::now(), Util::appVersion(), language)) {
+        foundation::log("📒 Guides cache up-to-date 👍. Last app version: " + stored + " Last updated: " + dateText(last));
+        return;
+    }
+    foundation::log("📒 Guides cache outdated. Last app version: " + stored + " Last updated: " + dateText(last) +
+                    " Will update now...");
+    for (const auto& [guide, archived] : archivingGuides) {
+        const std::string url = guideUrl(guide);
+        foundation::log("Will archive Guide: " + name(guide) + " URL: " + url);
+        ++refreshesRunning_;
+        archive(url, guide);
+    }
+}
+
+void WebArchiveService::archive(const std::string& url, std::optional<Guide> guide) {
+    foundation::assertMainQueue("WebArchiveService::archive");
+    const std::string page = web::withoutFragment(url);
+    const bool counted = guide && refreshesRunning_ > 0;
+    if (!isSitePage(page)) {
+        // A page of another origin must never be stored under a guide's name and shown offline.
+        foundation::log("Not archiving " + page + ": not a page of the site");
+        if (counted) --refreshesRunning_;
+        return;
+    }
+    web::WebArchiveBuildOptions options;
+    options.includeJavaScript = true;
+    web::buildWebArchive(page, options,
+                         [weak = weak_from_this(), page, guide, counted](std::optional<std::string> bytes,
+                                                                       std::vector<std::string> errors) {
+                             auto self = weak.lock();
+                             if (!self) return;
+                             if (counted && self->refreshesRunning_ > 0) --self->refreshesRunning_;
+                             self->write(page, guide, bytes, errors);
+                         });
+}
+
+void WebArchiveService::write(const std::string& url, std::optional<Guide> guide,
+                              const std::optional<std::string>& bytes, const std::vector<std::string>& errors) {
+    foundation::log("Archiving URL: " + url);
+    if (!bytes) {
+        if (!errors.empty()) foundation::log("ARCHIVE ERROR " + errors.front());
+        return;
+    }
+    const auto file = archiveFileURL(archiveName(url));
+    std::error_code error;
+    // A temporary file and a rename: the guide view may be reading the older archive right now.
+    if (!foundation::writeFileAtomically(file, *bytes, error)) {
+        foundation::log("SEVERE ARCHIVE ERROR! " + file.string() + ": " + error.message());
+        return;
+    }
+    guideArchived(guide);
+    foundation::log("ARCHIVED " + (guide ? name(*guide) : std::string()) + " to: " + fileURL(file));
+}
+
+void WebArchiveService::guideArchived(std::optional<Guide> guide) {
+    if (!guide) return;
+    archivingGuides[*guide] = true;
+    for (const auto& [each, archived] : archivingGuides) {
+        if (!archived) return;
+    }
+    foundation::log("📒 Guides cache updated successufully ✅");
+    auto& defaults = foundation::UserDefaults::standard();
+    defaults.setDate(SettingsKey::lastGuidesCacheUpdate, foundation::Date::now());
+    defaults.setString(SettingsKey::lastGuidesCacheUpdateAppVersion, Util::appVersion());
+    defaults.setString(SettingsKey::lastGuidesCacheUpdateLanguage, LocaleService::shared().appLanguage().key);
+}
+
+bool WebArchiveService::loadArchive(web::WebView& webView, const std::optional<std::string>& url) {
+    std::optional<std::string> page = webView.url();
+    // An archive on show names the archive file, not the page: the page is the one asked for.
+    if (page && url && page->starts_with("file:")) page = url;
+    if (!page) page = url;
+    if (!page) {
+        foundation::log("No URL for unarchiving found!");
+        return false;
+    }
+    const std::string name = archiveName(*page);
+    const auto file = archiveFileURL(name);
+    const std::string address = fileURL(file);
+    foundation::log("Looking for archive with URL: " + address);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) {
+        foundation::log("No archive for URL " + name);
+        return false;
+    }
+    foundation::log("UNARCHIVE URL " + name);
+    return webView.loadFileURL(address, address) != nullptr;
+}
+
+std::filesystem::path WebArchiveService::archiveFileURL(const std::string& name) const {
+    const auto folder = foundation::cachesDirectory();
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    return folder / (std::string(CACHE_MARKER) + name + "." + WEB_ARCHIVE_EXTENSION);
+}
+
+std::string WebArchiveService::archiveName(const std::string& url) {
+    std::string path = rawPath(url);
+    while (!path.empty() && path.back() == '/') path.pop_back();
+    std::string segment = path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
+    for (char& c : segment) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '/' || c == '\\' || byte < 0x20 || byte == 0x7f) c = '_';
+    }
+    for (auto dots = segment.find(".."); dots != std::string::npos; dots = segment.find("..")) {
+        segment.replace(dots, 2, "__");
+    }
+    if (segment.size() > maximumNameLength) segment.resize(maximumNameLength);
+    return segment.empty() ? "_" : segment;
+}
+
+bool WebArchiveService::isSitePage(const std::string& url) {
+    const auto page = web::splitURL(url);
+    const auto root = web::splitURL(guideSiteRoot());
+    if (!page || !root) return false;
+    if (page->scheme != "http" && page->scheme != "https") return false;
+    return page->scheme == root->scheme && page->host == root->host && effectivePort(*page) == effectivePort(*root);
+}
+
+std::string WebArchiveService::fileURL(const std::filesystem::path& path) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string url = "file://";
+    for (unsigned char c : path.string()) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                           std::string_view("-._~/$!&'()*+,;=:@").find(static_cast<char>(c)) != std::string_view::npos;
+        if (plain) {
+            url += static_cast<char>(c);
+        } else {
+            url += '%';
+            url += hex[c >> 4];
+            url += hex[c & 0xF];
+        }
+    }
+    return url;
+}
+
+}  // namespace vantelo
