@@ -327,6 +327,8 @@ TEST_F(MeterHostTest, TheConsoleSwitchesTheUnitInTheSettingsAndOpensTheCalibrati
     EXPECT_TRUE(has(calibration, "[CalibrationInfoViewController, sheet]")) << ::testing::PrintToString(calibration);
     EXPECT_TRUE(has(lastScreen(outcome.out), "[MainViewController]")) << ::testing::PrintToString(lastScreen(outcome.out));
     EXPECT_FALSE(vantelo::Core::shared().onHold) << "the settings paused measuring and resumed it through the main screen";
+}
+
 TEST_F(MeterHostTest, TheConsoleOpensTheDeveloperScreenAndShowsTheSimulatedMetersReading) {
     vantelo::installInterfaceExtensions();
     vantelo::registerInterfaceFiles();

@@ -25,6 +25,8 @@
 #include "vantelo/diffuser/DiffuserRequiredViewController.h"
 #include "vantelo/diffuser/DiffuserStoryboard.h"
 #include "vantelo/diffuser/GetDiffuserViewController.h"
+#include "vantelo/guides/GuidesStoryboard.h"
+#include "vantelo/guides/ModalWebviewViewController.h"
 #include "vantelo/main/InterfaceFiles.h"
 #include "vantelo/main/LetterSpacing.h"
 #include "vantelo/main/MainViewController.h"
@@ -170,6 +172,20 @@ TEST_F(DiffuserHelpTest, OpenedWithoutTheMainScreenClosingResumesNothing) {
     EXPECT_FALSE(main->presentedViewController());
     EXPECT_EQ(main->holdStateUpdates, 0);
     EXPECT_TRUE(Core::shared().onHold) << "the screen below keeps measuring paused";
+}
+
+TEST_F(DiffuserHelpTest, LearnMoreOpensTheDiffuserGuideWhichResumesNothingWhenItCloses) {
+    registerGuidesStoryboard();
+    auto required = openRequired();
+    tap(*required->learnMoreButton);
+    auto guide = presentedBy<ModalWebviewViewController>(*required);
+    ASSERT_TRUE(guide);
+    EXPECT_EQ(guide->initialGuide, Guide::DIFFUSER_REQUIRED);
+    EXPECT_FALSE(guide->mainViewDelegate.lock()) << "only the main screen hands itself to the guides";
+    guide->dismiss(false);
+    env.advanceBy(1);
+    EXPECT_EQ(main->holdStateUpdates, 0);
+    EXPECT_TRUE(Core::shared().onHold) << "the notice below keeps measuring paused";
 }
 
 TEST_F(DiffuserHelpTest, ClosingTheGetDiffuserScreenReturnsToTheNoticeStillPaused) {

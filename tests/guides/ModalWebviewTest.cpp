@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Paths.h"
+#include "platform/mail/MailComposeViewController.h"
+#include "platform/mail/MailTransport.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/network/PathMonitor.h"
+#include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/HapticRecorder.h"
 #include "platform/ui/Screen.h"
@@ -13,6 +17,7 @@
 #include "tests/guides/GuideSite.h"
 #include "vantelo/guides/GuidesStoryboard.h"
 #include "vantelo/guides/WebArchiveService.h"
+#include "vantelo/main/Alerts.h"
 #include "vantelo/main/InterfaceFiles.h"
 #include "vantelo/main/LetterSpacing.h"
 #include "vantelo/main/ReturnedToMainDelegate.h"
@@ -291,6 +296,24 @@ TEST_F(ModalWebviewTest, ScriptMessagesAreTakenOnlyFromTheGuidesMainFrame) {
     EXPECT_TRUE(screen->disableTimeout || !screen->timeoutHandlingEnabled);
     test::settleTransfers(env);
     EXPECT_EQ(webView().url(), pageURL("/guides/diffuser-required/"));
+}
+
+TEST_F(ModalWebviewTest, ThePagesSupportButtonOffersTheSupportSheetAboutTheArticle) {
+    auto transport = std::make_shared<mail::RecordingMailTransport>();
+    mail::MailTransport::setCurrent(transport);
+    goOnline();
+    open(Guide::DIFFUSER_REQUIRED);
+    test::settleTransfers(env);
+    ASSERT_TRUE(webView().postScriptMessage("supportButtonListener", foundation::PropertyValue("Diffuser required")));
+    env.drain();
+    auto sheet = std::dynamic_pointer_cast<ui::AlertController>(screen->presentedViewController());
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->title(), foundation::localized("settings.pro_support.button"));
+    ASSERT_TRUE(sheet->tapAction(foundation::localized("settings.pro_support.action_sheet.contact.button")));
+    env.advanceBy(1);
+    auto composer = std::dynamic_pointer_cast<mail::MailComposeViewController>(screen->presentedViewController());
+    ASSERT_TRUE(composer);
+    EXPECT_EQ(composer->mail().subject, Alerts::supportSubject("Diffuser required"));
 }
 
 TEST_F(ModalWebviewTest, ThePageScriptEmbedsItsValuesAsJsonAndTheDirectFlagAsALiteral) {

@@ -6,6 +6,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Storyboard.h"
 #include "vantelo/diffuser/GetDiffuserViewController.h"
+#include "vantelo/guides/ModalWebviewViewController.h"
 #include "vantelo/main/LetterSpacing.h"
 #include "vantelo/main/MeasuringPause.h"
 #include "vantelo/main/ViewControllerExtensions.h"
@@ -53,8 +54,8 @@ void DiffuserRequiredViewController::closeButtonTapped(ui::Button&) {
 
 void DiffuserRequiredViewController::learnMoreButtonTapped(ui::Button&) {
     ui::ImpactFeedbackGenerator(ui::ImpactStyle::medium).impactOccurred();
-    auto guide = screenFromStoryboard("Main", "ModalWebviewViewController");
-    // LATER(Guide): initialGuide := DIFFUSER_REQUIRED
+    auto guide = ui::Storyboard::named("Main")->instantiate<ModalWebviewViewController>("ModalWebviewViewController");
+    guide->initialGuide = Guide::DIFFUSER_REQUIRED;
     presentModally(*this, guide);
 }
 

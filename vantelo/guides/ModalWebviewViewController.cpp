@@ -20,6 +20,7 @@
 #include "platform/ui/Window.h"
 #include "platform/web/HtmlDocument.h"
 #include "vantelo/guides/WebArchiveService.h"
+#include "vantelo/main/Alerts.h"
 #include "vantelo/main/LetterSpacing.h"
 #include "vantelo/main/MeasuringPause.h"
 #include "vantelo/main/ReturnedToMainDelegate.h"
@@ -491,7 +492,7 @@ void ModalWebviewViewController::userContentControllerDidReceive(web::UserConten
     foundation::log("WebView | Listener triggered: " + message.name + " with body: " + body);
     auto& analytics = AnalyticsService::shared();
     if (message.name == SUPPORT_LISTENER) {
-        // LATER(Alerts): Alerts.showSupportActionSheet presented by this screen, anchored at its root view, with `body` (the article's title) as topic.
+        Alerts::showSupportActionSheet(*this, *view(), body);
     } else if (message.name == PDF_DOWNLOAD_LISTENER) {
         analytics.track(AnalyticsService::EVENT_PDF_DOWNLOAD, {{AnalyticsService::PARAM_DOCUMENT_NAME, body}});
     } else if (message.name == DIFFUSER_INSTRUCTIONS_LISTENER) {
