@@ -42,9 +42,7 @@ protected:
         env.drain();
     }
     ~CalibrationReferenceTest() override {
-        // Closes whatever is still presented: the information screen holds the reference screen
-        // strongly until it is dismissed.
-        if (root->presentedViewController()) root->dismiss(false);
+        if (root && root->presentedViewController()) root->dismiss(false);
         env.advanceBy(1);
         window->setRootViewController(nullptr);
         reference.reset();
@@ -171,6 +169,53 @@ TEST_F(CalibrationReferenceTest, ClosingTheInformationClosesTheReferenceToo) {
     env.advanceBy(1);
     EXPECT_FALSE(root->presentedViewController()) << "back where the calibration was opened\n" << text();
     EXPECT_EQ(text().rfind("[ViewController]", 0), 0u) << text();
+}
+
+// Only the presentation holds the reference screen (as when the settings opened it): closing the
+// information still reaches it.
+TEST_F(CalibrationReferenceTest, TheInformationClosesAReferenceHeldOnlyByItsPresenter) {
+    open();
+    std::weak_ptr<CalibrationReferenceViewController> weak = reference;
+    auto shown = info();
+    ASSERT_TRUE(shown);
+    reference.reset();
+    window->tap(*named(shown->view(), "closeButton"));
+    env.advanceBy(1);
+    EXPECT_FALSE(root->presentedViewController()) << text();
+    shown.reset();
+    env.drain();
+    EXPECT_TRUE(weak.expired());
+}
+
+// Leaving the program with a calibration screen open over the reference screen releases every
+// screen: the screens it presents hold it only weakly.
+TEST_F(CalibrationReferenceTest, ThePresentedScreensDoNotKeepTheReferenceAlive) {
+    for (const bool calibrationOpen : {false, true}) {
+        SCOPED_TRACE(calibrationOpen ? "calibration open" : "information open");
+        open();
+        if (calibrationOpen) {
+            closeInfo();
+            ASSERT_TRUE(window->tap(*reference->meterCalibrationWorkflowView));
+            env.advanceBy(1);
+            ASSERT_TRUE(std::dynamic_pointer_cast<CalibrationViewController>(reference->presentedViewController()));
+        } else {
+            ASSERT_TRUE(info());
+        }
+        std::weak_ptr<ui::ViewController> weakReference = reference;
+        std::weak_ptr<ui::ViewController> weakPresented = reference->presentedViewController();
+        std::weak_ptr<ui::ViewController> weakRoot = root;
+        reference.reset();
+        window->setRootViewController(nullptr);
+        root.reset();
+        env.drain();
+        EXPECT_TRUE(weakRoot.expired());
+        EXPECT_TRUE(weakReference.expired());
+        EXPECT_TRUE(weakPresented.expired());
+
+        root = std::make_shared<ui::ViewController>();
+        window->setRootViewController(root);
+        env.drain();
+    }
 }
 
 TEST_F(CalibrationReferenceTest, TheInformationWithoutADelegateClosesOnlyItself) {

@@ -170,8 +170,8 @@ TEST_F(CalibrationScreenTest, TheRowsOpenTheCalibrationOfTheirTypeWithTheReferen
     for (auto type : allCalibrationTypes) {
         open(type);
         EXPECT_EQ(calibration->calibrationType, type);
-        EXPECT_EQ(calibration->dismissViewControllerDelegate.get(), static_cast<DismissViewControllerDelegate*>(reference.get()));
-        EXPECT_EQ(calibration->blackoutViewDelegate.get(), static_cast<BlackoutViewDelegate*>(reference.get()));
+        EXPECT_EQ(calibration->dismissViewControllerDelegate.lock().get(), static_cast<DismissViewControllerDelegate*>(reference.get()));
+        EXPECT_EQ(calibration->blackoutViewDelegate.lock().get(), static_cast<BlackoutViewDelegate*>(reference.get()));
         const auto shown = text();
         EXPECT_TRUE(contains(shown, "label headingLabel: " + l("calibration.flow.page1.heading"))) << shown;
         EXPECT_TRUE(contains(shown, "label subheadingLabel: " + l(type == CalibrationType::CHART

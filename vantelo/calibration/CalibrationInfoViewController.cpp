@@ -47,8 +47,9 @@ void CalibrationInfoViewController::colourReadGuideBorder() {
 
 void CalibrationInfoViewController::closeButtonTapped(ui::Button&) {
     ui::ImpactFeedbackGenerator(ui::ImpactStyle::medium).impactOccurred();
+    auto owner = dismissViewControllerDelegate.lock();  // held here: dismissing may release it
     dismiss(true);
-    if (dismissViewControllerDelegate) dismissViewControllerDelegate->dismissViewController();
+    if (owner) owner->dismissViewController();
 }
 
 void CalibrationInfoViewController::proceedTouched(ui::Button&) {

@@ -26,7 +26,8 @@ public:
     // platform's generic model name.
     static std::string deviceName();
 
-    std::shared_ptr<DismissViewControllerDelegate> dismissViewControllerDelegate;
+    // The reference screen that presents this one: held weakly, it holds this screen already.
+    std::weak_ptr<DismissViewControllerDelegate> dismissViewControllerDelegate;
 
     ui::Outlet<ui::Label> whyCalibrateHeading{"whyCalibrateHeading"};
     ui::Outlet<ui::Label> whyCalibrateSublabel{"whyCalibrateSublabel"};

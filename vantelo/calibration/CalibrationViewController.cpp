@@ -211,8 +211,7 @@ void CalibrationViewController::showCountdownOverlay() {
                                                           if (auto screen = weak.lock()) screen->cancelCountdown();
                                                       }));
     setCountdownText(CALIBRATION_COUNT_DOWN);
-    if (blackoutViewDelegate) {
-        auto blackout = blackoutViewDelegate;
+    if (auto blackout = blackoutViewDelegate.lock()) {
         ui::View::animate(kOverlayInDuration, [blackout] { blackout->showBlackout(); });
     }
     std::weak_ptr<ui::View> overlay = countdownOverlay.get();
@@ -334,8 +333,7 @@ void CalibrationViewController::cancelCountdown() {
     ++countdownRun_;
     if (countdownTimer) countdownTimer->invalidate();
     if (overlayInfoAlert && overlayInfoAlert->presentingViewController()) overlayInfoAlert->dismiss(true);
-    if (blackoutViewDelegate) {
-        auto blackout = blackoutViewDelegate;
+    if (auto blackout = blackoutViewDelegate.lock()) {
         ui::View::animate(kOverlayOutDuration, [blackout] { blackout->hideBlackout(); });
     }
     std::weak_ptr<ui::View> overlay = countdownOverlay.get();
@@ -346,12 +344,12 @@ void CalibrationViewController::cancelCountdown() {
 
 void CalibrationViewController::finish() {
     ui::ImpactFeedbackGenerator(ui::ImpactStyle::medium).impactOccurred();
+    auto owner = dismissViewControllerDelegate.lock();  // held here: dismissing may release it
     dismiss(true);
-    if (blackoutViewDelegate) {
-        auto blackout = blackoutViewDelegate;
+    if (auto blackout = blackoutViewDelegate.lock()) {
         ui::View::animate(kOverlayOutDuration, [blackout] { blackout->hideBlackout(); });
     }
-    if (dismissViewControllerDelegate) dismissViewControllerDelegate->dismissViewController();
+    if (owner) owner->dismissViewController();
 }
 
 // The record ------------------------------------------------------------------------------------

@@ -65,8 +65,9 @@ public:
 
     std::weak_ptr<CalibrationPageViewController> calibrationPageViewController;
     std::optional<CalibrationType> calibrationType;
-    std::shared_ptr<DismissViewControllerDelegate> dismissViewControllerDelegate;
-    std::shared_ptr<BlackoutViewDelegate> blackoutViewDelegate;
+    // The reference screen that presents this one: held weakly, it holds this screen already.
+    std::weak_ptr<DismissViewControllerDelegate> dismissViewControllerDelegate;
+    std::weak_ptr<BlackoutViewDelegate> blackoutViewDelegate;
     double uncalibratedMeasurementValue = std::numeric_limits<double>::quiet_NaN();
     double referenceValue = 0;
     bool isLightTooLow = false;
