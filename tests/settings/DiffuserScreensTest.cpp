@@ -8,6 +8,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/StringFormat.h"
+#include "platform/foundation/URLSession.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/HapticRecorder.h"
@@ -15,11 +16,15 @@
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/TextSnapshot.h"
 #include "platform/ui/Window.h"
+#include "tests/support/ScopedEnvironmentVariable.h"
 #include "tests/support/TestEnvironment.h"
+#include "vantelo/guides/GuidesStoryboard.h"
+#include "vantelo/guides/ModalWebviewViewController.h"
 #include "vantelo/main/InterfaceFiles.h"
 #include "vantelo/main/LetterSpacing.h"
 #include "vantelo/measure/Core.h"
 #include "vantelo/measure/Diffuser.h"
+#include "vantelo/services/NetworkService.h"
 #include "vantelo/settings/DiffuserDetectionViewController.h"
 #include "vantelo/settings/DiffuserSelectionViewController.h"
 #include "vantelo/settings/SettingsStoryboard.h"
@@ -47,12 +52,11 @@ protected:
         installInterfaceExtensions();
         registerInterfaceFiles();
         registerSettingsStoryboard();
-        for (const auto& [storyboard, identifier] : {std::pair<std::string, std::string>{"Main", "ModalWebviewViewController"},
-                                                     {"Diffuser", "DiffuserRequiredViewController"}}) {
-            ui::Storyboard::registerScene(
-                storyboard, identifier, [] { return std::make_shared<StandInScreen>(); },
-                [](ui::ViewController&) { return std::make_shared<ui::View>(ui::Screen::main().bounds()); });
-        }
+        registerGuidesStoryboard();
+        NetworkService::setCameOnlineHandler({});  // no guide cache refresh in these tests
+        ui::Storyboard::registerScene(
+            "Diffuser", "DiffuserRequiredViewController", [] { return std::make_shared<StandInScreen>(); },
+            [](ui::ViewController&) { return std::make_shared<ui::View>(ui::Screen::main().bounds()); });
         ui::Screen::main().setBounds({0, 0, 390, 844});
         root = std::make_shared<ui::ViewController>();
         window = std::make_shared<ui::Window>(ui::Screen::main().bounds());
@@ -68,7 +72,10 @@ protected:
         window->setRootViewController(nullptr);
         root.reset();
         window.reset();
-        env.drain();
+        for (int round = 0; round < 4; ++round) {  // the guide's page load, if one was opened
+            foundation::URLSession::shared().waitUntilIdle(10);
+            env.drain();
+        }
     }
 
     template <typename T>
@@ -100,6 +107,8 @@ protected:
         defaults.setInteger(SettingsKey::deviceCalibrationVersion, 9);
     }
 
+    // Guide pages stay on this machine: nothing listens at the site's port.
+    test::ScopedEnvironmentVariable siteRoot{"VANTELO_SITE_MAKER_ROOT", "http://127.0.0.1:9"};
     test::TestEnvironment env;
     std::shared_ptr<ui::ViewController> root;
     std::shared_ptr<ui::Window> window;
@@ -116,7 +125,12 @@ TEST_F(DiffuserScreensTest, TheSelectionShowsItsTexts) {
     }
     ASSERT_TRUE(window->tap(*selection->learnMoreButton));
     env.advanceBy(1);
-    EXPECT_TRUE(std::dynamic_pointer_cast<StandInScreen>(selection->presentedViewController()));
+    auto guide = std::dynamic_pointer_cast<ModalWebviewViewController>(selection->presentedViewController());
+    ASSERT_TRUE(guide);
+    EXPECT_EQ(guide->initialGuide, std::optional<Guide>(Guide::DIFFUSER_REQUIRED));
+    EXPECT_EQ(guide->guideHash, std::nullopt);
+    EXPECT_TRUE(guide->mainViewDelegate.expired());
+    EXPECT_TRUE(contains(guide->webView->url().value_or(""), "/guides/" + vantelo::localized(Guide::DIFFUSER_REQUIRED) + "/"));
 }
 
 // Which choices ask first: only a new type while a calibration other than 1 is in force. The same

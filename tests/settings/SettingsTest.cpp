@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,7 +8,10 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/StringFormat.h"
+#include "platform/foundation/URLSession.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/mail/MailComposeViewController.h"
+#include "platform/mail/MailTransport.h"
 #include "platform/ui/ActivityViewController.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
@@ -18,15 +22,22 @@
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/TextSnapshot.h"
 #include "platform/ui/Window.h"
+#include "tests/support/LoopbackDatabase.h"
+#include "tests/support/ScopedEnvironmentVariable.h"
 #include "tests/support/TestEnvironment.h"
 #include "vantelo/calibration/CalibrationReferenceViewController.h"
 #include "vantelo/calibration/CalibrationStoryboard.h"
+#include "vantelo/guides/GuidesStoryboard.h"
+#include "vantelo/guides/ModalWebviewViewController.h"
 #include "vantelo/main/InterfaceFiles.h"
 #include "vantelo/main/LetterSpacing.h"
 #include "vantelo/main/ReturnedToMainDelegate.h"
 #include "vantelo/main/ShowOnboardingDelegate.h"
 #include "vantelo/measure/Core.h"
+#include "vantelo/main/Alerts.h"
+#include "vantelo/services/Configuration.h"
 #include "vantelo/services/MotionService.h"
+#include "vantelo/services/NetworkService.h"
 #include "vantelo/services/TouchControlService.h"
 #include "vantelo/services/Util.h"
 #include "vantelo/settings/DiffuserDetectionViewController.h"
@@ -74,12 +85,14 @@ protected:
         registerInterfaceFiles();
         registerCalibrationStoryboard();
         registerSettingsStoryboard();
+        registerGuidesStoryboard();
+        NetworkService::setCameOnlineHandler({});  // no guide cache refresh in these tests
         registerStandIn("Settings", "LanguagePickerViewController");
         registerStandIn("Settings", "PlaceAccessoryViewController");
-        registerStandIn("Main", "ModalWebviewViewController");
         registerStandIn("Diffuser", "DiffuserRequiredViewController");
         registerStandIn("Calibration", "CalibrationViewController");
         ui::Screen::main().setBounds({0, 0, 390, height()});
+        mail::MailTransport::setCurrent(transport);
         main = std::make_shared<MainScreenStandIn>();
         window = std::make_shared<ui::Window>(ui::Screen::main().bounds());
         window->setRootViewController(main);
@@ -95,7 +108,7 @@ protected:
         window->setRootViewController(nullptr);
         main.reset();
         window.reset();
-        env.drain();
+        settleTransfers();
     }
 
     double height() const { return GetParam(); }
@@ -148,7 +161,32 @@ protected:
     static std::size_t impacts(ui::ImpactStyle style) { return ui::HapticRecorder::shared().impacts(style); }
     static std::size_t selections() { return ui::HapticRecorder::shared().count(ui::HapticKind::selection); }
     static std::string localized(const std::string& key) { return foundation::localized(key); }
+    // Lets the uploads and page loads finish and runs their completions.
+    void settleTransfers() {
+        for (int round = 0; round < 4; ++round) {
+            foundation::URLSession::shared().waitUntilIdle(10);
+            env.drain();
+        }
+    }
+    std::vector<std::string> uploadedSubjects() const {
+        std::vector<std::string> subjects;
+        // Every upload as received: two in the same second go to the same path.
+        for (const auto& request : database.requests()) {
+            if (request.method != "PUT") continue;
+            const auto record = nlohmann::json::parse(request.body, nullptr, false);
+            subjects.push_back(record.is_object() ? record.value("subject", "") : "(not a record)");
+        }
+        return subjects;
+    }
+    std::shared_ptr<mail::MailComposeViewController> composer() const {
+        return std::dynamic_pointer_cast<mail::MailComposeViewController>(settings->presentedViewController());
+    }
 
+    // Uploads and guide pages stay on this machine: nothing listens at the site's port.
+    test::LoopbackDatabase database;
+    test::ScopedEnvironmentVariable databaseRoot{"VANTELO_DATABASE_DEVICE_DATA_ROOT", database.root()};
+    test::ScopedEnvironmentVariable siteRoot{"VANTELO_SITE_MAKER_ROOT", "http://127.0.0.1:9"};
+    std::shared_ptr<mail::RecordingMailTransport> transport = std::make_shared<mail::RecordingMailTransport>();
     test::TestEnvironment env;
     std::shared_ptr<MainScreenStandIn> main;
     std::shared_ptr<ui::Window> window;
@@ -470,21 +508,15 @@ TEST_P(SettingsTest, TheRowsDoWhatTheySay) {
 
     tap(*settings->feedbackWorkflowView);
     EXPECT_EQ(events("Feedback pressed"), 1u);
+    ASSERT_TRUE(composer());
+    composer()->cancel();
+    env.advanceBy(1);
 
     tap(*settings->referAFriendWorkflowView);
     ASSERT_TRUE(std::dynamic_pointer_cast<ui::ActivityViewController>(settings->presentedViewController()));
     settings->dismiss(true);
     env.advanceBy(1);
 
-    for (const auto& help : {"advancedReadingsGuideButton", "positionIndicationGuideButton", "disableTouchesGuideButton",
-                             "latchingHoldGuideButton", "speechModeGuideButton"}) {
-        tap(*named(settings->view(), help));
-        auto guide = settings->presentedViewController();
-        ASSERT_TRUE(std::dynamic_pointer_cast<StandInScreen>(guide)) << help;
-        EXPECT_EQ(guide->effectivePresentationStyle(), expectedStyle()) << help;
-        guide->dismiss(true);
-        env.advanceBy(1);
-    }
     EXPECT_EQ(impacts(ui::ImpactStyle::light), light + 4) << "one per row tapped";
 
     // The walkthrough restarts once the settings are gone.
@@ -508,6 +540,80 @@ TEST_P(SettingsTest, ThePlacementRowLosesItsBadgeAtOnce) {
     EXPECT_TRUE(row->sprinkles->isHidden());
     EXPECT_FALSE(foundation::UserDefaults::standard().boolValue(SettingsKey::accessoryPlacementHelpSeen))
         << "the placement screen records it, not the row";
+}
+
+// Each help button opens the advanced settings' guide at its own setting; the main screen is not
+// told, so closing the guide leaves the settings open and measuring paused.
+TEST_P(SettingsTest, TheHelpButtonsOpenTheGuideAtTheirSetting) {
+    const std::pair<const char*, GuideHash> buttons[] = {
+        {"advancedReadingsGuideButton", GuideHash::ADVANCED_READINGS},
+        {"positionIndicationGuideButton", GuideHash::POSITION_INDICATION},
+        {"disableTouchesGuideButton", GuideHash::DISABLE_TOUCHES},
+        {"latchingHoldGuideButton", GuideHash::LATCHING_HOLD},
+        {"speechModeGuideButton", GuideHash::SPEECH_MODE},
+    };
+    open();
+    for (const auto& [button, anchor] : buttons) {
+        SCOPED_TRACE(button);
+        tap(*named(settings->view(), button));
+        auto guide = std::dynamic_pointer_cast<ModalWebviewViewController>(settings->presentedViewController());
+        ASSERT_TRUE(guide);
+        EXPECT_EQ(guide->initialGuide, std::optional<Guide>(Guide::PRO_SETTINGS));
+        EXPECT_EQ(guide->guideHash, std::optional<GuideHash>(anchor));
+        EXPECT_TRUE(guide->mainViewDelegate.expired());
+        EXPECT_EQ(guide->effectivePresentationStyle(), expectedStyle());
+        const auto page = guide->webView->url().value_or("");
+        EXPECT_TRUE(contains(page, "/guides/" + vantelo::localized(Guide::PRO_SETTINGS) + "/")) << page;
+        EXPECT_TRUE(contains(page, "#" + vantelo::localized(anchor))) << page;
+
+        ASSERT_TRUE(window->tap(*named(guide->view(), "closeButton")));
+        env.advanceBy(1);
+        EXPECT_EQ(settings->presentedViewController(), nullptr);
+        EXPECT_EQ(main->presentedViewController(), settings);
+        EXPECT_TRUE(Core::shared().onHold);
+        EXPECT_EQ(main->holdStateUpdates, 0);
+    }
+}
+
+// The support sheet: the FAQ page in the browser, or a mail to support about the settings with the
+// diagnostic footer; the diagnostic record goes out with the mail's subject.
+TEST_P(SettingsTest, TheSupportButtonOffersTheFaqOrAMailAboutTheSettings) {
+    open();
+    tap(*settings->supportButton);
+    auto sheet = std::dynamic_pointer_cast<ui::AlertController>(settings->presentedViewController());
+    ASSERT_TRUE(sheet) << text();
+    EXPECT_EQ(sheet->preferredStyle(), ui::AlertController::Style::actionSheet);
+    EXPECT_EQ(sheet->title(), std::optional<std::string>(localized("settings.pro_support.button")));
+    std::vector<std::string> actions;
+    for (const auto& action : sheet->actions()) actions.push_back(action->title());
+    EXPECT_EQ(actions, (std::vector<std::string>{localized("settings.pro_support.action_sheet.faq.button"),
+                                                 localized("settings.pro_support.action_sheet.contact.button"),
+                                                 localized("generic.cancel.button")}));
+    EXPECT_EQ(events("Support Button pressed"), 1u);
+
+    ASSERT_TRUE(sheet->tapAction(localized("settings.pro_support.action_sheet.faq.button")));
+    env.advanceBy(1);
+    ASSERT_FALSE(ui::Application::shared().openedURLs().empty());
+    EXPECT_TRUE(contains(ui::Application::shared().openedURLs().back(), "/faq/")) << ui::Application::shared().openedURLs().back();
+    EXPECT_EQ(settings->presentedViewController(), nullptr);
+
+    tap(*settings->supportButton);
+    sheet = std::dynamic_pointer_cast<ui::AlertController>(settings->presentedViewController());
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(sheet->tapAction(localized("settings.pro_support.action_sheet.contact.button")));
+    env.advanceBy(1);
+    auto mail = composer();
+    ASSERT_TRUE(mail) << text();
+    const auto subject = Alerts::supportSubject(localized("settings.settings.heading"));
+    EXPECT_EQ(mail->mail(), (mail::Mail{{Configuration::shared().supportEmailAddress()}, subject, Util::supportFooter(true), true}));
+    mail->send();
+    env.advanceBy(1);
+    EXPECT_EQ(transport->sent.size(), 1u);
+    EXPECT_EQ(settings->presentedViewController(), nullptr) << "the composer closes, the settings stay";
+    EXPECT_EQ(main->presentedViewController(), settings);
+    settleTransfers();
+    const auto uploaded = uploadedSubjects();  // the FAQ page's visit is recorded as well
+    EXPECT_EQ(std::count(uploaded.begin(), uploaded.end(), subject), 1) << ::testing::PrintToString(uploaded);
 }
 
 TEST_P(SettingsTest, EnglishHasNoTranslationRow) {
@@ -543,6 +649,61 @@ TEST_P(GermanSettingsTest, OtherLanguagesHaveTheTranslationRow) {
     EXPECT_FALSE(settings->translationImprovementWorkflowView->isHidden());
     tap(*settings->translationImprovementWorkflowView);
     EXPECT_EQ(events("Translation Improvement pressed"), 1u);
+}
+
+// The two mail rows: each writes to its own mailbox with its own subject and body, in the app's
+// language; without mail the no-mail alert appears and the diagnostic record still goes out.
+TEST_P(GermanSettingsTest, TheMailRowsWriteToTheirMailboxes) {
+    struct Row {
+        const char* name;
+        ui::Outlet<ui::View> SettingsViewController::*row;
+        std::string recipient, subject, body;
+        bool mailAvailable;
+    };
+    foundation::UserDefaults::standard().setStringArray(SettingsKey::appleLanguages, {"de"});
+    const auto& configuration = Configuration::shared();
+    const std::string translationSubject = localized("generic.translation_improvement_email.subject");
+    const std::string feedbackSubject = foundation::formatString(localized("generic.feedback_email.subject"), {std::string("iOS")});
+    const Row rows[] = {
+        {"translation", &SettingsViewController::translationImprovementWorkflowView, configuration.translationEmailAddress(),
+         translationSubject, localized("generic.translation_improvement_email.body"), true},
+        {"feedback", &SettingsViewController::feedbackWorkflowView, configuration.feedbackEmailAddress(), feedbackSubject,
+         localized("generic.support_feedback_email.body"), true},
+        {"feedback without mail", &SettingsViewController::feedbackWorkflowView, configuration.feedbackEmailAddress(),
+         feedbackSubject, "", false},
+    };
+    ASSERT_NE(localized("generic.feedback_email.subject"), "generic.feedback_email.subject") << "German table has the key";
+    EXPECT_TRUE(contains(feedbackSubject, "iOS")) << feedbackSubject;
+    open();
+    std::vector<std::string> subjects;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        transport->available = row.mailAvailable;
+        tap(*(settings.get()->*row.row));
+        subjects.push_back(row.subject);
+        if (row.mailAvailable) {
+            auto mail = composer();
+            ASSERT_TRUE(mail) << text();
+            EXPECT_EQ(mail->mail(), (mail::Mail{{row.recipient}, row.subject, row.body + Util::supportFooter(true), true}));
+            mail->cancel();
+        } else {
+            auto alert = std::dynamic_pointer_cast<ui::AlertController>(settings->presentedViewController());
+            ASSERT_TRUE(alert) << text();
+            EXPECT_EQ(alert->title(), std::optional<std::string>(localized("alert.no_email.title")));
+            EXPECT_TRUE(contains(alert->message().value_or(""), row.recipient)) << alert->message().value_or("");
+            ASSERT_TRUE(alert->tapAction(localized("ios.generic.ok.button")));
+        }
+        env.advanceBy(1);
+        EXPECT_EQ(settings->presentedViewController(), nullptr);
+    }
+    EXPECT_EQ(events("Translation Improvement pressed"), 1u);
+    EXPECT_EQ(events("Feedback pressed"), 2u);
+    EXPECT_TRUE(transport->sent.empty());
+    settleTransfers();
+    auto uploaded = uploadedSubjects();
+    std::sort(uploaded.begin(), uploaded.end());
+    std::sort(subjects.begin(), subjects.end());
+    EXPECT_EQ(uploaded, subjects);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/ui/Color.h"
 #include "platform/ui/ImpactFeedbackGenerator.h"
 #include "platform/ui/Layer.h"
+#include "vantelo/guides/ModalWebviewViewController.h"
 #include "vantelo/main/LetterSpacing.h"
 #include "vantelo/main/ViewControllerExtensions.h"
 #include "vantelo/measure/Core.h"
@@ -51,8 +52,10 @@ void DiffuserSelectionViewController::closeButtonTapped(ui::Button&) {
 
 void DiffuserSelectionViewController::learnMoreButtonTapped(ui::Button&) {
     mediumImpact();
-    // LATER(Guide): initialGuide := DIFFUSER_REQUIRED; no mainViewDelegate.
-    presentModally(*this, screenFromStoryboard("Main", "ModalWebviewViewController"));
+    auto guide = std::dynamic_pointer_cast<ModalWebviewViewController>(screenFromStoryboard("Main", "ModalWebviewViewController"));
+    if (!guide) return;
+    guide->initialGuide = Guide::DIFFUSER_REQUIRED;
+    presentModally(*this, guide);
 }
 
 void DiffuserSelectionViewController::paperDiffuserButtonTapped(ui::Button&) {

@@ -10,14 +10,18 @@
 #include "platform/ui/ImpactFeedbackGenerator.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/SelectionFeedbackGenerator.h"
+#include "vantelo/guides/ModalWebviewViewController.h"
+#include "vantelo/main/Alerts.h"
 #include "vantelo/main/LetterSpacing.h"
 #include "vantelo/main/LoadFromNib.h"
 #include "vantelo/main/MeasuringPause.h"
+#include "vantelo/main/SendEmail.h"
 #include "vantelo/main/ViewControllerExtensions.h"
 #include "vantelo/measure/Core.h"
 #include "vantelo/measure/Diffuser.h"
 #include "vantelo/services/AnalyticsService.h"
 #include "vantelo/services/CalibrationHelper.h"
+#include "vantelo/services/Configuration.h"
 #include "vantelo/services/Languages.h"
 #include "vantelo/services/LocaleService.h"
 #include "vantelo/services/MotionService.h"
@@ -231,14 +235,15 @@ void SettingsViewController::workflowSelected(const std::string& key) {
         Util::openSite("/blog/", "settings-button", false);
     } else if (key == WORKFLOW_TRANSLATION_IMPROVEMENT) {
         analytics.track(AnalyticsService::EVENT_TRANSLATION_IMPROVEMENT_PRESSED);
-        // LATER(Alerts): sendEmail to Configuration::shared().translationEmailAddress(), subject the
-        // localised "generic.translation_improvement_email.subject" filled with no arguments, body
-        // key "generic.translation_improvement_email.body".
+        // Filled without arguments all the same: a translation may write a percent sign as "%%".
+        sendEmail(*this, Configuration::shared().translationEmailAddress(),
+                  foundation::formatString(foundation::localized("generic.translation_improvement_email.subject"), {}),
+                  foundation::localized("generic.translation_improvement_email.body"));
     } else if (key == WORKFLOW_FEEDBACK) {
         analytics.track(AnalyticsService::EVENT_FEEDBACK_PRESSED);
-        // LATER(Alerts): sendEmail to Configuration::shared().feedbackEmailAddress(), subject the
-        // localised "generic.feedback_email.subject" filled with "iOS", body key
-        // "generic.support_feedback_email.body".
+        sendEmail(*this, Configuration::shared().feedbackEmailAddress(),
+                  foundation::formatString(foundation::localized("generic.feedback_email.subject"), {std::string("iOS")}),
+                  foundation::localized("generic.support_feedback_email.body"));
     } else if (key == WORKFLOW_RECOMMEND) {
         ui::ViewController::present(Util::referAFriend(referAFriendWorkflowView.get(), "settings"), true);
     }
@@ -356,17 +361,20 @@ void SettingsViewController::presentScreen(const std::shared_ptr<ui::ViewControl
     presentModally(*this, screen);
 }
 
-void SettingsViewController::openGuide([[maybe_unused]] const std::string& anchor) {
-    // LATER(Guide): initialGuide := PRO_SETTINGS, guideHash := the GuideHash case named by
-    // `anchor`; no mainViewDelegate.
-    presentScreen(screenFromStoryboard("Main", "ModalWebviewViewController"));
+void SettingsViewController::openGuide(GuideHash anchor) {
+    // No mainViewDelegate: closing the guide leaves measuring paused, the settings are still open.
+    auto guide = std::dynamic_pointer_cast<ModalWebviewViewController>(screenFromStoryboard("Main", "ModalWebviewViewController"));
+    if (!guide) return;
+    guide->initialGuide = Guide::PRO_SETTINGS;
+    guide->guideHash = anchor;
+    presentScreen(guide);
 }
 
-void SettingsViewController::advancedReadingsGuideButtonTapped(ui::Button&) { openGuide("ADVANCED_READINGS"); }
-void SettingsViewController::positionIndicationGuideButtonTapped(ui::Button&) { openGuide("POSITION_INDICATION"); }
-void SettingsViewController::disableTouchesGuideButtonTapped(ui::Button&) { openGuide("DISABLE_TOUCHES"); }
-void SettingsViewController::latchingHoldGuideButtonTapped(ui::Button&) { openGuide("LATCHING_HOLD"); }
-void SettingsViewController::speechModeGuideButtonTapped(ui::Button&) { openGuide("SPEECH_MODE"); }
+void SettingsViewController::advancedReadingsGuideButtonTapped(ui::Button&) { openGuide(GuideHash::ADVANCED_READINGS); }
+void SettingsViewController::positionIndicationGuideButtonTapped(ui::Button&) { openGuide(GuideHash::POSITION_INDICATION); }
+void SettingsViewController::disableTouchesGuideButtonTapped(ui::Button&) { openGuide(GuideHash::DISABLE_TOUCHES); }
+void SettingsViewController::latchingHoldGuideButtonTapped(ui::Button&) { openGuide(GuideHash::LATCHING_HOLD); }
+void SettingsViewController::speechModeGuideButtonTapped(ui::Button&) { openGuide(GuideHash::SPEECH_MODE); }
 
 void SettingsViewController::languageWorkflowTapped() {
     lightImpact();
@@ -384,8 +392,7 @@ void SettingsViewController::diffuserTypeInfoTapped(ui::Button&) {
 
 void SettingsViewController::supportButtonTapped(ui::Button&) {
     mediumImpact();
-    // LATER(Alerts): Alerts.showSupportActionSheet presented by this screen, anchored at
-    // supportButton, with the localised "settings.settings.heading" as its context text.
+    Alerts::showSupportActionSheet(*this, *supportButton, foundation::localized("settings.settings.heading"));
 }
 
 void SettingsViewController::dismissMe() {

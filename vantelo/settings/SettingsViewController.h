@@ -19,6 +19,7 @@
 #include "platform/ui/Outlet.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/ViewController.h"
+#include "vantelo/guides/Guide.h"
 #include "vantelo/main/SettingsDelegates.h"
 #include "vantelo/services/Language.h"
 #include "vantelo/settings/DiffuserDetectionDelegate.h"
@@ -152,7 +153,7 @@ private:
     std::shared_ptr<SelectWorkflowView> addWorkflowRow(ui::View& container, const std::string& titleKey,
                                                        const std::string& key, const std::string& iconName, bool badge);
     void createRows();
-    void openGuide(const std::string& anchor);
+    void openGuide(GuideHash anchor);
     void presentScreen(const std::shared_ptr<ui::ViewController>& screen);
     void storeSwitch(const std::string& key, const ui::Switch& sender);
 
