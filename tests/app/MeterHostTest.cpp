@@ -356,6 +356,31 @@ TEST_F(MeterHostTest, TheConsoleOpensTheDeveloperScreenAndShowsTheSimulatedMeter
         << ::testing::PrintToString(outcome.out);
 }
 
+TEST_F(MeterHostTest, TheConsoleRunsACalibrationFromTheSettingsToItsResult) {
+    vantelo::installInterfaceExtensions();
+    vantelo::registerInterfaceFiles();
+    vantelo::registerCalibrationStoryboard();
+    vantelo::registerSettingsStoryboard();
+    // The still frames read some tens of thousands of lux uncalibrated: 40000 is within the limits.
+    const auto outcome = run({"automated-screenshots", "--seconds", "22"}, 60,
+                             {"tap settingsButton", "tap Calibrate", "wait 1", "tap gotItButton", "wait 1",
+                              "tap meterCalibrationWorkflowView", "wait 1", "tap nextButton", "wait 1", "tap nextButton",
+                              "wait 1", "tap inputTextField", "type 40000", "tap nextButton", "wait 1", "tap Calibrate",
+                              "wait 11", "show", "tap Done", "wait 1", "tap closeButton", "wait 1"});
+    EXPECT_EQ(outcome.exitCode, MeterHost::success) << outcome.err;
+    EXPECT_EQ(outcome.err.find("vantelo: \""), std::string::npos) << outcome.err;
+    const auto result = lastScreen(outcome.out, "after \"show\"");
+    EXPECT_TRUE(has(result, "  label title: Calibrated")) << ::testing::PrintToString(result);
+    EXPECT_TRUE(has(result, "  label lastCalibrationValueLabel: 40000 Lux")) << ::testing::PrintToString(result);
+    const auto done = lastScreen(outcome.out, "after \"tap Done\"");
+    EXPECT_TRUE(has(done, "[SettingsViewController, sheet]")) << ::testing::PrintToString(done);
+    EXPECT_FALSE(has(done, "[CalibrationReferenceViewController, sheet]")) << ::testing::PrintToString(done);
+    EXPECT_TRUE(has(lastScreen(outcome.out), "[MainViewController]")) << ::testing::PrintToString(lastScreen(outcome.out));
+    const double factor = vantelo::Core::shared().userCalibrationFactor();
+    EXPECT_TRUE(factor != 1 && factor > 0.3 && factor < 3.0) << factor;
+    EXPECT_TRUE(vantelo::Core::shared().isUserCalibrationEnabled());
+}
+
 TEST_F(MeterHostTest, QuitOnTheConsoleEndsTheProgramThroughTheBackground) {
     vantelo::installInterfaceExtensions();
     vantelo::registerInterfaceFiles();
@@ -494,11 +519,6 @@ TEST(MeterHostReadingsTest, ReadingsLineShowsWhatTheEngineHas) {
               "diffuser accessory, lifted (sharp image)");
 }
 
-}  // namespace
-}  // namespace app
-
-namespace app {
-namespace {
 
 // A fresh data folder: the terms come first, and a person at the console accepts them, walks
 // through the walkthrough and reaches the readings.
