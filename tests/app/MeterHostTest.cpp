@@ -111,6 +111,14 @@ protected:
                                          R"(, "targetOffset": 0, "whiteBalanceGains": )" + gains + "}]}");
     }
 
+    // The screens the settings and the calibration tests go through, as the program registers them.
+    static void registerSettingsAndCalibration() {
+        vantelo::installInterfaceExtensions();
+        vantelo::registerInterfaceFiles();
+        vantelo::registerCalibrationStoryboard();
+        vantelo::registerSettingsStoryboard();
+    }
+
     vantelo::test::TestEnvironment env;
 };
 
@@ -305,10 +313,7 @@ TEST_F(MeterHostTest, TheConsoleRefusesNamesAFingerCouldNotUseAndTapsTheOthers) 
 }
 
 TEST_F(MeterHostTest, TheConsoleSwitchesTheUnitInTheSettingsAndOpensTheCalibration) {
-    vantelo::installInterfaceExtensions();
-    vantelo::registerInterfaceFiles();
-    vantelo::registerCalibrationStoryboard();
-    vantelo::registerSettingsStoryboard();
+    registerSettingsAndCalibration();
     const auto outcome = run({"automated-screenshots", "--seconds", "8"}, 60,
                              {"tap settingsButton", "pick illuminanceSwitch 0", "tap closeButton", "wait 1", "swipe left",
                               "swipe left", "show", "tap settingsButton", "tap Calibrate", "wait 1", "show",
@@ -357,10 +362,7 @@ TEST_F(MeterHostTest, TheConsoleOpensTheDeveloperScreenAndShowsTheSimulatedMeter
 }
 
 TEST_F(MeterHostTest, TheConsoleRunsACalibrationFromTheSettingsToItsResult) {
-    vantelo::installInterfaceExtensions();
-    vantelo::registerInterfaceFiles();
-    vantelo::registerCalibrationStoryboard();
-    vantelo::registerSettingsStoryboard();
+    registerSettingsAndCalibration();
     // The still frames read some tens of thousands of lux uncalibrated: 40000 is within the limits.
     const auto outcome = run({"automated-screenshots", "--seconds", "22"}, 60,
                              {"tap settingsButton", "tap Calibrate", "wait 1", "tap gotItButton", "wait 1",
