@@ -7,6 +7,9 @@
 #include <mutex>
 #include <stdexcept>
 
+#include <nlohmann/json.hpp>
+#include <opencv2/core/mat.hpp>
+
 #include "platform/av/CaptureDevice.h"
 #include "platform/av/CaptureDeviceInput.h"
 #include "platform/av/CaptureVideoDataOutput.h"

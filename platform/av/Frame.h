@@ -4,10 +4,13 @@
 #include <cstddef>
 #include <memory>
 
-#include <nlohmann/json.hpp>
-#include <opencv2/core/mat.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/av/FrameValues.h"
+
+namespace cv {
+class Mat;
+}
 
 namespace av {
 
@@ -15,8 +18,9 @@ struct Frame {
     // nullptr: the sample buffer carries no image buffer.
     std::shared_ptr<const cv::Mat> luma;
     FrameValues values;
-    // The sample buffer's attachments (an object; "{Exif}" holds the EXIF dictionary).
-    nlohmann::json attachments = nlohmann::json::object();
+    // The sample buffer's attachments (an object; "{Exif}" holds the EXIF dictionary); nullptr for
+    // none. Shared, so that a frame delivered again and again is not copied with them.
+    std::shared_ptr<const nlohmann::json> attachments;
     // Bytes per row of the pixel buffer's luma plane; 0 for the padded default.
     std::size_t lumaBytesPerRow = 0;
 };

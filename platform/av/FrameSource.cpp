@@ -3,6 +3,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include <nlohmann/json.hpp>
+#include <opencv2/core/mat.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "platform/av/PixelBuffer.h"
@@ -28,6 +30,18 @@ nlohmann::json FrameSource::attachmentsWithExif(const nlohmann::json& exif) {
     nlohmann::json attachments = nlohmann::json::object();
     if (!exif.is_null()) attachments[exifDictionaryKey] = exif;
     return attachments;
+}
+
+std::shared_ptr<const nlohmann::json> FrameSource::sharedAttachmentsWithExif(const nlohmann::json& exif) {
+    return std::make_shared<const nlohmann::json>(attachmentsWithExif(exif));
+}
+
+std::shared_ptr<FrameSource> FrameSource::still(const cv::Mat& image, FrameValues values, double frameRate) {
+    return still(image, values, frameRate, defaultExif());
+}
+
+std::shared_ptr<FrameSource> FrameSource::still(const ui::Image& image, FrameValues values, double frameRate) {
+    return still(image, values, frameRate, defaultExif());
 }
 
 std::shared_ptr<FrameSource> FrameSource::still(const cv::Mat& image, FrameValues values, double frameRate,

@@ -11,8 +11,7 @@
 #include <memory>
 #include <optional>
 
-#include <nlohmann/json.hpp>
-#include <opencv2/core/mat.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/av/Frame.h"
 #include "platform/av/FrameValues.h"
@@ -49,10 +48,13 @@ public:
 
     // One image (any size, grey or colour, 8-bit) with fixed values. Throws std::invalid_argument
     // for an empty image or a frame rate that is not in [0.1, 1000].
-    static std::shared_ptr<FrameSource> still(const cv::Mat& image, FrameValues values, double frameRate = 30.0,
-                                              nlohmann::json exif = defaultExif());
-    static std::shared_ptr<FrameSource> still(const ui::Image& image, FrameValues values, double frameRate = 30.0,
-                                              nlohmann::json exif = defaultExif());
+    // Without `exif`, the frames carry defaultExif().
+    static std::shared_ptr<FrameSource> still(const cv::Mat& image, FrameValues values, double frameRate = 30.0);
+    static std::shared_ptr<FrameSource> still(const cv::Mat& image, FrameValues values, double frameRate,
+                                              nlohmann::json exif);
+    static std::shared_ptr<FrameSource> still(const ui::Image& image, FrameValues values, double frameRate = 30.0);
+    static std::shared_ptr<FrameSource> still(const ui::Image& image, FrameValues values, double frameRate,
+                                              nlohmann::json exif);
     static std::shared_ptr<ScriptedFrameSource> scripted(double frameRate = 30.0);
     // Throws FrameSourceError (see RecordedFrameSource::load).
     static std::shared_ptr<RecordedFrameSource> recorded(const std::filesystem::path& file);
@@ -64,6 +66,8 @@ public:
 
     // The attachments of a frame carrying this EXIF dictionary (none for a null one).
     static nlohmann::json attachmentsWithExif(const nlohmann::json& exif);
+    // The same, to share between frames (Frame::attachments).
+    static std::shared_ptr<const nlohmann::json> sharedAttachmentsWithExif(const nlohmann::json& exif);
 
 protected:
     // Throws std::invalid_argument for a rate that is not in [0.1, 1000].

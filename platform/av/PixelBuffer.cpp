@@ -4,6 +4,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include <opencv2/core/mat.hpp>
+
 namespace av {
 namespace {
 

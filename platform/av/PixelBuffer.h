@@ -12,9 +12,11 @@
 #include <cstdint>
 #include <memory>
 
-#include <opencv2/core/mat.hpp>
-
 #include "platform/av/CaptureTypes.h"
+
+namespace cv {
+class Mat;
+}
 
 namespace av {
 

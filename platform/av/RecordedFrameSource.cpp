@@ -7,6 +7,9 @@
 #include <span>
 #include <system_error>
 
+#include <nlohmann/json.hpp>
+#include <opencv2/core/mat.hpp>
+
 #include "platform/av/FrameSourceError.h"
 #include "platform/foundation/JsonText.h"
 #include "platform/foundation/Paths.h"
@@ -118,7 +121,7 @@ private:
 }  // namespace
 
 RecordedFrameSource::RecordedFrameSource(double frameRate, std::vector<RecordedFrame> frames, bool loops,
-                                         nlohmann::json attachments)
+                                         std::shared_ptr<const nlohmann::json> attachments)
     : FrameSource(frameRate), frames_(std::move(frames)), loops_(loops), attachments_(std::move(attachments)) {
     total_ = frames_.back().start + frames_.back().duration;
 }
@@ -194,7 +197,7 @@ std::shared_ptr<RecordedFrameSource> RecordedFrameSource::load(const fs::path& f
         frames.push_back(std::move(frame));
     }
     return std::shared_ptr<RecordedFrameSource>(
-        new RecordedFrameSource(frameRate, std::move(frames), loops, FrameSource::attachmentsWithExif(exif)));
+        new RecordedFrameSource(frameRate, std::move(frames), loops, FrameSource::sharedAttachmentsWithExif(exif)));
 }
 
 std::size_t RecordedFrameSource::frameIndexAt(Nanoseconds sceneTime) const {

@@ -43,11 +43,12 @@ public:
     std::optional<Frame> frameAt(foundation::Nanoseconds sceneTime) override;
 
 private:
-    RecordedFrameSource(double frameRate, std::vector<RecordedFrame> frames, bool loops, nlohmann::json attachments);
+    RecordedFrameSource(double frameRate, std::vector<RecordedFrame> frames, bool loops,
+                        std::shared_ptr<const nlohmann::json> attachments);
 
     std::vector<RecordedFrame> frames_;
     bool loops_;
-    nlohmann::json attachments_;
+    std::shared_ptr<const nlohmann::json> attachments_;
     foundation::Nanoseconds total_{0};
 };
 

@@ -5,7 +5,7 @@
 // delivers it and whoever keeps it.
 #include <memory>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/av/CaptureTypes.h"
 #include "platform/av/PixelBuffer.h"
@@ -24,6 +24,10 @@ public:
     // propagate.
     static std::shared_ptr<SampleBuffer> make(std::shared_ptr<PixelBuffer> imageBuffer,
                                               nlohmann::json attachments, Time presentationTimeStamp);
+    // The same with attachments shared with their frame (nullptr: none).
+    static std::shared_ptr<SampleBuffer> make(std::shared_ptr<PixelBuffer> imageBuffer,
+                                              std::shared_ptr<const nlohmann::json> attachments,
+                                              Time presentationTimeStamp);
 
     SampleBuffer(const SampleBuffer&) = delete;
     SampleBuffer& operator=(const SampleBuffer&) = delete;
@@ -35,10 +39,11 @@ public:
     nlohmann::json attachments(AttachmentMode mode) const;
 
 private:
-    SampleBuffer(std::shared_ptr<PixelBuffer> imageBuffer, nlohmann::json attachments, Time time);
+    SampleBuffer(std::shared_ptr<PixelBuffer> imageBuffer, std::shared_ptr<const nlohmann::json> attachments,
+                 Time time);
 
     std::shared_ptr<PixelBuffer> imageBuffer_;
-    nlohmann::json attachments_;
+    std::shared_ptr<const nlohmann::json> attachments_;  // an object, or nullptr for none
     Time presentationTimeStamp_;
 };
 

@@ -1,5 +1,8 @@
 #include "platform/av/ScriptedFrameSource.h"
 
+#include <nlohmann/json.hpp>
+#include <opencv2/core/mat.hpp>
+
 #include "platform/av/PixelBuffer.h"
 
 namespace av {
@@ -11,7 +14,7 @@ void ScriptedFrameSource::push(const cv::Mat& image, FrameValues values) {
     Frame frame;
     frame.luma = std::make_shared<const cv::Mat>(toFrameImage(image));
     frame.values = values;
-    frame.attachments = attachmentsWithExif(defaultExif());
+    frame.attachments = sharedAttachmentsWithExif(defaultExif());
     push(std::move(frame));
 }
 
@@ -20,7 +23,6 @@ void ScriptedFrameSource::push(Frame frame) {
                        frame.luma->rows != PixelBuffer::frameHeight)) {
         frame.luma = std::make_shared<const cv::Mat>(toFrameImage(*frame.luma));
     }
-    if (!frame.attachments.is_object()) frame.attachments = nlohmann::json::object();
     std::lock_guard lock(mutex_);
     pending_.push_back(std::move(frame));
 }

@@ -182,11 +182,15 @@ Point CollectionView::targetContentOffset(Point proposed, Point velocity) {
     return layout_ ? layout_->targetContentOffset(proposed, velocity) : proposed;
 }
 
-void CollectionView::contentOffsetWillChange(const Rect& newBounds) {
-    if (layout_ && layout_->shouldInvalidateLayout(newBounds)) {
+void CollectionView::boundsWillChange(const Rect& newBounds) {
+    ScrollView::boundsWillChange(newBounds);
+    if (!layout_) return;
+    // Every change asks the layout (a scroll step may move the items); a new size invalidates it
+    // whatever the answer, since the layout's items and content size were made for the old one.
+    const bool resized = newBounds.size != bounds().size;
+    if (layout_->shouldInvalidateLayout(newBounds) || resized) {
         layout_->invalidateLayout(CollectionViewLayoutInvalidationContext{false, false});
     }
-    setNeedsLayout();
 }
 
 }  // namespace ui

@@ -2,7 +2,8 @@
 // A collection view: cells from a data source, placed by a layout object, reused by identifier.
 // Laying out asks the layout for the attributes of the elements in the visible rectangle and
 // shows a cell for each; cells that leave are kept for reuse. Item counts are read from the data
-// source at reloadData and when the layout invalidates them.
+// source at reloadData and when the layout invalidates them. Every change of bounds asks the
+// layout whether it is invalidated; a change of size always invalidates it.
 #include <functional>
 #include <map>
 #include <memory>
@@ -50,7 +51,7 @@ public:
 
 protected:
     Point targetContentOffset(Point proposed, Point velocity) override;
-    void contentOffsetWillChange(const Rect& newBounds) override;
+    void boundsWillChange(const Rect& newBounds) override;
 
 private:
     void prepareLayoutIfNeeded();

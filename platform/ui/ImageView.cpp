@@ -11,9 +11,13 @@ ImageView::ImageView(std::shared_ptr<const Image> image)
     image_ = std::move(image);
 }
 
+// Screens set their image again at every tick: the same image changes nothing, another one of
+// the same size only needs drawing.
 void ImageView::setImage(std::shared_ptr<const Image> image) {
+    if (image == image_) return;
+    const Size before = intrinsicContentSize();
     image_ = std::move(image);
-    invalidateIntrinsicContentSize();
+    if (intrinsicContentSize() != before) invalidateIntrinsicContentSize();
     setNeedsDisplay();
 }
 

@@ -15,20 +15,20 @@ std::optional<std::string> Label::text() const {
 }
 
 void Label::setText(std::optional<std::string> text) {
-    if (!text) {
-        attributed_.reset();
-    } else {
-        attributed_ = AttributedString(*text);
-    }
-    invalidateIntrinsicContentSize();
-    setNeedsDisplay();
+    replaceText(text ? std::optional<AttributedString>(AttributedString(*text)) : std::nullopt);
 }
 
 std::optional<AttributedString> Label::attributedText() const { return attributed_; }
 
-void Label::setAttributedText(std::optional<AttributedString> text) {
+void Label::setAttributedText(std::optional<AttributedString> text) { replaceText(std::move(text)); }
+
+// A reading that changes at every tick keeps its width most of the time: only a change of size
+// asks the superview to lay out again, and only a change of text to draw again.
+void Label::replaceText(std::optional<AttributedString> text) {
+    if (text == attributed_) return;
+    const Size before = intrinsicContentSize();
     attributed_ = std::move(text);
-    invalidateIntrinsicContentSize();
+    if (intrinsicContentSize() != before) invalidateIntrinsicContentSize();
     setNeedsDisplay();
 }
 

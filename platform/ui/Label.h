@@ -59,6 +59,7 @@ public:
 
 private:
     Size textSize(double maximumWidth, int lines) const;
+    void replaceText(std::optional<AttributedString> text);
 
     std::optional<AttributedString> attributed_;
     Font font_;

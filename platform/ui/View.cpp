@@ -73,11 +73,13 @@ void View::setBounds(const Rect& bounds) {
     foundation::assertMainQueue("View::setBounds");
     const Size oldSize = bounds_.size;
     if (bounds == bounds_) return;
+    boundsWillChange(bounds);
     bounds_ = bounds;
     updateLayerFrame();
     if (oldSize != bounds_.size) {
         resizeSubviews(oldSize);
         needsDisplay_ = true;
+        markAncestors(false);
     }
     setNeedsLayout();
 }
@@ -105,6 +107,8 @@ bool View::clipsToBounds() const { return layer_ && layer_->masksToBounds(); }
 void View::setClipsToBounds(bool clips) { layer().setMasksToBounds(clips); }
 
 std::shared_ptr<Layer> View::makeLayer() const { return std::make_shared<Layer>(); }
+
+void View::boundsWillChange(const Rect&) {}
 
 Layer& View::layer() { return *layerPointer(); }
 
@@ -152,6 +156,7 @@ void View::insertSubview(const std::shared_ptr<View>& view, std::size_t index) {
     if (view->window() != oldWindow) view->notifyMovedToWindow();
     setNeedsLayout();
     view->setNeedsLayout();
+    if (view->needsDisplay_ || view->subtreeNeedsDisplay_) view->markAncestors(false);
 }
 
 void View::insertSubviewAbove(const std::shared_ptr<View>& view, const View& sibling) {
@@ -332,10 +337,27 @@ void View::removeConstraint(const std::shared_ptr<LayoutConstraint>& constraint)
     setNeedsLayout();
 }
 
+namespace {
+std::uint64_t layoutPasses = 0;  // main thread only
+}  // namespace
+
+std::uint64_t View::layoutPassCount() { return layoutPasses; }
+
+void View::markAncestors(bool layout) {
+    auto top = weak_from_this().lock();
+    for (auto parent = superview_.lock(); parent;) {
+        (layout ? parent->subtreeNeedsLayout_ : parent->subtreeNeedsDisplay_) = true;
+        auto next = parent->superview_.lock();
+        top = std::move(parent);
+        parent = std::move(next);
+    }
+    if (auto* window = dynamic_cast<Window*>(top.get())) window->scheduleLayoutPass();
+}
+
 void View::setNeedsLayout() {
     foundation::assertMainQueue("View::setNeedsLayout");
     needsLayout_ = true;
-    if (auto w = window()) w->scheduleLayoutPass();
+    markAncestors(true);
 }
 
 void View::layoutIfNeeded() {
@@ -343,13 +365,19 @@ void View::layoutIfNeeded() {
     auto self = weak_from_this().lock();
     if (needsLayout_) {
         needsLayout_ = false;
+        ++layoutPasses;
         auto controller = owningController_.lock();
         if (controller) controller->viewWillLayoutSubviews();
         layoutSubviews();
         if (controller) controller->viewDidLayoutSubviews();
     }
+    // Cleared before the visit: a view laid out below may mark this subtree again.
+    if (!subtreeNeedsLayout_) return;
+    subtreeNeedsLayout_ = false;
     const auto children = subviews_;
-    for (const auto& child : children) child->layoutIfNeeded();
+    for (const auto& child : children) {
+        if (child->needsLayout_ || child->subtreeNeedsLayout_) child->layoutIfNeeded();
+    }
 }
 
 void View::layoutSubviews() { applyConstraints(); }
@@ -676,7 +704,7 @@ EdgeInsets View::safeAreaInsets() const {
 void View::setNeedsDisplay() {
     foundation::assertMainQueue("View::setNeedsDisplay");
     needsDisplay_ = true;
-    if (auto w = window()) w->scheduleLayoutPass();
+    markAncestors(false);
 }
 
 void View::display() {
@@ -691,8 +719,12 @@ void View::display() {
 
 void View::displayIfNeeded() {
     if (needsDisplay_) display();
+    if (!subtreeNeedsDisplay_) return;
+    subtreeNeedsDisplay_ = false;
     const auto children = subviews_;
-    for (const auto& child : children) child->displayIfNeeded();
+    for (const auto& child : children) {
+        if (child->needsDisplay_ || child->subtreeNeedsDisplay_) child->displayIfNeeded();
+    }
 }
 
 void View::draw(const Rect&) {}

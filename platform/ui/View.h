@@ -14,9 +14,12 @@
 // Siblings are placed in the order their constraints need, never in subview order; the README
 // lists the constraint kinds that are honoured.
 // `setNeedsLayout` in a window schedules one layout pass on the main queue; `layoutIfNeeded` runs
-// it at once.
+// it at once. A view that needs layout marks its ancestors, so a pass visits only the subtrees
+// holding such views and lays out only those views (drawing likewise): a still screen costs
+// nothing per pass, whatever the size of its tree.
 //
 // Main thread only.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -193,6 +196,9 @@ public:
     bool needsLayout() const { return needsLayout_; }
     void layoutIfNeeded();
     virtual void layoutSubviews();
+    // How many times any view has laid out its subviews (layoutSubviews through layoutIfNeeded)
+    // since the program started: lets a test see that a pass left unchanged views alone.
+    static std::uint64_t layoutPassCount();
     virtual Size intrinsicContentSize() const;
     void invalidateIntrinsicContentSize();
     virtual Size sizeThatFits(Size size) const;
@@ -254,6 +260,9 @@ public:
 protected:
     // The layer class of the view.
     virtual std::shared_ptr<Layer> makeLayer() const;
+    // Before the bounds change to `newBounds` (a scroll, a new size); bounds() are still the old
+    // ones.
+    virtual void boundsWillChange(const Rect& newBounds);
 
 private:
     friend class ViewController;
@@ -265,6 +274,9 @@ private:
     void resizeSubviews(Size oldSize);
     void applyConstraints();
     void updateLayerFrame();
+    // Marks every ancestor as holding a view that needs layout (or display) and schedules the
+    // window's pass when the view is in a window.
+    void markAncestors(bool layout);
     void propagateTraitChange(const std::optional<TraitCollection>& previous);
 
     Rect bounds_;
@@ -280,6 +292,9 @@ private:
     bool userInteractionEnabled_ = true;
     bool needsLayout_ = true;
     bool needsDisplay_ = true;
+    // Some descendant needs layout (display): the next pass visits this subtree.
+    bool subtreeNeedsLayout_ = false;
+    bool subtreeNeedsDisplay_ = false;
     std::shared_ptr<Layer> layer_;
     std::weak_ptr<View> superview_;
     std::vector<std::shared_ptr<View>> subviews_;

@@ -194,12 +194,12 @@ TEST_F(CaptureSessionTest, ScriptedFramesCanLackAnImageOrCarryTheirOwnAttachment
     source->setRepeatsLastFrame(false);
     wire(source);
     Frame bare;
-    bare.attachments = nlohmann::json::object();
+    bare.attachments = std::make_shared<const nlohmann::json>(nlohmann::json::object());
     source->push(bare);
     Frame padded;
     padded.luma = std::make_shared<const cv::Mat>(uniform(77));
     padded.lumaBytesPerRow = 1024;
-    padded.attachments = FrameSource::attachmentsWithExif({{exifFocalLengthKey, 3.1}});
+    padded.attachments = FrameSource::sharedAttachmentsWithExif({{exifFocalLengthKey, 3.1}});
     source->push(padded);
     session.startRunning();
     env.advanceBy(1.0);

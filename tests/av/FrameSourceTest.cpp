@@ -141,7 +141,7 @@ TEST_F(FrameSourceTest, RecordedFramesAreScaledToGreyFramesAndKeepTheirValues) {
     EXPECT_EQ(source->initialValues(), first.values);
     // The default EXIF dictionary is attached.
     const Frame delivered = *source->frameAt(Nanoseconds(0));
-    EXPECT_EQ(delivered.attachments[exifDictionaryKey][exifFocalLengthKey], 2.71);
+    EXPECT_EQ((*delivered.attachments)[exifDictionaryKey][exifFocalLengthKey], 2.71);
 }
 
 struct IndexCase {
@@ -181,10 +181,10 @@ TEST_F(FrameSourceTest, ARecordedFrameIsDeliveredForEachFrameTimeItLasts) {
 
 TEST_F(FrameSourceTest, NullExifMeansFramesWithoutTheDictionary) {
     auto source = FrameSource::recorded(write(R"({"exif": null, "frames": [)" + frame("frames/grey.png") + "]}"));
-    EXPECT_FALSE(source->frameAt(Nanoseconds(0))->attachments.contains(exifDictionaryKey));
+    EXPECT_FALSE(source->frameAt(Nanoseconds(0))->attachments->contains(exifDictionaryKey));
     auto custom = FrameSource::recorded(
         write(R"({"exif": {"FocalLength": 4.2}, "frames": [)" + frame("frames/grey.png") + "]}", "c.json"));
-    EXPECT_EQ(custom->frameAt(Nanoseconds(0))->attachments[exifDictionaryKey][exifFocalLengthKey], 4.2);
+    EXPECT_EQ((*custom->frameAt(Nanoseconds(0))->attachments)[exifDictionaryKey][exifFocalLengthKey], 4.2);
 }
 
 TEST_F(FrameSourceTest, StillSourceMakesAnyImageAGreyFrame) {

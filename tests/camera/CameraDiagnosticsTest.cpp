@@ -230,7 +230,7 @@ protected:
 TEST_F(DeviceDataUploadTest, OneUploadEvenWhenNoFrameCarriesExif) {
     useCamera();
     deliverFrames(30, nlohmann::json::object());
-    EXPECT_EQ(camera().exif, std::nullopt) << "still looking for EXIF data";
+    EXPECT_EQ(camera().exif, nullptr) << "still looking for EXIF data";
     deliverFrames(3, av::FrameSource::attachmentsWithExif(av::FrameSource::defaultExif()));
     EXPECT_EQ(camera().focalLength, 2.71);
 

@@ -497,13 +497,13 @@ TEST_F(CameraServiceTest, ExifIsReadFromFramesUntilOneHasIt) {
     };
 
     camera().processSampleBuffer(*frame(nlohmann::json::object()));
-    EXPECT_EQ(camera().exif, std::nullopt);
+    EXPECT_EQ(camera().exif, nullptr);
     EXPECT_TRUE(std::isnan(camera().focalLength));
     camera().processSampleBuffer(*frame({{"{Exif}", "not a dictionary"}}));
-    EXPECT_EQ(camera().exif, std::nullopt);
+    EXPECT_EQ(camera().exif, nullptr);
 
     camera().processSampleBuffer(*frame({{"{Exif}", {{"FocalLength", "2.71"}, {"FocalLenIn35mmFilm", 30}}}}));
-    ASSERT_NE(camera().exif, std::nullopt);
+    ASSERT_NE(camera().exif, nullptr);
     EXPECT_TRUE(std::isnan(camera().focalLength)) << "a focal length that is not a number is none";
 
     // Found once, it is not read again.

@@ -21,6 +21,7 @@
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/TextSnapshot.h"
 #include "platform/ui/Window.h"
+#include "tests/main/MainScreenFixture.h"
 #include "tests/support/TestEnvironment.h"
 #include "vantelo/main/InterfaceFiles.h"
 #include "vantelo/main/LetterSpacing.h"
@@ -264,27 +265,10 @@ TEST(LightSourceDisplayTest, TheCarouselIndexOfAKeyAndOfAnUnknownOne) {
 
 // On the main screen -------------------------------------------------------------------------------
 
-class CarouselTest : public ::testing::Test {
+class CarouselTest : public test::MainScreenFixture {
 protected:
-    CarouselTest() {
-        installInterfaceExtensions();
-        prepareLaunch();
-        auto& defaults = foundation::UserDefaults::standard();
-        defaults.setBool(keys::hasAcceptedTerms, true);
-        defaults.setBool(keys::hasViewedWalkthrough, true);
-        AnalyticsService::shared().configure();
-    }
-    ~CarouselTest() override {
-        if (window) window->setRootViewController(nullptr);
-        screen.reset();
-        window.reset();
-        env.drain();
-    }
+    CarouselTest() { AnalyticsService::shared().configure(); }
 
-    static void prepareLaunch() {
-        registerInterfaceFiles();
-        ui::Screen::main().setBounds({0, 0, 390, 844});
-    }
     // A new start over the stored settings, as after quitting.
     void relaunch() {
         env.relaunch();
@@ -294,18 +278,11 @@ protected:
         Core::shared().setActiveLightSource(LightSources::byKey(activeKey));
         show();
     }
-    void show() {
-        screen = ui::Storyboard::named("Main")->instantiate<MainViewController>("MainViewController");
-        window = std::make_shared<ui::Window>(ui::Screen::main().bounds());
-        window->setRootViewController(screen);
-        window->makeKeyAndVisible();
-        env.drain();
-    }
+    using MainScreenFixture::show;
     void tapMenu() {
         ASSERT_TRUE(window->tap(*screen->lightSourceMenuButton));
         env.advanceBy(0.3);
     }
-    std::string text() const { return ui::textSnapshot(*window); }
     CollectionView& carousel() const { return *screen->lightSourceCollectionView; }
     // The item in the ring, from where the strip stands.
     int centredItem() const {
@@ -330,10 +307,6 @@ protected:
         for (int i = 0; i < Core::TICKS_PER_SECOND; ++i) core.updateFilters();
         core.notifications.post(NotificationName::coreUpdated25Fps, 0);
     }
-
-    test::TestEnvironment env;
-    std::shared_ptr<MainViewController> screen;
-    std::shared_ptr<ui::Window> window;
 };
 
 TEST_F(CarouselTest, OpeningShowsTheStripCentredOnTheActiveLightSource) {

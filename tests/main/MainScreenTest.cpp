@@ -30,6 +30,7 @@
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/TextSnapshot.h"
 #include "platform/ui/Window.h"
+#include "tests/main/MainScreenFixture.h"
 #include "tests/support/TestEnvironment.h"
 #include "vantelo/support/AppState.h"
 #include "vantelo/camera/CameraService.h"
@@ -71,24 +72,12 @@ public:
     std::weak_ptr<ReturnedToMainDelegate> mainViewDelegate;
 };
 
-class MainScreenTest : public ::testing::Test {
+class MainScreenTest : public test::MainScreenFixture {
 protected:
     MainScreenTest() {
-        installInterfaceExtensions();
-        registerInterfaceFiles();
-        ui::Screen::main().setBounds({0, 0, 390, 844});
-        auto& defaults = foundation::UserDefaults::standard();
-        defaults.setBool(keys::hasAcceptedTerms, true);
-        defaults.setBool(keys::hasViewedWalkthrough, true);
         // Nothing moves virtual time here unless a test does, so the engine's readings are the
         // ones a test sets.
         setReadings(806.04, 52.2, 43276, 4020.4, 3500);
-    }
-    ~MainScreenTest() override {
-        if (window) window->setRootViewController(nullptr);
-        screen.reset();
-        window.reset();
-        env.drain();
     }
 
     static void setReadings(double ppfd, double dli, double lux, double fc, double cct) {
@@ -102,14 +91,6 @@ protected:
     // One engine update, as the engine's ticker posts it.
     static void update() { Core::shared().notifications.post(NotificationName::coreUpdated25Fps, 0); }
 
-    void show() {
-        screen = ui::Storyboard::named("Main")->instantiate<MainViewController>("MainViewController");
-        window = std::make_shared<ui::Window>(ui::Screen::main().bounds());
-        window->setRootViewController(screen);
-        window->makeKeyAndVisible();
-        env.drain();
-    }
-    std::string text() const { return ui::textSnapshot(*window); }
     std::shared_ptr<MeasurementContentViewController> page() const {
         auto& pages = screen->measurementPageViewController->viewControllers();
         return pages.empty() ? nullptr : std::dynamic_pointer_cast<MeasurementContentViewController>(pages.front());
@@ -145,10 +126,6 @@ protected:
         return found;
     }
     static std::size_t selectionHaptics() { return ui::HapticRecorder::shared().count(ui::HapticKind::selection); }
-
-    test::TestEnvironment env;
-    std::shared_ptr<MainViewController> screen;
-    std::shared_ptr<ui::Window> window;
 };
 
 // Launch ----------------------------------------------------------------------------------------
@@ -169,6 +146,27 @@ TEST_F(MainScreenTest, LaunchShowsThePpfdPageWithItsReadingAndTheLightSource) {
         EXPECT_FALSE(contains(shown, absent)) << absent << " in\n" << shown;
     }
     EXPECT_TRUE(AppState::isHoldLatched() == false);
+}
+
+// The screen sets its image and readings again at every engine tick (25 a second): a tick that
+// shows what was shown must not lay out any view; a wider reading is placed again.
+TEST_F(MainScreenTest, ATickThatChangesNothingLaysOutNoView) {
+    show();
+    update();
+    env.drain();
+    auto before = ui::View::layoutPassCount();
+    update();
+    env.drain();
+    EXPECT_EQ(ui::View::layoutPassCount() - before, 0u);
+    EXPECT_TRUE(contains(text(), "  label measurementValueLabel: 806\n")) << text();
+
+    setReadings(1203.5, 52.2, 43276, 4020.4, 3500);
+    before = ui::View::layoutPassCount();
+    update();
+    env.drain();
+    EXPECT_GT(ui::View::layoutPassCount() - before, 0u);
+    EXPECT_TRUE(contains(text(), "  label measurementValueLabel: 1,204\n") ||
+                contains(text(), "  label measurementValueLabel: 1204\n")) << text();
 }
 
 TEST_F(MainScreenTest, EachShowingTakesTheLaunchDecision) {

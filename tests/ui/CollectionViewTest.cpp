@@ -14,7 +14,10 @@ using ui::IndexPath;
 // Items 100 points wide in a row; snaps to whole items; counts its work.
 class RowLayout : public ui::CollectionViewLayout {
 public:
-    void prepare() override { ++prepared; }
+    void prepare() override {
+        ++prepared;
+        preparedWidth = collectionView()->bounds().width();
+    }
     ui::Size collectionViewContentSize() const override {
         return {100.0 * collectionView()->numberOfItemsInSection(0), 100};
     }
@@ -36,10 +39,12 @@ public:
     }
     bool shouldInvalidateLayout(const ui::Rect&) const override {
         ++asked;
-        return true;
+        return invalidatesOnBoundsChange;
     }
     int prepared = 0;
+    double preparedWidth = 0;  // points
     mutable int asked = 0;
+    bool invalidatesOnBoundsChange = true;
 };
 
 class Source : public ui::CollectionViewDataSource, public ui::ScrollViewDelegate {
@@ -117,6 +122,26 @@ TEST_F(CollectionViewTest, ReloadingReadsTheCountsAgain) {
     view->layoutIfNeeded();
     EXPECT_EQ(visibleItems(), (std::vector<int>{0, 1}));
     EXPECT_EQ(view->numberOfItemsInSection(0), 2);
+}
+
+// A collection view laid out by constraints or rotated gets a new size: its layout was made for
+// the old one and is prepared again, whatever it answers about bounds changes.
+TEST_F(CollectionViewTest, AChangeOfSizeInvalidatesTheLayout) {
+    for (bool invalidates : {true, false}) {
+        layout->invalidatesOnBoundsChange = invalidates;
+        const int prepared = layout->prepared;
+        const int asked = layout->asked;
+        const double width = view->bounds().width() + 200;
+        view->setFrame({0, 0, width, 100});
+        view->layoutIfNeeded();
+        EXPECT_EQ(layout->asked, asked + 1) << invalidates;
+        EXPECT_EQ(layout->prepared, prepared + 1) << invalidates;
+        EXPECT_EQ(layout->preparedWidth, width) << invalidates;
+    }
+    EXPECT_EQ(visibleItems(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
+    view->setFrame({0, 100, 650, 100});
+    view->layoutIfNeeded();
+    EXPECT_EQ(layout->prepared, 3) << "a move keeps the size and the layout";
 }
 
 TEST_F(CollectionViewTest, AnUnregisteredCellIdentifierIsAProgrammingError) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -178,6 +180,57 @@ TEST_F(LayoutTest, AConstraintInstalledOnASiblingPlacesTheOtherSibling) {
     EXPECT_EQ(icon->frame(), (Rect{30, 40, 24, 24}));
     EXPECT_EQ(badge->frame(), (Rect{49, 35, 10, 10}));
 }
+
+// A window with two cards, each holding a label pinned to its corner, as a screen of readings is
+// built. A change of text lays out only what its size affects: nothing when the size stays, the
+// label's card and the label when it changes; the other card never.
+struct TextChangeCase {
+    const char* name;
+    std::optional<std::string> text;
+    std::uint64_t layouts;
+};
+
+void PrintTo(const TextChangeCase& change, std::ostream* out) { *out << change.name; }
+
+class LayoutPassTest : public ShownRootTest, public ::testing::WithParamInterface<TextChangeCase> {
+protected:
+    std::shared_ptr<ui::Label> addCard(const std::string& name, double top) {
+        auto card = constrainedView(name);
+        auto label = std::make_shared<ui::Label>();
+        label->setTranslatesAutoresizingMaskIntoConstraints(false);
+        label->setText("806.0");
+        card->addSubview(label);
+        root->view()->addSubview(card);
+        ui::LayoutConstraint::activate({card->topAnchor().constraintEqualTo(root->view()->topAnchor(), top),
+                                        card->leadingAnchor().constraintEqualTo(root->view()->leadingAnchor()),
+                                        card->widthAnchor().constraintEqualToConstant(200),
+                                        card->heightAnchor().constraintEqualToConstant(80),
+                                        label->topAnchor().constraintEqualTo(card->topAnchor(), 8),
+                                        label->leadingAnchor().constraintEqualTo(card->leadingAnchor(), 16)});
+        return label;
+    }
+};
+
+TEST_P(LayoutPassTest, AChangeOfTextLaysOutOnlyWhatItsSizeAffects) {
+    auto reading = addCard("reading", 100);
+    auto other = addCard("other", 300);
+    env.drain();
+    const ui::Rect otherFrame = other->frame();
+    const std::uint64_t before = View::layoutPassCount();
+    reading->setText(GetParam().text);
+    env.drain();
+    EXPECT_EQ(View::layoutPassCount() - before, GetParam().layouts);
+    EXPECT_EQ(reading->frame().size, reading->intrinsicContentSize());
+    EXPECT_EQ(reading->frame().origin, (ui::Point{16, 8}));
+    EXPECT_EQ(other->frame(), otherFrame);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, LayoutPassTest,
+                         ::testing::Values(TextChangeCase{"SameText", "806.0", 0},
+                                           TextChangeCase{"SameWidth", "811.7", 0},
+                                           TextChangeCase{"Longer", "1,203.5", 2},
+                                           TextChangeCase{"NoText", std::nullopt, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vantelo::test

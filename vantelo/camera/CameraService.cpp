@@ -5,6 +5,7 @@
 #include <cstring>
 #include <exception>
 
+#include <nlohmann/json.hpp>
 #include <opencv2/core/mat.hpp>
 
 #include "platform/av/CaptureDevice.h"
@@ -457,7 +458,7 @@ void CameraService::readExif(const av::SampleBuffer& sampleBuffer) {
     const nlohmann::json attachments = sampleBuffer.attachments(av::AttachmentMode::shouldPropagate);
     const auto found = attachments.find(av::exifDictionaryKey);
     if (found == attachments.end() || !found->is_object()) return;  // the next frame tries again
-    exif = *found;
+    exif = std::make_shared<const nlohmann::json>(*found);
     const auto length = exif->find(av::exifFocalLengthKey);
     focalLength = length != exif->end() && length->is_number() ? length->get<double>()
                                                                : std::numeric_limits<double>::quiet_NaN();

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/av/CaptureSession.h"
 #include "platform/av/CaptureTypes.h"
@@ -101,7 +101,7 @@ public:
     std::shared_ptr<CoreAnalyticsService> analyticsService;  // where problems are reported
     const std::shared_ptr<av::CaptureSession> session;
     std::shared_ptr<av::CaptureDevice> device;  // the front camera, once found
-    std::optional<nlohmann::json> exif;         // EXIF dictionary of the first frame that had one
+    std::shared_ptr<const nlohmann::json> exif;  // EXIF dictionary of the first frame that had one
     std::atomic<std::optional<bool>> hasCameraAccess;  // none until known
     double focalLength = std::numeric_limits<double>::quiet_NaN();  // mm, from the EXIF data
     std::string brightnessChannel = "AE";  // the brightness source recorded with measurement series

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "vantelo/support/Formatters.h"
 
 namespace vantelo {

@@ -1,8 +1,8 @@
 #pragma once
 // Texts and JSON values of numbers, as the platform's number extensions give them.
-#include <nlohmann/json.hpp>
-
 #include <string>
+
+#include <nlohmann/json_fwd.hpp>
 
 namespace vantelo {
 
