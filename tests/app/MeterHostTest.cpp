@@ -334,6 +334,21 @@ TEST_F(MeterHostTest, TheConsoleSwitchesTheUnitInTheSettingsAndOpensTheCalibrati
     EXPECT_FALSE(vantelo::Core::shared().onHold) << "the settings paused measuring and resumed it through the main screen";
 }
 
+TEST_F(MeterHostTest, TheSettingsIntroductionRowRunsTheWalkthroughAgainOnTheMainScreen) {
+    registerSettingsAndCalibration();
+    const auto outcome = run({"automated-screenshots", "--seconds", "6"}, 60,
+                             {"tap settingsButton", "swipe up", "swipe up", "tap Watch the introduction again", "wait 2",
+                              "show"});
+    EXPECT_EQ(outcome.exitCode, MeterHost::success) << outcome.err;
+    EXPECT_EQ(outcome.err.find("vantelo: \""), std::string::npos) << outcome.err;
+    const auto shown = lastScreen(outcome.out, "after \"show\"");
+    EXPECT_TRUE(has(shown, "[MainViewController]")) << ::testing::PrintToString(shown);
+    EXPECT_FALSE(has(shown, "[SettingsViewController, sheet]")) << ::testing::PrintToString(shown);
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(),
+                            [](const std::string& line) { return line.rfind("  button onboardingActionButton: ", 0) == 0; }))
+        << "the walkthrough's first step is up again\n" << ::testing::PrintToString(shown);
+}
+
 TEST_F(MeterHostTest, TheConsoleOpensTheDeveloperScreenAndShowsTheSimulatedMetersReading) {
     vantelo::installInterfaceExtensions();
     vantelo::registerInterfaceFiles();
