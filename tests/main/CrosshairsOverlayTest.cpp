@@ -21,6 +21,7 @@
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/TextSnapshot.h"
 #include "platform/ui/Window.h"
+#include "tests/support/KeyWindow.h"
 #include "tests/support/TestEnvironment.h"
 #include "vantelo/main/AccessoryPlacementCrosshairsOverlay.h"
 #include "vantelo/main/InterfaceFiles.h"
@@ -50,7 +51,7 @@ bool near(ui::Point a, ui::Point b, double tolerance = 1e-9) {
 class CrosshairsOverlayTest : public ::testing::Test {
 protected:
     CrosshairsOverlayTest() {
-        ui::Screen::main().setBounds({0, 0, 390, 844});
+        test::usePhoneScreen();
         ui::Screen::main().setScale(3);
         ui::Screen::main().setNativeScale(3);
     }
@@ -310,16 +311,13 @@ protected:
         defaults.setBool(SettingsKey::hasViewedWalkthrough, true);
     }
     ~AccessoryMarkerTest() override {
-        if (window) window->setRootViewController(nullptr);
+        test::closeKeyWindow(window);
         screen.reset();
-        window.reset();
         env.drain();
     }
     void show() {
         screen = ui::Storyboard::named("Main")->instantiate<MainViewController>("MainViewController");
-        window = std::make_shared<ui::Window>(ui::Screen::main().bounds());
-        window->setRootViewController(screen);
-        window->makeKeyAndVisible();
+        window = test::showInKeyWindow(screen);
         env.drain();
     }
     // As the placement screen announces it; the main screen redraws on its next turn.
