@@ -21,6 +21,7 @@
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/TextSnapshot.h"
 #include "platform/ui/Window.h"
+#include "tests/main/MainScreenFixture.h"
 #include "tests/support/KeyWindow.h"
 #include "tests/support/TestEnvironment.h"
 #include "vantelo/main/AccessoryPlacementCrosshairsOverlay.h"
@@ -301,24 +302,12 @@ TEST_F(CrosshairsOverlayTest, PositionsOfModelsInPortraitWithDisplayZoomOnAndOff
 
 // The main screen's marker -----------------------------------------------------------------------
 
-class AccessoryMarkerTest : public CrosshairsOverlayTest {
+// A returning user's main screen, at the screen scale of the overlay tests above.
+class AccessoryMarkerTest : public test::MainScreenFixture {
 protected:
     AccessoryMarkerTest() {
-        installInterfaceExtensions();
-        registerInterfaceFiles();
-        auto& defaults = foundation::UserDefaults::standard();
-        defaults.setBool(SettingsKey::hasAcceptedTerms, true);
-        defaults.setBool(SettingsKey::hasViewedWalkthrough, true);
-    }
-    ~AccessoryMarkerTest() override {
-        test::closeKeyWindow(window);
-        screen.reset();
-        env.drain();
-    }
-    void show() {
-        screen = ui::Storyboard::named("Main")->instantiate<MainViewController>("MainViewController");
-        window = test::showInKeyWindow(screen);
-        env.drain();
+        ui::Screen::main().setScale(3);
+        ui::Screen::main().setNativeScale(3);
     }
     // As the placement screen announces it; the main screen redraws on its next turn.
     void positionChanged() {
@@ -329,9 +318,6 @@ protected:
         const auto& shown = screen->crosshairsOverlayView->subviews();
         return shown.empty() ? nullptr : std::dynamic_pointer_cast<Overlay>(shown.back());
     }
-
-    std::shared_ptr<MainViewController> screen;
-    std::shared_ptr<ui::Window> window;
 };
 
 TEST_F(AccessoryMarkerTest, TheMarkerShowsWithTheAccessoryOnceTheHelpWasSeen) {
