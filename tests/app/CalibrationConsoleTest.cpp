@@ -13,6 +13,7 @@
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "tests/support/KeyWindow.h"
 #include "tests/support/TestEnvironment.h"
 #include "vantelo/calibration/CalibrationReferenceViewController.h"
 #include "vantelo/calibration/CalibrationStoryboard.h"
@@ -29,11 +30,9 @@ protected:
         vantelo::installInterfaceExtensions();
         vantelo::registerInterfaceFiles();
         vantelo::registerCalibrationStoryboard();
-        ui::Screen::main().setBounds({0, 0, 390, 844});
-        window = std::make_shared<ui::Window>(ui::Screen::main().bounds());
+        vantelo::test::usePhoneScreen();
         root = std::make_shared<ui::ViewController>();
-        window->setRootViewController(root);
-        window->makeKeyAndVisible();
+        window = vantelo::test::showInKeyWindow(root);
         env.drain();
         TouchConsole::Hooks hooks;
         hooks.window = [this] { return window; };
@@ -46,9 +45,8 @@ protected:
         console->stop();
         if (root->presentedViewController()) root->dismiss(false);
         env.advanceBy(1);
-        window->setRootViewController(nullptr);
+        vantelo::test::closeKeyWindow(window);
         root.reset();
-        window.reset();
         env.drain();
     }
 

@@ -15,6 +15,7 @@
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/TextSnapshot.h"
 #include "platform/ui/Window.h"
+#include "tests/support/KeyWindow.h"
 #include "tests/support/TestEnvironment.h"
 #include "vantelo/diffuser/AdjustCrosshairsViewController.h"
 #include "vantelo/diffuser/DiffuserStoryboard.h"
@@ -30,12 +31,10 @@ TEST(PlacementConsoleTest, APersonAdjustsAndAppliesTheCrosshairsFromTheTerminal)
     installInterfaceExtensions();
     registerInterfaceFiles();
     registerDiffuserStoryboard();
-    ui::Screen::main().setBounds({0, 0, 390, 844});
+    test::usePhoneScreen();
     device::ModelCatalogue::shared().setCurrent(*device::ModelCatalogue::shared().byDisplayName("iPhone 15"));
     auto root = std::make_shared<ui::ViewController>();
-    auto window = std::make_shared<ui::Window>(ui::Screen::main().bounds());
-    window->setRootViewController(root);
-    window->makeKeyAndVisible();
+    auto window = test::showInKeyWindow(root);
     env.drain();
     root->present(ui::Storyboard::named("Settings")->instantiateViewController("PlaceAccessoryViewController"), true);
     env.advanceBy(1);

@@ -15,6 +15,7 @@
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/TextSnapshot.h"
 #include "platform/ui/Window.h"
+#include "tests/support/KeyWindow.h"
 #include "tests/support/TestEnvironment.h"
 #include "vantelo/calibration/CalibrationInfoViewController.h"
 #include "vantelo/calibration/CalibrationReferenceViewController.h"
@@ -34,20 +35,17 @@ protected:
         installInterfaceExtensions();
         registerInterfaceFiles();
         registerCalibrationStoryboard();
-        ui::Screen::main().setBounds({0, 0, 390, 844});
+        test::usePhoneScreen();
         root = std::make_shared<ui::ViewController>();
-        window = std::make_shared<ui::Window>(ui::Screen::main().bounds());
-        window->setRootViewController(root);
-        window->makeKeyAndVisible();
+        window = test::showInKeyWindow(root);
         env.drain();
     }
     ~CalibrationReferenceTest() override {
         if (root && root->presentedViewController()) root->dismiss(false);
         env.advanceBy(1);
-        window->setRootViewController(nullptr);
+        test::closeKeyWindow(window);
         reference.reset();
         root.reset();
-        window.reset();
         env.drain();
     }
 

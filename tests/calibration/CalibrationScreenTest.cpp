@@ -28,6 +28,7 @@
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/TextSnapshot.h"
 #include "platform/ui/Window.h"
+#include "tests/support/KeyWindow.h"
 #include "tests/support/LoopbackDatabase.h"
 #include "tests/support/ScopedEnvironmentVariable.h"
 #include "tests/support/TestEnvironment.h"
@@ -65,22 +66,19 @@ protected:
         installInterfaceExtensions();
         registerInterfaceFiles();
         registerCalibrationStoryboard();
-        ui::Screen::main().setBounds({0, 0, 390, 844});
+        test::usePhoneScreen();
         setIlluminanceUnit(IlluminanceUnit::LUX);
         root = std::make_shared<ui::ViewController>();
-        window = std::make_shared<ui::Window>(ui::Screen::main().bounds());
-        window->setRootViewController(root);
-        window->makeKeyAndVisible();
+        window = test::showInKeyWindow(root);
         env.drain();
     }
     ~CalibrationScreenTest() override {
         if (root->presentedViewController()) root->dismiss(false);
         env.advanceBy(1);
-        window->setRootViewController(nullptr);
+        test::closeKeyWindow(window);
         calibration.reset();
         reference.reset();
         root.reset();
-        window.reset();
         foundation::URLSession::shared().waitUntilIdle(10);
         env.drain();
     }

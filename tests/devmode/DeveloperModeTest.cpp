@@ -19,6 +19,7 @@
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/TextSnapshot.h"
 #include "platform/ui/Window.h"
+#include "tests/support/KeyWindow.h"
 #include "tests/support/TestEnvironment.h"
 #include "vantelo/devmode/CoreLogger.h"
 #include "vantelo/devmode/DeveloperModeStoryboard.h"
@@ -111,23 +112,20 @@ protected:
         installInterfaceExtensions();
         registerInterfaceFiles();
         registerDeveloperModeStoryboard();
-        ui::Screen::main().setBounds({0, 0, 390, 844});
+        test::usePhoneScreen();
         bluetooth::Radio::shared().setState(bluetooth::ManagerState::poweredOn);
         meter = std::make_shared<bluetooth::LuxMeterSimulator>(500);
         bluetooth::Radio::shared().addDevice(meter);
         root = std::make_shared<ui::ViewController>();
-        window = std::make_shared<ui::Window>(ui::Screen::main().bounds());
-        window->setRootViewController(root);
-        window->makeKeyAndVisible();
+        window = test::showInKeyWindow(root);
         env.drain();
     }
     ~DeveloperModeTest() override {
         if (root->presentedViewController()) root->dismiss(false);
         env.advanceBy(1);
-        window->setRootViewController(nullptr);
+        test::closeKeyWindow(window);
         screen.reset();
         root.reset();
-        window.reset();
         env.drain();
     }
 

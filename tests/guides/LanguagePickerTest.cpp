@@ -9,6 +9,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/Window.h"
+#include "tests/support/KeyWindow.h"
 #include "tests/support/TestEnvironment.h"
 #include "vantelo/guides/GuidesStoryboard.h"
 #include "vantelo/main/InterfaceFiles.h"
@@ -30,7 +31,7 @@ protected:
         registerInterfaceFiles();
         registerGuidesStoryboard();
         NetworkService::setCameOnlineHandler({});
-        ui::Screen::main().setBounds({0, 0, 390, 844});
+        test::usePhoneScreen();
     }
     ~LanguagePickerTest() override { close(); }
 
@@ -49,9 +50,7 @@ protected:
         ASSERT_EQ(LocaleService::shared().appLanguage().key, language);
         if (stored) defaults().set("AppleLanguages", PropertyValue(PropertyArray{*stored}));
         root = std::make_shared<ui::ViewController>();
-        window = std::make_shared<ui::Window>(ui::Screen::main().bounds());
-        window->setRootViewController(root);
-        window->makeKeyAndVisible();
+        window = test::showInKeyWindow(root);
         picker = ui::Storyboard::named("Settings")->instantiate<LanguagePickerViewController>("LanguagePickerViewController");
         root->present(picker, false);
         env.advanceBy(1);
@@ -60,10 +59,9 @@ protected:
         if (!window) return;
         if (root->presentedViewController()) root->dismiss(false);
         env.advanceBy(1);
-        window->setRootViewController(nullptr);
+        test::closeKeyWindow(window);
         picker.reset();
         root.reset();
-        window.reset();
         env.drain();
     }
     void choose(int row) {

@@ -15,6 +15,7 @@
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/Window.h"
 #include "tests/guides/GuideSite.h"
+#include "tests/support/KeyWindow.h"
 #include "vantelo/guides/GuidesStoryboard.h"
 #include "vantelo/guides/WebArchiveService.h"
 #include "vantelo/main/Alerts.h"
@@ -38,21 +39,18 @@ protected:
         registerInterfaceFiles();
         registerGuidesStoryboard();
         NetworkService::setCameOnlineHandler({});  // no cache refresh in these tests
-        ui::Screen::main().setBounds({0, 0, 390, 844});
+        test::usePhoneScreen();
         root = std::make_shared<ui::ViewController>();
-        window = std::make_shared<ui::Window>(ui::Screen::main().bounds());
-        window->setRootViewController(root);
-        window->makeKeyAndVisible();
+        window = test::showInKeyWindow(root);
         env.drain();
     }
     ~ModalWebviewTest() override {
         guides.site.release();
         if (root->presentedViewController()) root->dismiss(false);
         env.advanceBy(1);
-        window->setRootViewController(nullptr);
+        test::closeKeyWindow(window);
         screen.reset();
         root.reset();
-        window.reset();
         test::settleTransfers(env);
     }
 

@@ -27,6 +27,7 @@
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/TextSnapshot.h"
 #include "platform/ui/Window.h"
+#include "tests/support/KeyWindow.h"
 #include "tests/support/LoopbackDatabase.h"
 #include "tests/support/ScopedEnvironmentVariable.h"
 #include "tests/support/TestEnvironment.h"
@@ -76,20 +77,17 @@ protected:
     AlertScreenTest() {
         installInterfaceExtensions();
         registerInterfaceFiles();
-        ui::Screen::main().setBounds({0, 0, 390, 844});
+        test::usePhoneScreen();
         foundation::UserDefaults::standard().setBool(SettingsKey::hasAcceptedTerms, true);
         AnalyticsService::shared().configure();
         mail::MailTransport::setCurrent(transport);
         host = std::make_shared<Host>();
-        window = std::make_shared<ui::Window>(ui::Screen::main().bounds());
-        window->setRootViewController(host);
-        window->makeKeyAndVisible();
+        window = test::showInKeyWindow(host);
         env.drain();
     }
     ~AlertScreenTest() override {
-        window->setRootViewController(nullptr);
+        test::closeKeyWindow(window);
         host.reset();
-        window.reset();
         env.drain();
     }
 

@@ -21,6 +21,8 @@
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/TextSnapshot.h"
 #include "platform/ui/Window.h"
+#include "tests/main/MainScreenFixture.h"
+#include "tests/support/KeyWindow.h"
 #include "tests/support/TestEnvironment.h"
 #include "vantelo/main/AccessoryPlacementCrosshairsOverlay.h"
 #include "vantelo/main/InterfaceFiles.h"
@@ -50,7 +52,7 @@ bool near(ui::Point a, ui::Point b, double tolerance = 1e-9) {
 class CrosshairsOverlayTest : public ::testing::Test {
 protected:
     CrosshairsOverlayTest() {
-        ui::Screen::main().setBounds({0, 0, 390, 844});
+        test::usePhoneScreen();
         ui::Screen::main().setScale(3);
         ui::Screen::main().setNativeScale(3);
     }
@@ -300,27 +302,12 @@ TEST_F(CrosshairsOverlayTest, PositionsOfModelsInPortraitWithDisplayZoomOnAndOff
 
 // The main screen's marker -----------------------------------------------------------------------
 
-class AccessoryMarkerTest : public CrosshairsOverlayTest {
+// A returning user's main screen, at the screen scale of the overlay tests above.
+class AccessoryMarkerTest : public test::MainScreenFixture {
 protected:
     AccessoryMarkerTest() {
-        installInterfaceExtensions();
-        registerInterfaceFiles();
-        auto& defaults = foundation::UserDefaults::standard();
-        defaults.setBool(SettingsKey::hasAcceptedTerms, true);
-        defaults.setBool(SettingsKey::hasViewedWalkthrough, true);
-    }
-    ~AccessoryMarkerTest() override {
-        if (window) window->setRootViewController(nullptr);
-        screen.reset();
-        window.reset();
-        env.drain();
-    }
-    void show() {
-        screen = ui::Storyboard::named("Main")->instantiate<MainViewController>("MainViewController");
-        window = std::make_shared<ui::Window>(ui::Screen::main().bounds());
-        window->setRootViewController(screen);
-        window->makeKeyAndVisible();
-        env.drain();
+        ui::Screen::main().setScale(3);
+        ui::Screen::main().setNativeScale(3);
     }
     // As the placement screen announces it; the main screen redraws on its next turn.
     void positionChanged() {
@@ -331,9 +318,6 @@ protected:
         const auto& shown = screen->crosshairsOverlayView->subviews();
         return shown.empty() ? nullptr : std::dynamic_pointer_cast<Overlay>(shown.back());
     }
-
-    std::shared_ptr<MainViewController> screen;
-    std::shared_ptr<ui::Window> window;
 };
 
 TEST_F(AccessoryMarkerTest, TheMarkerShowsWithTheAccessoryOnceTheHelpWasSeen) {

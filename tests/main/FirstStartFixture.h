@@ -10,6 +10,7 @@
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/TextSnapshot.h"
 #include "platform/ui/Window.h"
+#include "tests/support/KeyWindow.h"
 #include "tests/support/TestEnvironment.h"
 #include "vantelo/main/InterfaceFiles.h"
 #include "vantelo/main/LetterSpacing.h"
@@ -27,19 +28,16 @@ protected:
     static void prepare() {
         installInterfaceExtensions();
         registerInterfaceFiles();
-        ui::Screen::main().setBounds({0, 0, 390, 844});
+        test::usePhoneScreen();
     }
     void show() {
         screen = ui::Storyboard::named("Main")->instantiate<MainViewController>("MainViewController");
-        window = std::make_shared<ui::Window>(ui::Screen::main().bounds());
-        window->setRootViewController(screen);
-        window->makeKeyAndVisible();
+        window = test::showInKeyWindow(screen);
         env.advanceBy(1);
     }
     void close() {
-        if (window) window->setRootViewController(nullptr);
+        test::closeKeyWindow(window);
         screen.reset();
-        window.reset();
         env.drain();
     }
     // A new start over the stored settings, as after quitting.

@@ -13,6 +13,7 @@
 #include "platform/ui/TextSnapshot.h"
 #include "platform/ui/Window.h"
 #include "platform/foundation/UserDefaults.h"
+#include "tests/support/KeyWindow.h"
 #include "tests/support/TestEnvironment.h"
 #include "vantelo/main/InterfaceFiles.h"
 #include "vantelo/main/LetterSpacing.h"
@@ -31,22 +32,19 @@ protected:
         defaults.setBool(SettingsKey::hasViewedWalkthrough, true);
     }
     ~MainScreenFixture() override {
-        if (window) window->setRootViewController(nullptr);
+        test::closeKeyWindow(window);
         screen.reset();
-        window.reset();
         env.drain();
     }
 
     // What a launch registers before the first screen (again after env.relaunch()).
     static void prepareLaunch() {
         registerInterfaceFiles();
-        ui::Screen::main().setBounds({0, 0, 390, 844});
+        test::usePhoneScreen();
     }
     void show() {
         screen = ui::Storyboard::named("Main")->instantiate<MainViewController>("MainViewController");
-        window = std::make_shared<ui::Window>(ui::Screen::main().bounds());
-        window->setRootViewController(screen);
-        window->makeKeyAndVisible();
+        window = test::showInKeyWindow(screen);
         env.drain();
     }
     // What the window shows, as the program prints it.

@@ -16,6 +16,7 @@
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/TextSnapshot.h"
 #include "platform/ui/Window.h"
+#include "tests/support/KeyWindow.h"
 #include "tests/support/ScopedEnvironmentVariable.h"
 #include "tests/support/TestEnvironment.h"
 #include "vantelo/guides/GuidesStoryboard.h"
@@ -57,11 +58,9 @@ protected:
         ui::Storyboard::registerScene(
             "Diffuser", "DiffuserRequiredViewController", [] { return std::make_shared<StandInScreen>(); },
             [](ui::ViewController&) { return std::make_shared<ui::View>(ui::Screen::main().bounds()); });
-        ui::Screen::main().setBounds({0, 0, 390, 844});
+        test::usePhoneScreen();
         root = std::make_shared<ui::ViewController>();
-        window = std::make_shared<ui::Window>(ui::Screen::main().bounds());
-        window->setRootViewController(root);
-        window->makeKeyAndVisible();
+        window = test::showInKeyWindow(root);
         env.drain();
     }
     ~DiffuserScreensTest() override {
@@ -69,9 +68,8 @@ protected:
             root->dismiss(false);
             env.advanceBy(1);
         }
-        window->setRootViewController(nullptr);
+        test::closeKeyWindow(window);
         root.reset();
-        window.reset();
         for (int round = 0; round < 4; ++round) {  // the guide's page load, if one was opened
             foundation::URLSession::shared().waitUntilIdle(10);
             env.drain();

@@ -105,10 +105,10 @@ std::shared_ptr<ui::View> buildInfoScreen(CalibrationInfoViewController& screen)
     screen.whyCalibrateHeading.connect(add(*root, text(kHeadingFont, 2), {kMargin, 72, inner, 72}));
     screen.whyCalibrateSublabel.connect(add(*root, text(kRowFont, 2), {kMargin, 152, inner, 48}));
     screen.whyCalibrateInfoText.connect(add(*root, text(kBodyFont), {kMargin, 208, inner, H - 400}));
-    auto read = screen.readGuideButton.connect(bottomButton(*root, {kMargin, H - 176, inner, 52}, ButtonStyle::secondary));
-    read->addTarget(self, &CalibrationInfoViewController::ReadGuideButtonTapped, ui::ControlEvents::touchUpInside);
-    auto gotIt = screen.gotItButton.connect(bottomButton(*root, {kMargin, H - 108, inner, 52}, ButtonStyle::primary));
-    gotIt->addTarget(self, &CalibrationInfoViewController::proceedTouched, ui::ControlEvents::touchUpInside);
+    screen.readGuideButton.connect(bottomButton(*root, {kMargin, H - 176, inner, 52}, ButtonStyle::secondary, self,
+                                                &CalibrationInfoViewController::ReadGuideButtonTapped));
+    screen.gotItButton.connect(bottomButton(*root, {kMargin, H - 108, inner, 52}, ButtonStyle::primary, self,
+                                            &CalibrationInfoViewController::proceedTouched));
     return root;
 }
 

@@ -9,14 +9,16 @@
 #include "platform/ui/Storyboard.h"
 #include "vantelo/devmode/DeveloperModeViewController.h"
 #include "vantelo/devmode/HiokiBluetoothService.h"
+#include "vantelo/main/SceneBuilding.h"
 
 namespace vantelo {
 namespace {
 
+using scene::add;
+using scene::text;
 using ui::AutoresizingMask;
 using ui::Rect;
 
-constexpr unsigned kWide = AutoresizingMask::flexibleWidth;
 constexpr unsigned kFill = AutoresizingMask::flexibleWidth | AutoresizingMask::flexibleHeight;
 constexpr double kMargin = 16;  // points
 
@@ -25,27 +27,10 @@ const ui::Font kDetailsFont("Menlo-Regular", 12);
 const ui::Font kStatisticsFont("NunitoSans-Regular", 14);
 const ui::Font kButtonFont("NunitoSans-Bold", 15);
 
-template <typename T>
-std::shared_ptr<T> add(ui::View& parent, std::shared_ptr<T> child, Rect frame, unsigned mask = kWide) {
-    child->setFrame(frame);
-    child->setAutoresizingMask(mask);
-    parent.addSubview(child);
-    return child;
-}
-
-template <typename T = ui::Label>
-std::shared_ptr<T> label(const ui::Font& font, int lines = 1) {
-    auto made = std::make_shared<T>();
-    made->setFont(font);
-    made->setTextColor(ui::Color::whiteColor());
-    made->setNumberOfLines(lines);
-    return made;
-}
-
+// The developer screen's buttons lie on a faint white ground.
 std::shared_ptr<ui::Button> button(const std::string& title) {
-    auto made = std::make_shared<ui::Button>();
+    auto made = scene::titled();
     made->setTitle(title, ui::ControlState::normal);
-    made->setTitleColor(ui::Color::whiteColor(), ui::ControlState::normal);
     made->setBackgroundColor(ui::Color::white(1, 0.15));
     made->layer().setCornerRadius(8);
     return made;
@@ -57,17 +42,15 @@ std::shared_ptr<ui::View> buildDeveloperScreen(DeveloperModeViewController& scre
     const double H = bounds.height();
     const double inner = W - 2 * kMargin;
     auto self = std::dynamic_pointer_cast<DeveloperModeViewController>(screen.shared_from_this());
-    auto root = std::make_shared<ui::View>(bounds);
-    root->setBackgroundColor(ui::Color::blackColor());
-
-    auto dismiss = add(*root, button("✕"), {W - 60, 16, 44, 44}, AutoresizingMask::flexibleLeftMargin);
-    dismiss->setOutletName("dismissButton");
-    dismiss->addTarget(self, &DeveloperModeViewController::dismissButtonTapped, ui::ControlEvents::touchUpInside);
+    auto root = scene::blackRoot();
+    auto dismiss = scene::closeButton(*root, screen, &DeveloperModeViewController::dismissButtonTapped, "dismissButton");
+    dismiss->setBackgroundColor(ui::Color::white(1, 0.15));
+    dismiss->layer().setCornerRadius(8);
 
     auto image = screen.cameraImage.connect(add(*root, std::make_shared<ui::ImageView>(), {kMargin, 64, inner, 180}));
     image->setContentMode(ui::ContentMode::scaleAspectFit);
-    screen.measurementValueLabel.connect(add(*root, label<EdgeInsetLabel>(kValueFont), {kMargin, 252, inner, 72}));
-    screen.measurementDetailsLabel.connect(add(*root, label(kDetailsFont, 0), {kMargin, 332, inner, 140}));
+    screen.measurementValueLabel.connect(add(*root, text<EdgeInsetLabel>(kValueFont, 1), {kMargin, 252, inner, 72}));
+    screen.measurementDetailsLabel.connect(add(*root, text(kDetailsFont), {kMargin, 332, inner, 140}));
 
     // The statistics box: captions on the left, values on the right.
     const double boxTop = 480;
@@ -82,8 +65,8 @@ std::shared_ptr<ui::View> buildDeveloperScreen(DeveloperModeViewController& scre
     };
     double y = 8;
     for (const auto& [caption, outlet] : rows) {
-        add(*box, label(kStatisticsFont), {12, y, 96, 24})->setText(caption);
-        outlet->connect(add(*box, label(kStatisticsFont), {112, y, inner - 124, 24}));
+        add(*box, text(kStatisticsFont, 1), {12, y, 96, 24})->setText(caption);
+        outlet->connect(add(*box, text(kStatisticsFont, 1), {112, y, inner - 124, 24}));
         y += 24;
     }
     screen.setAdvancedReadingsView(box);

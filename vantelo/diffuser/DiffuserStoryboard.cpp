@@ -17,14 +17,20 @@
 #include "vantelo/diffuser/DiffuserRequiredViewController.h"
 #include "vantelo/diffuser/GetDiffuserViewController.h"
 #include "vantelo/diffuser/PlaceAccessoryViewController.h"
+#include "vantelo/main/SceneBuilding.h"
 
 namespace vantelo {
 namespace {
 
+using scene::add;
+using scene::blackRoot;
+using scene::bottomButton;
+using scene::ButtonStyle;
+using scene::kWide;
+using scene::text;
 using ui::AutoresizingMask;
 using ui::Rect;
 
-constexpr unsigned kWide = AutoresizingMask::flexibleWidth;
 constexpr unsigned kFill = AutoresizingMask::flexibleWidth | AutoresizingMask::flexibleHeight;
 constexpr unsigned kBottom = kWide | AutoresizingMask::flexibleTopMargin;
 constexpr double kMargin = 24;         // points
@@ -36,78 +42,13 @@ const ui::Font kTitleFont("NunitoSans-Bold", 18);
 const ui::Font kBodyFont("NunitoSans-Regular", 16);
 const ui::Font kSmallFont("NunitoSans-SemiBold", 13);
 
-template <typename T>
-std::shared_ptr<T> add(ui::View& parent, std::shared_ptr<T> child, Rect frame, unsigned mask = kWide) {
-    child->setFrame(frame);
-    child->setAutoresizingMask(mask);
-    parent.addSubview(child);
-    return child;
-}
-
-std::shared_ptr<ui::Label> text(const ui::Font& font, int lines = 0) {
-    auto made = std::make_shared<ui::Label>();
-    made->setFont(font);
-    made->setTextColor(ui::Color::whiteColor());
-    made->setNumberOfLines(lines);
-    return made;
-}
-
-template <typename T>
-std::shared_ptr<ui::Button> button(ui::View& parent, Rect frame, const std::shared_ptr<T>& screen,
-                                   void (T::*action)(ui::Button&), unsigned mask = kBottom) {
-    auto made = add(parent, std::make_shared<ui::Button>(), frame, mask);
-    made->setTitleColor(ui::Color::whiteColor(), ui::ControlState::normal);
-    made->layer().setCornerRadius(8);
-    made->addTarget(screen, action, ui::ControlEvents::touchUpInside);
-    return made;
-}
-
-template <typename T>
-std::shared_ptr<ui::Button> primary(ui::View& parent, Rect frame, const std::shared_ptr<T>& screen,
-                                    void (T::*action)(ui::Button&)) {
-    auto made = button(parent, frame, screen, action);
-    made->setBackgroundColor(ui::Color::named("color-button"));
-    return made;
-}
-
-template <typename T>
-std::shared_ptr<ui::Button> secondary(ui::View& parent, Rect frame, const std::shared_ptr<T>& screen,
-                                      void (T::*action)(ui::Button&)) {
-    auto made = button(parent, frame, screen, action);
-    made->layer().setBorderWidth(1);
-    return made;
-}
-
-// The close button in the top right corner of `root`.
-template <typename T>
-void addCloseButton(ui::View& root, T& screen, void (T::*close)(ui::Button&)) {
-    auto closeButton = button(root, {root.bounds().width() - 60, 16, 44, 44}, foundation::sharedFrom(&screen), close,
-                              AutoresizingMask::flexibleLeftMargin);
-    closeButton->setOutletName("closeButton");
-    closeButton->setTitle("✕", ui::ControlState::normal);
-}
-
-std::shared_ptr<ui::View> blackRoot() {
-    auto root = std::make_shared<ui::View>(ui::Screen::main().bounds());
-    root->setBackgroundColor(ui::Color::blackColor());
-    return root;
-}
-
-// A screen's root view with the close button in its top right corner.
-template <typename T>
-std::shared_ptr<ui::View> screenRoot(T& screen, void (T::*close)(ui::Button&)) {
-    auto root = blackRoot();
-    addCloseButton(*root, screen, close);
-    return root;
-}
-
 // The diffuser help ---------------------------------------------------------------------------
 
 std::shared_ptr<ui::View> buildRequired(DiffuserRequiredViewController& screen) {
     const Rect bounds = ui::Screen::main().bounds();
     const double W = bounds.width(), H = bounds.height(), inner = W - 2 * kMargin;
     auto self = foundation::sharedFrom(&screen);
-    auto root = screenRoot(screen, &DiffuserRequiredViewController::closeButtonTapped);
+    auto root = scene::screenWithCloseButton(screen, &DiffuserRequiredViewController::closeButtonTapped, "closeButton");
 
     // The picture hangs from the middle of the screen; short screens lift it by its constraint.
     auto picture = std::make_shared<ui::ImageView>();
@@ -123,10 +64,10 @@ std::shared_ptr<ui::View> buildRequired(DiffuserRequiredViewController& screen) 
     screen.headingLabel.connect(add(*root, text(kHeadingFont, 2), {kMargin, H / 2 + 16, inner, 64}));
     screen.upperParagraphLabel.connect(add(*root, text(kBodyFont), {kMargin, H / 2 + 88, inner, 72}));
     screen.lowerParagraphLabel.connect(add(*root, text(kBodyFont), {kMargin, H / 2 + 168, inner, 72}));
-    screen.getDiffuserButton.connect(primary(*root, {kMargin, H - 148, inner, kButtonHeight}, self,
-                                             &DiffuserRequiredViewController::getDiffuserButtonTapped));
-    screen.learnMoreButton.connect(secondary(*root, {kMargin, H - 84, inner, kButtonHeight}, self,
-                                             &DiffuserRequiredViewController::learnMoreButtonTapped));
+    screen.getDiffuserButton.connect(bottomButton(*root, {kMargin, H - 148, inner, kButtonHeight}, ButtonStyle::primary, self,
+                                                  &DiffuserRequiredViewController::getDiffuserButtonTapped));
+    screen.learnMoreButton.connect(bottomButton(*root, {kMargin, H - 84, inner, kButtonHeight}, ButtonStyle::secondary, self,
+                                                &DiffuserRequiredViewController::learnMoreButtonTapped));
     return root;
 }
 
@@ -151,7 +92,7 @@ Card card(double width, const std::shared_ptr<GetDiffuserViewController>& screen
     made.benefits = add(*made.view, std::make_shared<ui::StackView>(), {kPadding, 64, inner, 104});
     made.benefits->setAxis(ui::StackView::Axis::vertical);
     made.benefits->setSpacing(4);
-    made.button = primary(*made.view, {kPadding, 176, inner, 44}, screen, action);
+    made.button = bottomButton(*made.view, {kPadding, 176, inner, 44}, ButtonStyle::primary, screen, action);
     return made;
 }
 
@@ -159,7 +100,7 @@ std::shared_ptr<ui::View> buildGetDiffuser(GetDiffuserViewController& screen) {
     const Rect bounds = ui::Screen::main().bounds();
     const double W = bounds.width(), inner = W - 2 * kMargin;
     auto self = foundation::sharedFrom(&screen);
-    auto root = screenRoot(screen, &GetDiffuserViewController::closeButtonTapped);
+    auto root = scene::screenWithCloseButton(screen, &GetDiffuserViewController::closeButtonTapped, "closeButton");
     screen.headingLabel.connect(add(*root, text(kHeadingFont, 2), {kMargin, 64, inner, 64}));
     screen.upperParagraphLabel.connect(add(*root, text(kBodyFont), {kMargin, 132, inner, 48}));
 
@@ -194,12 +135,12 @@ std::shared_ptr<ui::View> buildInstructions(DiffuserInstructionsViewController& 
     const Rect bounds = ui::Screen::main().bounds();
     const double W = bounds.width(), H = bounds.height(), inner = W - 2 * kMargin;
     auto self = foundation::sharedFrom(&screen);
-    auto root = screenRoot(screen, &DiffuserInstructionsViewController::closeButtonTapped);
+    auto root = scene::screenWithCloseButton(screen, &DiffuserInstructionsViewController::closeButtonTapped, "closeButton");
     auto container = add(*root, std::make_shared<ui::View>(), {0, 64, W, H - 64 - 140}, kFill);
     auto dots = screen.pageControl.connect(add(*root, std::make_shared<ui::PageControl>(), {kMargin, H - 132, inner, 28}, kBottom));
     dots->setNumberOfPages(4);
-    auto next = screen.nextButton.connect(
-        primary(*root, {kMargin, H - 92, inner, kButtonHeight}, self, &DiffuserInstructionsViewController::nextButtonTapped));
+    auto next = screen.nextButton.connect(bottomButton(*root, {kMargin, H - 92, inner, kButtonHeight}, ButtonStyle::primary, self,
+                                                       &DiffuserInstructionsViewController::nextButtonTapped));
     next->layer().setCornerRadius(24);
     next->setClipsToBounds(true);
 
@@ -246,12 +187,12 @@ std::shared_ptr<ui::View> buildPlaceAccessory(PlaceAccessoryViewController& scre
     overlay->setUserInteractionEnabled(false);  // the crosshairs are fixed here
     screen.titleLabel.connect(add(*root, text(kHeadingFont, 2), {kMargin, 64 + H * 0.35 + 8, inner, 64}));
     screen.textLabel.connect(add(*root, text(kBodyFont), {kMargin, 64 + H * 0.35 + 80, inner, 140}));
-    screen.primaryButton.connect(
-        primary(*root, {kMargin, H - 148, inner, kButtonHeight}, self, &PlaceAccessoryViewController::primaryButtonTapped));
-    screen.secondaryButton.connect(
-        secondary(*root, {kMargin, H - 84, inner, kButtonHeight}, self, &PlaceAccessoryViewController::secondaryButtonTapped));
+    screen.primaryButton.connect(bottomButton(*root, {kMargin, H - 148, inner, kButtonHeight}, ButtonStyle::primary, self,
+                                              &PlaceAccessoryViewController::primaryButtonTapped));
+    screen.secondaryButton.connect(bottomButton(*root, {kMargin, H - 84, inner, kButtonHeight}, ButtonStyle::secondary, self,
+                                                &PlaceAccessoryViewController::secondaryButtonTapped));
     // Last, so that it lies above the crosshairs' container.
-    addCloseButton(*root, screen, &PlaceAccessoryViewController::closeButtonTapped);
+    scene::closeButton(*root, screen, &PlaceAccessoryViewController::closeButtonTapped, "closeButton");
     return root;
 }
 
@@ -262,18 +203,20 @@ std::shared_ptr<ui::View> buildAdjustCrosshairs(AdjustCrosshairsViewController& 
     auto root = blackRoot();
     screen.titleLabel.connect(add(*root, text(kHeadingFont, 2), {kMargin, 64 + H * 0.35 + 8, inner, 64}));
     screen.textLabel.connect(add(*root, text(kBodyFont), {kMargin, 64 + H * 0.35 + 80, inner, 96}));
-    screen.whichOneIsTheFrontCameraButton.connect(button(*root, {kMargin, H - 204, inner, 40}, self,
-                                                         &AdjustCrosshairsViewController::whichOneIsTheFrontCameraTapped));
+    auto which =
+        screen.whichOneIsTheFrontCameraButton.connect(add(*root, scene::titled(), {kMargin, H - 204, inner, 40}, kBottom));
+    which->layer().setCornerRadius(8);
+    which->addTarget(self, &AdjustCrosshairsViewController::whichOneIsTheFrontCameraTapped, ui::ControlEvents::touchUpInside);
     // The crosshairs take the touches that no button takes: the buttons lie above them.
     placementRoot(*root, screen.videoView, screen.crosshairsOverlayView);
     for (const auto& view : {screen.titleLabel.get(), screen.textLabel.get()}) view->setUserInteractionEnabled(false);
     root->bringSubviewToFront(*screen.whichOneIsTheFrontCameraButton);
-    screen.doneButton.connect(
-        primary(*root, {kMargin, H - 148, inner, kButtonHeight}, self, &AdjustCrosshairsViewController::doneButtonTapped));
-    auto reset = screen.resetButton.connect(
-        secondary(*root, {kMargin, H - 84, inner, kButtonHeight}, self, &AdjustCrosshairsViewController::resetButtonTapped));
+    screen.doneButton.connect(bottomButton(*root, {kMargin, H - 148, inner, kButtonHeight}, ButtonStyle::primary, self,
+                                           &AdjustCrosshairsViewController::doneButtonTapped));
+    auto reset = screen.resetButton.connect(bottomButton(*root, {kMargin, H - 84, inner, kButtonHeight}, ButtonStyle::secondary,
+                                                         self, &AdjustCrosshairsViewController::resetButtonTapped));
     reset->layer().setBorderWidth(1);
-    addCloseButton(*root, screen, &AdjustCrosshairsViewController::closeButtonTapped);
+    scene::closeButton(*root, screen, &AdjustCrosshairsViewController::closeButtonTapped, "closeButton");
     return root;
 }
 

@@ -11,41 +11,24 @@
 #include "vantelo/guides/LanguagePickerViewController.h"
 #include "vantelo/guides/ModalWebviewViewController.h"
 #include "vantelo/guides/WebArchiveService.h"
+#include "vantelo/main/SceneBuilding.h"
 #include "vantelo/services/NetworkService.h"
 
 namespace vantelo {
 namespace {
 
+using scene::add;
 using ui::AutoresizingMask;
 using ui::Rect;
 
-constexpr unsigned kWide = AutoresizingMask::flexibleWidth;
 constexpr unsigned kFill = AutoresizingMask::flexibleWidth | AutoresizingMask::flexibleHeight;
 constexpr double kMargin = 24;  // points
 
-template <typename T>
-std::shared_ptr<T> add(ui::View& parent, std::shared_ptr<T> child, Rect frame, unsigned mask = kWide) {
-    child->setFrame(frame);
-    child->setAutoresizingMask(mask);
-    parent.addSubview(child);
-    return child;
-}
-
-std::shared_ptr<ui::Label> text(const ui::Font& font, ui::Color color, int lines = 0) {
-    auto made = std::make_shared<ui::Label>();
-    made->setFont(font);
+// The guide screens centre their texts.
+std::shared_ptr<ui::Label> centred(const ui::Font& font, const ui::Color& color, int lines = 0) {
+    auto made = scene::text(font, lines, ui::TextAlignment::center);
     made->setTextColor(color);
-    made->setTextAlignment(ui::TextAlignment::center);
-    made->setNumberOfLines(lines);
     return made;
-}
-
-std::shared_ptr<ui::Button> closeButton(ui::Color color) {
-    auto button = std::make_shared<ui::Button>();
-    button->setOutletName("closeButton");
-    button->setTitle("✕", ui::ControlState::normal);
-    button->setTitleColor(color, ui::ControlState::normal);
-    return button;
 }
 
 std::shared_ptr<ui::View> buildWebviewScreen(ModalWebviewViewController& screen) {
@@ -59,13 +42,13 @@ std::shared_ptr<ui::View> buildWebviewScreen(ModalWebviewViewController& screen)
 
     auto offline = screen.offlineView.connect(add(*root, std::make_shared<ui::View>(), {0, 0, W, H}, kFill));
     offline->setBackgroundColor(ui::Color::whiteColor());
-    screen.noConnectionTitleLabel.connect(
-        add(*offline, text(ui::Font("SourceSerifPro-Semibold", 26), ui::Color::blackColor(), 2), {kMargin, H / 2 - 140, W - 2 * kMargin, 72}));
-    screen.noConnectionTextLabel.connect(
-        add(*offline, text(ui::Font("NunitoSans-Regular", 16), ui::Color::blackColor()), {kMargin, H / 2 - 60, W - 2 * kMargin, 96}));
-    auto retry = screen.retryButton.connect(add(*offline, std::make_shared<ui::Button>(), {kMargin, H / 2 + 60, W - 2 * kMargin, 52}));
+    screen.noConnectionTitleLabel.connect(add(*offline,
+                                              centred(ui::Font("SourceSerifPro-Semibold", 26), ui::Color::blackColor(), 2),
+                                              {kMargin, H / 2 - 140, W - 2 * kMargin, 72}));
+    screen.noConnectionTextLabel.connect(add(*offline, centred(ui::Font("NunitoSans-Regular", 16), ui::Color::blackColor()),
+                                             {kMargin, H / 2 - 60, W - 2 * kMargin, 96}));
+    auto retry = screen.retryButton.connect(add(*offline, scene::titled(), {kMargin, H / 2 + 60, W - 2 * kMargin, 52}));
     retry->setBackgroundColor(ui::Color::named("color-button"));
-    retry->setTitleColor(ui::Color::whiteColor(), ui::ControlState::normal);
     retry->layer().setCornerRadius(8);
     retry->addTarget(self, &ModalWebviewViewController::retryButtonTapped, ui::ControlEvents::touchUpInside);
 
@@ -73,8 +56,7 @@ std::shared_ptr<ui::View> buildWebviewScreen(ModalWebviewViewController& screen)
         add(*root, std::make_shared<ui::ActivityIndicatorView>(), {W / 2 - 20, H / 2 - 20, 40, 40}, AutoresizingMask::none));
     spinner->setHidesWhenStopped(true);
 
-    auto close = add(*root, closeButton(ui::Color::blackColor()), {W - 60, 16, 44, 44}, AutoresizingMask::flexibleLeftMargin);
-    close->addTarget(self, &ModalWebviewViewController::closeButtonTapped, ui::ControlEvents::touchUpInside);
+    scene::closeButton(*root, screen, &ModalWebviewViewController::closeButtonTapped, "closeButton", ui::Color::blackColor());
     return root;
 }
 
@@ -83,20 +65,15 @@ std::shared_ptr<ui::View> buildLanguagePicker(LanguagePickerViewController& scre
     const double W = bounds.width();
     const double H = bounds.height();
     auto self = std::dynamic_pointer_cast<LanguagePickerViewController>(screen.shared_from_this());
-    auto root = std::make_shared<ui::View>(bounds);
-    root->setBackgroundColor(ui::Color::blackColor());
-    screen.titleLabel.connect(
-        add(*root, text(ui::Font("SourceSerifPro-Semibold", 26), ui::Color::whiteColor(), 1), {kMargin, 72, W - 2 * kMargin, 40}));
+    auto root = scene::blackRoot();
+    screen.titleLabel.connect(add(*root, centred(ui::Font("SourceSerifPro-Semibold", 26), ui::Color::whiteColor(), 1),
+                                  {kMargin, 72, W - 2 * kMargin, 40}));
     screen.uiPickerView.connect(add(*root, std::make_shared<ui::PickerView>(), {kMargin, 140, W - 2 * kMargin, 216}));
     auto apply = screen.languageSelectionButton.connect(
-        add(*root, std::make_shared<ui::Button>(), {kMargin, H - 120, W - 2 * kMargin, 52}, kWide | AutoresizingMask::flexibleTopMargin));
-    apply->setBackgroundColor(ui::Color::named("color-button"));
-    apply->setTitleColor(ui::Color::whiteColor(), ui::ControlState::normal);
-    apply->layer().setCornerRadius(8);
+        scene::bottomButton(*root, {kMargin, H - 120, W - 2 * kMargin, 52}, scene::ButtonStyle::primary));
     apply->addTarget(self, &LanguagePickerViewController::languageSelectionButtonTapped, ui::ControlEvents::touchUpInside);
-    auto close = screen.closeButton.connect(
-        add(*root, closeButton(ui::Color::whiteColor()), {W - 60, 16, 44, 44}, AutoresizingMask::flexibleLeftMargin));
-    close->addTarget(self, &LanguagePickerViewController::closeButtonTapped, ui::ControlEvents::touchUpInside);
+    screen.closeButton.connect(
+        scene::closeButton(*root, screen, &LanguagePickerViewController::closeButtonTapped, "closeButton"));
     return root;
 }
 

@@ -19,13 +19,18 @@
 #include "vantelo/main/MeasurementContentViewController.h"
 #include "vantelo/main/MeasurementPageViewController.h"
 #include "vantelo/main/MeasurementValueFormatting.h"
+#include "vantelo/main/SceneBuilding.h"
 #include "vantelo/main/WelcomeViewController.h"
 
 namespace vantelo {
 namespace {
 
+using scene::add;
+using scene::text;
 using ui::AutoresizingMask;
 using ui::Rect;
+
+constexpr auto kCentre = ui::TextAlignment::center;
 
 constexpr unsigned kFill = AutoresizingMask::flexibleWidth | AutoresizingMask::flexibleHeight;
 constexpr unsigned kCentred = AutoresizingMask::flexibleLeftMargin | AutoresizingMask::flexibleRightMargin;
@@ -39,24 +44,6 @@ const ui::Font kTitleFont("SourceSerifPro-Semibold", 20);
 const ui::Font kTextFont("NunitoSans-Regular", 16);
 const ui::Font kSmallFont("NunitoSans-SemiBold", 13);
 const ui::Font kValueFont("NunitoSans-Bold", 72);
-
-template <typename T>
-std::shared_ptr<T> place(ui::View& parent, std::shared_ptr<T> child, Rect frame, unsigned mask = AutoresizingMask::none) {
-    child->setFrame(frame);
-    child->setAutoresizingMask(mask);
-    parent.addSubview(child);
-    return child;
-}
-
-std::shared_ptr<ui::Label> label(const ui::Font& font, ui::TextAlignment alignment = ui::TextAlignment::center,
-                                 int lines = 1) {
-    auto made = std::make_shared<ui::Label>();
-    made->setFont(font);
-    made->setTextColor(ui::Color::whiteColor());
-    made->setTextAlignment(alignment);
-    made->setNumberOfLines(lines);
-    return made;
-}
 
 std::shared_ptr<ui::Button> imageButton(const std::string& image) {
     auto button = std::make_shared<ui::Button>();
@@ -99,11 +86,12 @@ std::shared_ptr<ui::CollectionViewCell> buildLightSourceCell() {
     auto cell = std::make_shared<LightSourceCollectionViewCell>(Rect{0, 0, size.width, size.height});
     auto content = cell->contentView();
     auto picture = cell->imageView.connect(
-        place(*content, std::make_shared<ui::ImageView>(), {0, 0, kCellPictureSide, kCellPictureSide}));
+        add(*content, std::make_shared<ui::ImageView>(), {0, 0, kCellPictureSide, kCellPictureSide}, AutoresizingMask::none));
     picture->setContentMode(ui::ContentMode::scaleAspectFit);
-    cell->titleLabel.connect(place(*content, label(kSmallFont), {0, kCellPictureSide * 0.75, size.width, 18}));
-    cell->subtitleLabel.connect(place(*content, label(ui::Font("NunitoSans-Regular", 11), ui::TextAlignment::center, 2),
-                                      {0, kCellPictureSide * 0.75 + 20, size.width, 30}));
+    cell->titleLabel.connect(
+        add(*content, text(kSmallFont, 1, kCentre), {0, kCellPictureSide * 0.75, size.width, 18}, AutoresizingMask::none));
+    cell->subtitleLabel.connect(add(*content, text(ui::Font("NunitoSans-Regular", 11), 2, kCentre),
+                                    {0, kCellPictureSide * 0.75 + 20, size.width, 30}, AutoresizingMask::none));
     auto tap = std::make_shared<ui::TapGestureRecognizer>();
     tap->addTarget(cell, &LightSourceCollectionViewCell::cellTapped);
     cell->addGestureRecognizer(tap);
@@ -116,38 +104,36 @@ std::shared_ptr<ui::View> buildMainScreen(MainViewController& screen) {
     const Rect bounds = ui::Screen::main().bounds();
     const double W = bounds.width();
     const double H = bounds.height();
-    auto root = std::make_shared<ui::View>(bounds);
-    root->setBackgroundColor(ui::Color::blackColor());
+    auto root = scene::blackRoot();
     auto self = std::dynamic_pointer_cast<MainViewController>(screen.shared_from_this());
 
     // The camera picture, the marks drawn over it, and the position indicator.
-    auto picture = screen.imageView.connect(place(*root, std::make_shared<ui::ImageView>(), bounds, kFill));
+    auto picture = screen.imageView.connect(add(*root, std::make_shared<ui::ImageView>(), bounds, kFill));
     picture->setContentMode(ui::ContentMode::scaleAspectFill);
     picture->setClipsToBounds(true);
-    screen.boundingBoxView.connect(place(*root, std::make_shared<ui::View>(), bounds, kFill))->setUserInteractionEnabled(false);
-    screen.crosshairsOverlayView.connect(place(*root, std::make_shared<ui::View>(), bounds, kFill))
+    screen.boundingBoxView.connect(add(*root, std::make_shared<ui::View>(), bounds, kFill))->setUserInteractionEnabled(false);
+    screen.crosshairsOverlayView.connect(add(*root, std::make_shared<ui::View>(), bounds, kFill))
         ->setUserInteractionEnabled(false);
     // The pages sit between the top buttons and the hold button, as high as there is room for.
     const double pagerTop = std::max(72.0, std::round(H * 0.14));
     const double pagerHeight = std::min(kPagerHeight, H - kBottomZone - pagerTop);
     const double squareY = pagerTop + pagerHeight / 2;
-    auto square = screen.measurementSquare.connect(
-        place(*root, std::make_shared<ui::View>(), {W / 2 - 40, squareY - 40, 80, 80}, kTop));
+    auto square =
+        screen.measurementSquare.connect(add(*root, std::make_shared<ui::View>(), {W / 2 - 40, squareY - 40, 80, 80}, kTop));
     square->layer().setBorderWidth(2);
     square->layer().setBorderColor(ui::Color::white(1, 0.5));
     square->setUserInteractionEnabled(false);
-    auto white = screen.measurementSquareWhite.connect(
-        place(*root, std::make_shared<ui::View>(), {W / 2 - 30, squareY - 30, 60, 60}, kTop));
+    auto white =
+        screen.measurementSquareWhite.connect(add(*root, std::make_shared<ui::View>(), {W / 2 - 30, squareY - 30, 60, 60}, kTop));
     white->layer().setBorderWidth(3);
     white->layer().setBorderColor(ui::Color::whiteColor());
     white->setUserInteractionEnabled(false);
 
     // The pager of the four pages, its indicator and the diffuser button below it.
     auto container = screen.measurementContainerView.connect(
-        place(*root, std::make_shared<ui::View>(), {0, pagerTop, W, pagerHeight}, AutoresizingMask::flexibleWidth));
-    auto pages = screen.paginationControl.connect(place(*root, std::make_shared<ui::PageControl>(),
-                                                        {0, container->frame().maxY() + 8, W, 24},
-                                                        AutoresizingMask::flexibleWidth));
+        add(*root, std::make_shared<ui::View>(), {0, pagerTop, W, pagerHeight}, AutoresizingMask::flexibleWidth));
+    auto pages = screen.paginationControl.connect(add(
+        *root, std::make_shared<ui::PageControl>(), {0, container->frame().maxY() + 8, W, 24}, AutoresizingMask::flexibleWidth));
     pages->setNumberOfPages(MeasurementPageViewController::PAGE_COUNT);
     pages->setUserInteractionEnabled(false);
     auto diffuser = imageButton("icon-diffuser");
@@ -167,22 +153,22 @@ std::shared_ptr<ui::View> buildMainScreen(MainViewController& screen) {
     pin(*root, sprinkle, {52, -4, 12, 12}, info->topAnchor());
     screen.infoButtonSprinkle.connect(sprinkle);
     auto developer = screen.developerButton.connect(
-        place(*root, imageButton("icon-developer"), {16, kTopMargin + 60, 44, 44}, AutoresizingMask::flexibleBottomMargin));
+        add(*root, imageButton("icon-developer"), {16, kTopMargin + 60, 44, 44}, AutoresizingMask::flexibleBottomMargin));
     (void)developer;
-    auto holdText = label(ui::Font("NunitoSans-Bold", 16));
+    auto holdText = text(ui::Font("NunitoSans-Bold", 16), 1, kCentre);
     holdText->setText(foundation::localized("main.hold.label"));
     screen.holdLabelTopMargin.connect(pin(*root, holdText, {W / 2 - 60, kTopMargin + 4, 120, 36}, root->topAnchor()).top);
     screen.holdLabel.connect(holdText);
 
     // The carousel over the darkened screen: raised, the strip ends just above the hold button and
     // the ring sits around the picture of the middle item.
-    auto darken = screen.screenDarkenView.connect(place(*root, std::make_shared<ui::View>(), bounds, kFill));
+    auto darken = screen.screenDarkenView.connect(add(*root, std::make_shared<ui::View>(), bounds, kFill));
     darken->setAlpha(0);
     const double carouselTop = H - kCarouselRaised;
     const double pictureCentreY = carouselTop + (kCarouselHeight - LightSourceCarouselLayout::itemSize.height) / 2 +
                                   kCellPictureSide * kPictureShare / 2;
     auto ring = screen.lightSourceSelectionCircle.connect(
-        place(*darken, std::make_shared<ui::View>(), {W / 2 - 36, pictureCentreY - 36, 72, 72}, kBottom));
+        add(*darken, std::make_shared<ui::View>(), {W / 2 - 36, pictureCentreY - 36, 72, 72}, kBottom));
     ring->setUserInteractionEnabled(false);
     auto carousel = std::make_shared<ui::CollectionView>(Rect{0, H + 20, W, kCarouselHeight},
                                                          std::make_shared<LightSourceCarouselLayout>());
@@ -204,9 +190,9 @@ std::shared_ptr<ui::View> buildMainScreen(MainViewController& screen) {
 
     // The light-source menu and the hold button along the bottom edge.
     auto menu = screen.lightSourceMenuButton.connect(
-        place(*root, std::make_shared<ui::Button>(), {24, H - 132, 64, 64}, AutoresizingMask::flexibleTopMargin));
+        add(*root, std::make_shared<ui::Button>(), {24, H - 132, 64, 64}, AutoresizingMask::flexibleTopMargin));
     menu->addTarget(self, &MainViewController::lightSourceMenuButtonTapped, ui::ControlEvents::touchUpInside);
-    auto hold = screen.holdButton.connect(place(*root, imageButton("hold-button"), {W / 2 - 48, H - 148, 96, 96}, kBottom));
+    auto hold = screen.holdButton.connect(add(*root, imageButton("hold-button"), {W / 2 - 48, H - 148, 96, 96}, kBottom));
     hold->setTitleColor(ui::Color::whiteColor(), ui::ControlState::normal);
     hold->layer().setCornerRadius(48);
     hold->addTarget(self, &MainViewController::holdButtonTouchedDown, ui::ControlEvents::touchDown);
@@ -237,41 +223,42 @@ std::shared_ptr<ui::View> buildMainScreen(MainViewController& screen) {
     });
     screen.onboardingBottomHeight.connect(bottomHeight);
     screen.onboardingViewBottom.connect(bottomPanel)->setHidden(true);
-    screen.onboardingTopHeadingLabel.connect(place(*topPanel, label(kTitleFont), {24, 64, W - 48, 32}, kTop));
-    auto topText = label(kTextFont, ui::TextAlignment::center, 0);
+    screen.onboardingTopHeadingLabel.connect(add(*topPanel, text(kTitleFont, 1, kCentre), {24, 64, W - 48, 32}, kTop));
+    auto topText = text(kTextFont, 0, kCentre);
     screen.onboardingTopLabelConstraint.connect(pin(*topPanel, topText, {24, 104, W - 48, 96}, topPanel->topAnchor()).top);
     screen.onboardingTopLabel.connect(topText);
     auto topImage = std::make_shared<ui::ImageView>();
     screen.onboardingTopImageConstraint.connect(pin(*topPanel, topImage, {W / 2 - 40, 208, 80, 80}, topPanel->topAnchor()).top);
     screen.onboardingTopImage.connect(topImage);
-    auto bottomText = label(kTextFont, ui::TextAlignment::center, 0);
+    auto bottomText = text(kTextFont, 0, kCentre);
     screen.onboardingBottomLabelConstraint.connect(
         pin(*bottomPanel, bottomText, {24, 24, W - 48, 96}, bottomPanel->topAnchor()).top);
     screen.onboardingBottomLabel.connect(bottomText);
-    screen.onboardingBottomImage.connect(place(*bottomPanel, std::make_shared<ui::ImageView>(), {W / 2 - 40, 128, 80, 80}, kTop));
+    screen.onboardingBottomImage.connect(add(*bottomPanel, std::make_shared<ui::ImageView>(), {W / 2 - 40, 128, 80, 80}, kTop));
     // The action button is used while the top panel covers the whole screen, the skip button while
     // it ends above the part being explained: both sit in the top panel.
-    auto action = screen.onboardingActionButton.connect(
-        place(*topPanel, std::make_shared<ui::Button>(), {24, H - 120, W - 48, 52}, kTop));
+    auto action =
+        screen.onboardingActionButton.connect(add(*topPanel, std::make_shared<ui::Button>(), {24, H - 120, W - 48, 52}, kTop));
     action->setBackgroundColor(ui::Color::named("color-button"));
     action->layer().setCornerRadius(8);
     action->addTarget(self, &MainViewController::onboardingActionButtonTapped, ui::ControlEvents::touchUpInside);
-    auto skip = screen.onboardingSkipButton.connect(place(*topPanel, std::make_shared<ui::Button>(), {W - 120, kTopMargin, 96, 32}, kTop));
+    auto skip =
+        screen.onboardingSkipButton.connect(add(*topPanel, std::make_shared<ui::Button>(), {W - 120, kTopMargin, 96, 32}, kTop));
     skip->addTarget(self, &MainViewController::onboardingSkipButtonTapped, ui::ControlEvents::touchUpInside);
 
     // The touch lock: a dark band at each edge with a line of text, hidden while touches work.
-    auto topBand = screen.underWaterTopTop.connect(place(*root, std::make_shared<ui::View>(), {0, 0, W, 120}, kTop));
+    auto topBand = screen.underWaterTopTop.connect(add(*root, std::make_shared<ui::View>(), {0, 0, W, 120}, kTop));
     topBand->setBackgroundColor(ui::Color::blackColor());
-    auto topGradient = screen.underWaterTopGradient.connect(place(*root, std::make_shared<GradientView>(), {0, 120, W, 60}, kTop));
+    auto topGradient = screen.underWaterTopGradient.connect(add(*root, std::make_shared<GradientView>(), {0, 120, W, 60}, kTop));
     topGradient->setFirstColor(ui::Color::blackColor());
-    screen.underWaterTopLabel.connect(place(*root, label(kTextFont, ui::TextAlignment::center, 2), {24, 56, W - 48, 48}, kTop));
-    auto bottomGradient = screen.underWaterBottomGradient.connect(
-        place(*root, std::make_shared<GradientView>(), {0, H - 180, W, 60}, kBottom));
+    screen.underWaterTopLabel.connect(add(*root, text(kTextFont, 2, kCentre), {24, 56, W - 48, 48}, kTop));
+    auto bottomGradient =
+        screen.underWaterBottomGradient.connect(add(*root, std::make_shared<GradientView>(), {0, H - 180, W, 60}, kBottom));
     bottomGradient->setSecondColor(ui::Color::blackColor());
-    auto bottomBand = screen.underWaterBottomBottom.connect(place(*root, std::make_shared<ui::View>(), {0, H - 120, W, 120}, kBottom));
+    auto bottomBand =
+        screen.underWaterBottomBottom.connect(add(*root, std::make_shared<ui::View>(), {0, H - 120, W, 120}, kBottom));
     bottomBand->setBackgroundColor(ui::Color::blackColor());
-    screen.underWaterBottomLabel.connect(
-        place(*root, label(kTextFont, ui::TextAlignment::center, 2), {24, H - 104, W - 48, 48}, kBottom));
+    screen.underWaterBottomLabel.connect(add(*root, text(kTextFont, 2, kCentre), {24, H - 104, W - 48, 48}, kBottom));
     for (const auto& part : std::initializer_list<std::shared_ptr<ui::View>>{
              topBand, topGradient, screen.underWaterTopLabel.get(), bottomGradient, bottomBand,
              screen.underWaterBottomLabel.get()}) {
@@ -279,18 +266,17 @@ std::shared_ptr<ui::View> buildMainScreen(MainViewController& screen) {
     }
 
     // The measurement information over its own darkened screen.
-    auto infoDarken = screen.screenDarkenViewMeasurementInfo.connect(place(*root, std::make_shared<ui::View>(), bounds, kFill));
+    auto infoDarken = screen.screenDarkenViewMeasurementInfo.connect(add(*root, std::make_shared<ui::View>(), bounds, kFill));
     infoDarken->setAlpha(0);
     auto card = screen.measurementInfoView.connect(
-        place(*root, std::make_shared<ui::View>(), {24, H / 2 - 200, W - 48, 400}, kCentred | AutoresizingMask::flexibleTopMargin |
-                                                                                        AutoresizingMask::flexibleBottomMargin));
+        add(*root, std::make_shared<ui::View>(), {24, H / 2 - 200, W - 48, 400},
+            kCentred | AutoresizingMask::flexibleTopMargin | AutoresizingMask::flexibleBottomMargin));
     card->setAlpha(0);
     card->setUserInteractionEnabled(false);
     card->layer().setCornerRadius(16);
     card->setBackgroundColor(ui::Color::white(0.12, 0.95));
-    screen.measurementInfoTitleLabel.connect(place(*card, label(kTitleFont, ui::TextAlignment::left), {20, 20, W - 88, 28}));
-    screen.measurementInfoDescriptionLabel.connect(
-        place(*card, label(kTextFont, ui::TextAlignment::left, 0), {20, 60, W - 88, 320}));
+    screen.measurementInfoTitleLabel.connect(add(*card, text(kTitleFont, 1), {20, 20, W - 88, 28}, AutoresizingMask::none));
+    screen.measurementInfoDescriptionLabel.connect(add(*card, text(kTextFont), {20, 60, W - 88, 320}, AutoresizingMask::none));
 
     // The pager, embedded once its container is in place.
     auto pager = ui::Storyboard::named("Main")->instantiate<MeasurementPageViewController>("MeasurementPageViewController");
@@ -311,39 +297,41 @@ std::shared_ptr<ui::View> buildPage(MeasurementContentViewController& page) {
     auto root = std::make_shared<ui::View>(Rect{0, 0, W, kPagerHeight});
     auto self = std::dynamic_pointer_cast<MeasurementContentViewController>(page.shared_from_this());
 
-    page.pageDescriptionLabel.connect(place(*root, label(kTitleFont), {56, 0, W - 112, 32}, kTop));
-    auto info = page.measurementInfoButton.connect(place(*root, imageButton("icon-info"), {W - 52, 0, 36, 36}, kTop));
+    page.pageDescriptionLabel.connect(add(*root, text(kTitleFont, 1, kCentre), {56, 0, W - 112, 32}, kTop));
+    auto info = page.measurementInfoButton.connect(add(*root, imageButton("icon-info"), {W - 52, 0, 36, 36}, kTop));
     info->addTarget(self, &MeasurementContentViewController::measurementInfoButtonTapped, ui::ControlEvents::touchUpInside);
 
     const Rect valueFrame{W / 2 - 160, 44, 320, 96};
-    auto value = page.measurementValueLabel.connect(place(*root, label(kValueFont), valueFrame, kTop));
+    auto value = page.measurementValueLabel.connect(add(*root, text(kValueFont, 1, kCentre), valueFrame, kTop));
     value->setUserInteractionEnabled(true);  // five taps switch the rounding off
-    auto blurred = page.blurryTextView.connect(place(*root, std::make_shared<ui::ImageView>(), valueFrame, kTop));
+    auto blurred = page.blurryTextView.connect(add(*root, std::make_shared<ui::ImageView>(), valueFrame, kTop));
     blurred->setHidden(true);
-    auto enable = page.centerButton.connect(place(*root, std::make_shared<ui::Button>(), {W / 2 - 100, 68, 200, 48}, kTop));
+    auto enable = page.centerButton.connect(add(*root, std::make_shared<ui::Button>(), {W / 2 - 100, 68, 200, 48}, kTop));
     enable->setBackgroundColor(ui::Color::named("color-button"));
     enable->layer().setCornerRadius(24);
     enable->setHidden(true);
     enable->addTarget(self, &MeasurementContentViewController::centerButtonTapped, ui::ControlEvents::touchUpInside);
 
-    page.measurementUnitLabel.connect(place(*root, label(ui::Font("NunitoSans-Bold", 22)), {16, 146, W - 32, 30}, kTop));
-    page.measurementUnitDescriptionLabel.connect(place(*root, label(kSmallFont), {16, 178, W - 32, 20}, kTop));
+    page.measurementUnitLabel.connect(add(*root, text(ui::Font("NunitoSans-Bold", 22), 1, kCentre), {16, 146, W - 32, 30}, kTop));
+    page.measurementUnitDescriptionLabel.connect(add(*root, text(kSmallFont, 1, kCentre), {16, 178, W - 32, 20}, kTop));
 
     // The light hours of the DLI page.
-    auto hours = page.dliSelectionView.connect(place(*root, std::make_shared<ui::View>(), {W / 2 - 150, 210, 300, 96}, kTop));
-    auto minus = page.minusButton.connect(place(*hours, imageButton("icon-minus"), {0, 0, 48, 48}));
+    auto hours = page.dliSelectionView.connect(add(*root, std::make_shared<ui::View>(), {W / 2 - 150, 210, 300, 96}, kTop));
+    auto minus = page.minusButton.connect(add(*hours, imageButton("icon-minus"), {0, 0, 48, 48}, AutoresizingMask::none));
     minus->addTarget(self, &MeasurementContentViewController::minusButtonTapped, ui::ControlEvents::touchUpInside);
-    page.dliHrsLabel.connect(place(*hours, label(ui::Font("NunitoSans-Bold", 22)), {60, 6, 180, 36}));
-    auto plus = page.plusButton.connect(place(*hours, imageButton("icon-plus"), {252, 0, 48, 48}));
+    page.dliHrsLabel.connect(
+        add(*hours, text(ui::Font("NunitoSans-Bold", 22), 1, kCentre), {60, 6, 180, 36}, AutoresizingMask::none));
+    auto plus = page.plusButton.connect(add(*hours, imageButton("icon-plus"), {252, 0, 48, 48}, AutoresizingMask::none));
     plus->addTarget(self, &MeasurementContentViewController::plusButtonTapped, ui::ControlEvents::touchUpInside);
     std::vector<std::string> presets;
     for (double preset : MeasurementContentViewController::DLI_HOURS_PRESETS) presets.push_back(formatDliHours(preset) + " h");
-    auto segments = page.dliSwitch.connect(place(*hours, std::make_shared<ui::SegmentedControl>(presets), {0, 58, 300, 34}));
+    auto segments = page.dliSwitch.connect(
+        add(*hours, std::make_shared<ui::SegmentedControl>(presets), {0, 58, 300, 34}, AutoresizingMask::none));
     segments->addTarget(self, &MeasurementContentViewController::dliSegmentedControlChanged, ui::ControlEvents::valueChanged);
 
     // The advanced readings: average and peak side by side (the CCT page widens the average).
-    auto readings = page.advancedReadingsView.connect(
-        place(*root, std::make_shared<ui::View>(), {W / 2 - 160, 314, 320, 80}, kTop));
+    auto readings =
+        page.advancedReadingsView.connect(add(*root, std::make_shared<ui::View>(), {W / 2 - 160, 314, 320, 80}, kTop));
     readings->layer().setCornerRadius(12);
     readings->setClipsToBounds(true);
     auto average = std::make_shared<ui::View>(Rect{0, 0, 160, 80});
@@ -354,14 +342,18 @@ std::shared_ptr<ui::View> buildPage(MeasurementContentViewController& page) {
                               average->topAnchor().constraintEqualTo(readings->topAnchor()),
                               average->heightAnchor().constraintEqualToConstant(80), averageWidth});
     page.advancedReadingsAverageViewWidthConstraint.connect(averageWidth);
-    page.advancedReadingsAverageLabel.connect(place(*average, label(kSmallFont), {0, 10, 160, 20}, AutoresizingMask::flexibleWidth));
+    page.advancedReadingsAverageLabel.connect(
+        add(*average, text(kSmallFont, 1, kCentre), {0, 10, 160, 20}, AutoresizingMask::flexibleWidth));
     page.averageValueLabel.connect(
-        place(*average, label(ui::Font("NunitoSans-Bold", 24)), {0, 34, 160, 34}, AutoresizingMask::flexibleWidth));
-    auto divider = page.advancedReadingsDividerView.connect(place(*readings, std::make_shared<ui::View>(), {159.5, 12, 1, 56}));
+        add(*average, text(ui::Font("NunitoSans-Bold", 24), 1, kCentre), {0, 34, 160, 34}, AutoresizingMask::flexibleWidth));
+    auto divider = page.advancedReadingsDividerView.connect(
+        add(*readings, std::make_shared<ui::View>(), {159.5, 12, 1, 56}, AutoresizingMask::none));
     divider->setBackgroundColor(ui::Color::white(1, 0.4));
-    auto peak = page.advancedReadingsPeakView.connect(place(*readings, std::make_shared<ui::View>(), {160, 0, 160, 80}));
-    page.advancedReadingsPeakLabel.connect(place(*peak, label(kSmallFont), {0, 10, 160, 20}));
-    page.peakValueLabel.connect(place(*peak, label(ui::Font("NunitoSans-Bold", 24)), {0, 34, 160, 34}));
+    auto peak = page.advancedReadingsPeakView.connect(
+        add(*readings, std::make_shared<ui::View>(), {160, 0, 160, 80}, AutoresizingMask::none));
+    page.advancedReadingsPeakLabel.connect(add(*peak, text(kSmallFont, 1, kCentre), {0, 10, 160, 20}, AutoresizingMask::none));
+    page.peakValueLabel.connect(
+        add(*peak, text(ui::Font("NunitoSans-Bold", 24), 1, kCentre), {0, 34, 160, 34}, AutoresizingMask::none));
 
     page.outletsConnected();
     return root;
@@ -375,20 +367,15 @@ std::shared_ptr<ui::View> buildAlertScreen(AlertScreenViewController& screen) {
     const Rect bounds = ui::Screen::main().bounds();
     const double W = bounds.width();
     const double H = bounds.height();
-    auto root = std::make_shared<ui::View>(bounds);
-    root->setBackgroundColor(ui::Color::blackColor());
+    auto root = scene::blackRoot();
     auto self = std::dynamic_pointer_cast<AlertScreenViewController>(screen.shared_from_this());
-    auto close = place(*root, std::make_shared<ui::Button>(), {W - 60, kTopMargin, 44, 44}, AutoresizingMask::flexibleLeftMargin);
-    close->setTitle("\u2715", ui::ControlState::normal);
-    close->setOutletName("dismissButton");  // connected by its action only
-    close->addTarget(self, &AlertScreenViewController::dismissButtonTapped, ui::ControlEvents::touchUpInside);
-    screen.titleLabel.connect(place(*root, label(kTitleFont, ui::TextAlignment::center, 2), {24, 72, W - 48, 56}, kTop));
-    screen.upperParagraphLabel.connect(place(*root, label(kTextFont, ui::TextAlignment::center, 0), {24, 136, W - 48, 72}, kTop));
-    auto picture = screen.imageView.connect(place(*root, std::make_shared<ui::ImageView>(), {W / 2 - 80, 216, 160, 160}, kTop));
+    scene::closeButton(*root, screen, &AlertScreenViewController::dismissButtonTapped, "dismissButton");  // no outlet holds it
+    screen.titleLabel.connect(add(*root, text(kTitleFont, 2, kCentre), {24, 72, W - 48, 56}, kTop));
+    screen.upperParagraphLabel.connect(add(*root, text(kTextFont, 0, kCentre), {24, 136, W - 48, 72}, kTop));
+    auto picture = screen.imageView.connect(add(*root, std::make_shared<ui::ImageView>(), {W / 2 - 80, 216, 160, 160}, kTop));
     picture->setContentMode(ui::ContentMode::scaleAspectFit);
-    screen.lowerParagraphLabel.connect(
-        place(*root, label(kTextFont, ui::TextAlignment::center, 0), {24, 384, W - 48, H - 384 - 96}, kTop));
-    auto action = screen.actionButton.connect(place(*root, std::make_shared<ui::Button>(), {24, H - 80, W - 48, 52}, kBottom));
+    screen.lowerParagraphLabel.connect(add(*root, text(kTextFont, 0, kCentre), {24, 384, W - 48, H - 384 - 96}, kTop));
+    auto action = screen.actionButton.connect(add(*root, std::make_shared<ui::Button>(), {24, H - 80, W - 48, 52}, kBottom));
     action->setBackgroundColor(ui::Color::named("color-button"));
     action->layer().setCornerRadius(8);
     action->addTarget(self, &AlertScreenViewController::actionButtonTapped, ui::ControlEvents::touchUpInside);
@@ -403,19 +390,20 @@ std::shared_ptr<ui::View> buildWelcomeScreen(WelcomeViewController& screen) {
     const Rect bounds = ui::Screen::main().bounds();
     const double W = bounds.width();
     const double H = bounds.height();
-    auto root = std::make_shared<ui::View>(bounds);
-    root->setBackgroundColor(ui::Color::blackColor());
+    auto root = scene::blackRoot();
     auto self = std::dynamic_pointer_cast<WelcomeViewController>(screen.shared_from_this());
-    screen.titleLabel.connect(place(*root, label(kTitleFont, ui::TextAlignment::left, 2), {24, 72, W - 48, 56}, kTop));
-    screen.firstParagraphLabel.connect(place(*root, label(kTextFont, ui::TextAlignment::left, 0), {24, 144, W - 48, 88}, kTop));
-    screen.secondParagraphLabel.connect(place(*root, label(kTextFont, ui::TextAlignment::left, 0), {24, 240, W - 48, 88}, kTop));
-    screen.thirdParagraphLabel.connect(place(*root, label(kTextFont, ui::TextAlignment::left, 0), {24, 336, W - 48, 88}, kTop));
-    auto panel = screen.buttonView.connect(place(*root, std::make_shared<ui::View>(), {0, H - 168, W, 168}, kBottom));
-    auto terms = screen.termsAndConditionsButton.connect(place(*panel, std::make_shared<ui::Button>(), {24, 16, W - 48, 52}));
+    screen.titleLabel.connect(add(*root, text(kTitleFont, 2), {24, 72, W - 48, 56}, kTop));
+    screen.firstParagraphLabel.connect(add(*root, text(kTextFont), {24, 144, W - 48, 88}, kTop));
+    screen.secondParagraphLabel.connect(add(*root, text(kTextFont), {24, 240, W - 48, 88}, kTop));
+    screen.thirdParagraphLabel.connect(add(*root, text(kTextFont), {24, 336, W - 48, 88}, kTop));
+    auto panel = screen.buttonView.connect(add(*root, std::make_shared<ui::View>(), {0, H - 168, W, 168}, kBottom));
+    auto terms = screen.termsAndConditionsButton.connect(
+        add(*panel, std::make_shared<ui::Button>(), {24, 16, W - 48, 52}, AutoresizingMask::none));
     terms->layer().setBorderWidth(1);
     terms->layer().setCornerRadius(8);
     terms->addTarget(self, &WelcomeViewController::termsAndConditionsTapped, ui::ControlEvents::touchUpInside);
-    auto accept = screen.acceptAndContinueButton.connect(place(*panel, std::make_shared<ui::Button>(), {24, 84, W - 48, 52}));
+    auto accept = screen.acceptAndContinueButton.connect(
+        add(*panel, std::make_shared<ui::Button>(), {24, 84, W - 48, 52}, AutoresizingMask::none));
     accept->setBackgroundColor(ui::Color::named("color-button"));
     accept->layer().setCornerRadius(8);
     accept->addTarget(self, &WelcomeViewController::acceptTermsTapped, ui::ControlEvents::touchUpInside);

@@ -232,10 +232,10 @@ std::shared_ptr<ui::View> buildDiffuserSelectionScreen(DiffuserSelectionViewCont
     auto learnMore = screen.learnMoreButton.connect(add(*root, titled(), {kMargin, 292, inner, 36}));
     learnMore->setTitleColor(ui::Color::named("color-orange"), ui::ControlState::normal);
     learnMore->addTarget(me, &DiffuserSelectionViewController::learnMoreButtonTapped, ui::ControlEvents::touchUpInside);
-    auto paper = screen.paperDiffuserButton.connect(bottomButton(*root, {kMargin, H - 152, inner, 52}, ButtonStyle::secondary));
-    paper->addTarget(me, &DiffuserSelectionViewController::paperDiffuserButtonTapped, ui::ControlEvents::touchUpInside);
-    auto accessory = screen.seldrakeDiffuserButton.connect(bottomButton(*root, {kMargin, H - 88, inner, 52}, ButtonStyle::primary));
-    accessory->addTarget(me, &DiffuserSelectionViewController::seldrakeDiffuserButtonTapped, ui::ControlEvents::touchUpInside);
+    screen.paperDiffuserButton.connect(bottomButton(*root, {kMargin, H - 152, inner, 52}, ButtonStyle::secondary, me,
+                                                    &DiffuserSelectionViewController::paperDiffuserButtonTapped));
+    screen.seldrakeDiffuserButton.connect(bottomButton(*root, {kMargin, H - 88, inner, 52}, ButtonStyle::primary, me,
+                                                       &DiffuserSelectionViewController::seldrakeDiffuserButtonTapped));
     return root;
 }
 
@@ -257,10 +257,10 @@ std::shared_ptr<ui::View> buildDiffuserDetectionScreen(DiffuserDetectionViewCont
     warning->layer().setBorderWidth(1);
     warning->layer().setCornerRadius(8);
     screen.warningTextLabel.connect(add(*warning, text(kBodyFont), {12, 8, inner - 24, 72}));
-    auto disable = screen.disableDetectionButton.connect(bottomButton(*root, {kMargin, H - 152, inner, 52}, ButtonStyle::secondary));
-    disable->addTarget(me, &DiffuserDetectionViewController::disableDetectionButtonTapped, ui::ControlEvents::touchUpInside);
-    auto cancel = screen.cancelButton.connect(bottomButton(*root, {kMargin, H - 88, inner, 52}, ButtonStyle::primary));
-    cancel->addTarget(me, &DiffuserDetectionViewController::cancelButtonTapped, ui::ControlEvents::touchUpInside);
+    screen.disableDetectionButton.connect(bottomButton(*root, {kMargin, H - 152, inner, 52}, ButtonStyle::secondary, me,
+                                                       &DiffuserDetectionViewController::disableDetectionButtonTapped));
+    screen.cancelButton.connect(bottomButton(*root, {kMargin, H - 88, inner, 52}, ButtonStyle::primary, me,
+                                             &DiffuserDetectionViewController::cancelButtonTapped));
     screen.outletsConnected();
     return root;
 }
