@@ -1,4 +1,4 @@
-// fuzz-link: vantelo_guides
+// fuzz-sources: vantelo/guides/ArchiveName.cpp
 // The input is the address of a page the guide view finished loading, as a site (or a link on
 // it) names it: the archive's file name made from it must stay one plain name in the caches
 // folder.
