@@ -38,7 +38,7 @@ void CalibrationReferenceViewController::viewDidLoad() {
     howToButton->setTitle(foundation::localized("calibration.flow.howto.button"), ui::ControlState::normal);
     applyLetterSpacing(*howToButton);
 
-    auto self = std::dynamic_pointer_cast<CalibrationReferenceViewController>(shared_from_this());
+    auto self = foundation::sharedFrom(this);
     auto sevenTaps = std::make_shared<ui::TapGestureRecognizer>();
     sevenTaps->setNumberOfTapsRequired(DEVELOPER_TAPS);
     sevenTaps->addTarget(self, &CalibrationReferenceViewController::toggleDeveloperModeWorkflow);
@@ -65,7 +65,7 @@ void CalibrationReferenceViewController::viewDidLayoutSubviews() {
 void CalibrationReferenceViewController::presentInfoScreen() {
     auto info = storyboard()->instantiate<CalibrationInfoViewController>("CalibrationInfoViewController");
     info->setModalInPresentation(true);
-    info->dismissViewControllerDelegate = std::dynamic_pointer_cast<CalibrationReferenceViewController>(shared_from_this());
+    info->dismissViewControllerDelegate = foundation::sharedFrom(this);
     presentModally(*this, info);
 }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/foundation/WeakFrom.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/Screen.h"
@@ -61,7 +62,7 @@ std::shared_ptr<ui::View> buildReferenceScreen(CalibrationReferenceViewControlle
     const double H = bounds.height();
     const double inner = W - 2 * kMargin;
     auto root = screenWithCloseButton(screen, &CalibrationReferenceViewController::dismissButtonTapped, "dismissButton");
-    auto self = std::dynamic_pointer_cast<CalibrationReferenceViewController>(screen.shared_from_this());
+    auto self = foundation::sharedFrom(&screen);
     screen.calibrationReferenceLabel.connect(add(*root, text(kHeadingFont, 1), {kMargin, 72, inner, 36}));
     screen.calibrationReferenceTextLabel.connect(add(*root, text(kBodyFont), {kMargin, 116, inner, 96}));
 
@@ -101,7 +102,7 @@ std::shared_ptr<ui::View> buildInfoScreen(CalibrationInfoViewController& screen)
     const double H = bounds.height();
     const double inner = W - 2 * kMargin;
     auto root = screenWithCloseButton(screen, &CalibrationInfoViewController::closeButtonTapped, "closeButton");
-    auto self = std::dynamic_pointer_cast<CalibrationInfoViewController>(screen.shared_from_this());
+    auto self = foundation::sharedFrom(&screen);
     screen.whyCalibrateHeading.connect(add(*root, text(kHeadingFont, 2), {kMargin, 72, inner, 72}));
     screen.whyCalibrateSublabel.connect(add(*root, text(kRowFont, 2), {kMargin, 152, inner, 48}));
     screen.whyCalibrateInfoText.connect(add(*root, text(kBodyFont), {kMargin, 208, inner, H - 400}));
@@ -121,7 +122,7 @@ std::shared_ptr<ui::View> buildCalibrationScreen(CalibrationViewController& scre
     const double W = bounds.width();
     const double H = bounds.height();
     auto root = screenWithCloseButton(screen, &CalibrationViewController::dismissButtonTapped, "dismissButton");
-    auto self = std::dynamic_pointer_cast<CalibrationViewController>(screen.shared_from_this());
+    auto self = foundation::sharedFrom(&screen);
 
     auto pages = screen.pageControl.connect(add(*root, std::make_shared<ui::PageControl>(),
                                                 {W / 2 - 60, H - kBottomZone + 12, 120, 28},

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/foundation/WeakFrom.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/Screen.h"
@@ -41,7 +42,7 @@ std::shared_ptr<ui::View> buildDeveloperScreen(DeveloperModeViewController& scre
     const double W = bounds.width();
     const double H = bounds.height();
     const double inner = W - 2 * kMargin;
-    auto self = std::dynamic_pointer_cast<DeveloperModeViewController>(screen.shared_from_this());
+    auto self = foundation::sharedFrom(&screen);
     auto root = scene::blackRoot();
     auto dismiss = scene::closeButton(*root, screen, &DeveloperModeViewController::dismissButtonTapped, "dismissButton");
     dismiss->setBackgroundColor(ui::Color::white(1, 0.15));

@@ -1,5 +1,6 @@
 #include "vantelo/devmode/DeveloperModeViewController.h"
 
+#include "platform/foundation/WeakFrom.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Color.h"
@@ -27,7 +28,7 @@ void mediumImpact() { ui::ImpactFeedbackGenerator(ui::ImpactStyle::medium).impac
 
 void DeveloperModeViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
-    auto self = std::dynamic_pointer_cast<DeveloperModeViewController>(shared_from_this());
+    auto self = foundation::sharedFrom(this);
     auto tap = std::make_shared<ui::TapGestureRecognizer>();
     tap->addTarget(self, &DeveloperModeViewController::dismissKeyboard);
     tap->setCancelsTouchesInView(false);
@@ -51,7 +52,7 @@ void DeveloperModeViewController::setAdvancedReadingsView(std::shared_ptr<ui::Vi
     box->insertSubview(blur, 0);
     box->setUserInteractionEnabled(true);
     auto tap = std::make_shared<ui::TapGestureRecognizer>();
-    tap->addTarget(std::dynamic_pointer_cast<DeveloperModeViewController>(shared_from_this()),
+    tap->addTarget(foundation::sharedFrom(this),
                    &DeveloperModeViewController::resetAdvancedReadings);
     box->addGestureRecognizer(tap);
 }
@@ -63,7 +64,7 @@ void DeveloperModeViewController::postCoreUpdates() {
 
 void DeveloperModeViewController::viewDidAppear(bool animated) {
     ui::ViewController::viewDidAppear(animated);
-    auto self = std::dynamic_pointer_cast<DeveloperModeViewController>(shared_from_this());
+    auto self = foundation::sharedFrom(this);
     auto weak = std::weak_ptr(self);
     auto& core = Core::shared();
     core.notifications.addObserver(self, NotificationName::coreUpdated25Fps, [weak](const foundation::Notification&) {

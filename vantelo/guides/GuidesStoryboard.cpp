@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/foundation/WeakFrom.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
@@ -35,7 +36,7 @@ std::shared_ptr<ui::View> buildWebviewScreen(ModalWebviewViewController& screen)
     const Rect bounds = ui::Screen::main().bounds();
     const double W = bounds.width();
     const double H = bounds.height();
-    auto self = std::dynamic_pointer_cast<ModalWebviewViewController>(screen.shared_from_this());
+    auto self = foundation::sharedFrom(&screen);
     auto root = std::make_shared<ui::View>(bounds);
     root->setBackgroundColor(ui::Color::whiteColor());
     screen.webView.connect(add(*root, std::make_shared<web::WebView>(), {0, 0, W, H}, kFill));
@@ -64,7 +65,7 @@ std::shared_ptr<ui::View> buildLanguagePicker(LanguagePickerViewController& scre
     const Rect bounds = ui::Screen::main().bounds();
     const double W = bounds.width();
     const double H = bounds.height();
-    auto self = std::dynamic_pointer_cast<LanguagePickerViewController>(screen.shared_from_this());
+    auto self = foundation::sharedFrom(&screen);
     auto root = scene::blackRoot();
     screen.titleLabel.connect(add(*root, centred(ui::Font("SourceSerifPro-Semibold", 26), ui::Color::whiteColor(), 1),
                                   {kMargin, 72, W - 2 * kMargin, 40}));

@@ -1,5 +1,6 @@
 #include "vantelo/guides/LanguagePickerViewController.h"
 
+#include "platform/foundation/WeakFrom.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/AlertController.h"
@@ -20,7 +21,7 @@ LanguagePickerViewController::LanguagePickerViewController() : selectedLanguage(
 
 void LanguagePickerViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
-    auto self = std::dynamic_pointer_cast<LanguagePickerViewController>(shared_from_this());
+    auto self = foundation::sharedFrom(this);
     uiPickerView->setDataSource(std::weak_ptr<ui::PickerViewDataSource>(self));
     uiPickerView->setDelegate(std::weak_ptr<ui::PickerViewDelegate>(self));
     titleLabel->setText(foundation::localized("generic.language"));

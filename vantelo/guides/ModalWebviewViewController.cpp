@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/WeakFrom.h"
 #include "platform/device/ModelCatalogue.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
@@ -133,7 +134,7 @@ void ModalWebviewViewController::viewDidLoad() {
 
     const auto& arguments = foundation::ProcessInfo::processInfo().arguments();
     if (std::find(arguments.begin(), arguments.end(), "automated-screenshots") != arguments.end()) {
-        auto weak = std::weak_ptr(std::dynamic_pointer_cast<ModalWebviewViewController>(shared_from_this()));
+        auto weak = foundation::weakFrom(this);
         foundation::DispatchQueue::main().asyncAfter(5.0, [weak] {
             auto self = weak.lock();
             if (!self || !self->webView.isConnected()) return;
@@ -155,7 +156,7 @@ void ModalWebviewViewController::buildURL() {
 }
 
 void ModalWebviewViewController::setUpAndLoad() {
-    auto self = std::dynamic_pointer_cast<ModalWebviewViewController>(shared_from_this());
+    auto self = foundation::sharedFrom(this);
     webView->setNavigationDelegate(std::weak_ptr<web::NavigationDelegate>(self));
     webView->scrollView()->setDelegate(std::weak_ptr<ui::ScrollViewDelegate>(self));
     if (auto window = ui::Application::shared().keyWindow()) {
@@ -306,7 +307,7 @@ void ModalWebviewViewController::startTimeout() {
     activityIndicator->startAnimating();
     offlineView->setHidden(true);
     if (showOfflineTimeoutTask) showOfflineTimeoutTask->cancel();
-    std::weak_ptr<ModalWebviewViewController> weak = std::dynamic_pointer_cast<ModalWebviewViewController>(shared_from_this());
+    auto weak = foundation::weakFrom(this);
     showOfflineTimeoutTask = std::make_shared<foundation::DispatchWorkItem>([weak] {
         auto self = weak.lock();
         if (!self || !self->isLoadingNewPage) return;

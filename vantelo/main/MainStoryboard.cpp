@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <memory>
 
+#include "platform/foundation/WeakFrom.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Font.h"
@@ -105,7 +106,7 @@ std::shared_ptr<ui::View> buildMainScreen(MainViewController& screen) {
     const double W = bounds.width();
     const double H = bounds.height();
     auto root = scene::blackRoot();
-    auto self = std::dynamic_pointer_cast<MainViewController>(screen.shared_from_this());
+    auto self = foundation::sharedFrom(&screen);
 
     // The camera picture, the marks drawn over it, and the position indicator.
     auto picture = screen.imageView.connect(add(*root, std::make_shared<ui::ImageView>(), bounds, kFill));
@@ -368,7 +369,7 @@ std::shared_ptr<ui::View> buildAlertScreen(AlertScreenViewController& screen) {
     const double W = bounds.width();
     const double H = bounds.height();
     auto root = scene::blackRoot();
-    auto self = std::dynamic_pointer_cast<AlertScreenViewController>(screen.shared_from_this());
+    auto self = foundation::sharedFrom(&screen);
     scene::closeButton(*root, screen, &AlertScreenViewController::dismissButtonTapped, "dismissButton");  // no outlet holds it
     screen.titleLabel.connect(add(*root, text(kTitleFont, 2, kCentre), {24, 72, W - 48, 56}, kTop));
     screen.upperParagraphLabel.connect(add(*root, text(kTextFont, 0, kCentre), {24, 136, W - 48, 72}, kTop));
@@ -391,7 +392,7 @@ std::shared_ptr<ui::View> buildWelcomeScreen(WelcomeViewController& screen) {
     const double W = bounds.width();
     const double H = bounds.height();
     auto root = scene::blackRoot();
-    auto self = std::dynamic_pointer_cast<WelcomeViewController>(screen.shared_from_this());
+    auto self = foundation::sharedFrom(&screen);
     screen.titleLabel.connect(add(*root, text(kTitleFont, 2), {24, 72, W - 48, 56}, kTop));
     screen.firstParagraphLabel.connect(add(*root, text(kTextFont), {24, 144, W - 48, 88}, kTop));
     screen.secondParagraphLabel.connect(add(*root, text(kTextFont), {24, 240, W - 48, 88}, kTop));

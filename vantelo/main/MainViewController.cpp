@@ -81,7 +81,7 @@ MainViewController::MainViewController() : currentLightSource(Core::shared().act
 MainViewController::~MainViewController() = default;
 
 std::weak_ptr<MainViewController> MainViewController::weakSelf() {
-    return std::dynamic_pointer_cast<MainViewController>(shared_from_this());
+    return foundation::sharedFrom(this);
 }
 
 void MainViewController::outletsConnected() {
@@ -328,7 +328,7 @@ void MainViewController::infoButtonTapped(ui::Button&) {
     auto guide = screenFromStoryboard("Main", "ModalWebviewViewController");
     if (auto overview = std::dynamic_pointer_cast<OverviewGuideScreen>(guide)) {
         overview->openOverviewFromMainScreen(
-            std::dynamic_pointer_cast<ReturnedToMainDelegate>(shared_from_this()));
+            foundation::sharedFrom(this));
     }
     presentModally(guide);
 }

@@ -8,6 +8,7 @@
 
 #include <unicode/unistr.h>
 
+#include "platform/foundation/WeakFrom.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
@@ -98,7 +99,7 @@ void MeasurementContentViewController::outletsConnected() {
     readings.insertSubview(blur, 0);
     readings.setUserInteractionEnabled(true);
     auto reset = std::make_shared<ui::TapGestureRecognizer>();
-    reset->addTarget(std::dynamic_pointer_cast<MeasurementContentViewController>(shared_from_this()),
+    reset->addTarget(foundation::sharedFrom(this),
                      &MeasurementContentViewController::resetAdvancedReadings);
     readings.addGestureRecognizer(reset);
 }
@@ -108,7 +109,7 @@ void MeasurementContentViewController::viewDidLoad() {
     updateDliHoursDisplay();
     auto fiveTaps = std::make_shared<ui::TapGestureRecognizer>();
     fiveTaps->setNumberOfTapsRequired(5);
-    fiveTaps->addTarget(std::dynamic_pointer_cast<MeasurementContentViewController>(shared_from_this()),
+    fiveTaps->addTarget(foundation::sharedFrom(this),
                         &MeasurementContentViewController::disableRounding);
     measurementValueLabel->addGestureRecognizer(fiveTaps);
     advancedReadingsPeakLabel->setText(foundation::localized("main.advanced_readings.peak.label"));
@@ -120,7 +121,7 @@ void MeasurementContentViewController::viewWillAppear(bool animated) {
     showRegularDisplay();
     handleCameraAccessState();
     std::weak_ptr<MeasurementContentViewController> weak =
-        std::dynamic_pointer_cast<MeasurementContentViewController>(shared_from_this());
+        foundation::sharedFrom(this);
     cameraAccessKnown_ = foundation::NotificationCenter::defaultCenter().addObserver(
         NotificationName::cameraAccessStateKnown, [weak](const foundation::Notification&) {
             if (auto page = weak.lock()) page->handleCameraAccessState();
@@ -142,7 +143,7 @@ void MeasurementContentViewController::handleCameraAccessState() {
     foundation::log("MeasurementContentVC: handleCameraAccessState() for " + caseNameText(type()) +
                     " -> hasCameraAccess = " + (access ? (*access ? "true" : "false") : "N/A"));
     std::weak_ptr<MeasurementContentViewController> weak =
-        std::dynamic_pointer_cast<MeasurementContentViewController>(shared_from_this());
+        foundation::sharedFrom(this);
     foundation::DispatchQueue::main().async([weak] {
         auto page = weak.lock();
         if (!page || !page->isOnScreen()) return;  // went meanwhile: it must hear nothing more
@@ -188,7 +189,7 @@ void MeasurementContentViewController::showRegularDisplay() {
         pageDescriptionLabel->setText(foundation::localized("main.page_description.illuminance.label"));
         measurementUnitLabel->setText(foundation::localized("generic.illuminance"));
         std::weak_ptr<MeasurementContentViewController> weak =
-            std::dynamic_pointer_cast<MeasurementContentViewController>(shared_from_this());
+            foundation::sharedFrom(this);
         // The first report comes at once; later writes may come from any thread and wait for
         // the main queue.
         auto initial = std::make_shared<bool>(true);

@@ -1,5 +1,6 @@
 #include "vantelo/main/MeasurementPageViewController.h"
 
+#include "platform/foundation/WeakFrom.h"
 #include "platform/ui/Storyboard.h"
 #include "vantelo/main/MainViewControllerPaginationDelegate.h"
 #include "vantelo/main/MeasurementContentViewController.h"
@@ -24,7 +25,7 @@ MeasurementType storedMeasurementType(const foundation::UserDefaults& defaults) 
 
 void MeasurementPageViewController::viewDidLoad() {
     ui::PageViewController::viewDidLoad();
-    auto self = std::dynamic_pointer_cast<MeasurementPageViewController>(shared_from_this());
+    auto self = foundation::sharedFrom(this);
     setDataSource(std::static_pointer_cast<ui::PageViewControllerDataSource>(self));
     setDelegate(std::static_pointer_cast<ui::PageViewControllerDelegate>(self));
 

@@ -1,5 +1,6 @@
 #include "vantelo/settings/DiffuserDetectionViewController.h"
 
+#include "platform/foundation/WeakFrom.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/ui/AlertController.h"
@@ -43,7 +44,7 @@ void DiffuserDetectionViewController::viewDidLoad() {
     // The screen may be gone before the tooltip is due, and the user may have opened one with
     // the button meanwhile: then there is nothing to show.
     std::weak_ptr<DiffuserDetectionViewController> weak =
-        std::dynamic_pointer_cast<DiffuserDetectionViewController>(shared_from_this());
+        foundation::sharedFrom(this);
     foundation::DispatchQueue::main().asyncAfter(TOOLTIP_DELAY, [weak] {
         auto screen = weak.lock();
         if (!screen || screen->diffuserTooltipView) return;
@@ -67,7 +68,7 @@ void DiffuserDetectionViewController::showDiffuserTooltip() {
     const double h = diffuserTooltipButton->frame().height();
     auto content = loadFromNib<DiffuserTooltipView>();
     if (!content) return;
-    content->tooltipViewDelegate = std::dynamic_pointer_cast<DiffuserDetectionViewController>(shared_from_this());
+    content->tooltipViewDelegate = foundation::sharedFrom(this);
     diffuserTooltipView = TooltipView::make(
         content, ToolTipPosition::middle,
         {centre.x - kTooltipWidth / 2, centre.y - kTooltipHeight - h / 2, kTooltipWidth, kTooltipHeight});
@@ -115,7 +116,7 @@ void DiffuserDetectionViewController::showDisableAlert() {
                                                foundation::localized("diffuser_detection.upper_paragraph.addon"),
                                            ui::AlertController::Style::alert);
     std::weak_ptr<DiffuserDetectionViewController> weak =
-        std::dynamic_pointer_cast<DiffuserDetectionViewController>(shared_from_this());
+        foundation::sharedFrom(this);
     alert->addAction(ui::AlertAction::make(foundation::localized("diffuser_detection.disable.button"),
                                            ui::AlertAction::Style::destructive, [weak](ui::AlertAction&) {
                                                if (auto screen = weak.lock()) screen->disableDiffuserDetection();

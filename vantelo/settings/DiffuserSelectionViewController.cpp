@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/foundation/WeakFrom.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/StringFormat.h"
 #include "platform/ui/AlertController.h"
@@ -100,7 +101,7 @@ void DiffuserSelectionViewController::confirmDiffuserChange(Diffuser diffuser) {
                                            foundation::localized("diffuser_type.alert.message"),
                                            ui::AlertController::Style::alert);
     std::weak_ptr<DiffuserSelectionViewController> weak =
-        std::dynamic_pointer_cast<DiffuserSelectionViewController>(shared_from_this());
+        foundation::sharedFrom(this);
     const std::string confirmTitle =
         foundation::formatString(foundation::localized("diffuser_type.alert.select"), {localizedName(diffuser)});
     alert->addAction(ui::AlertAction::make(confirmTitle, ui::AlertAction::Style::destructive, [weak, diffuser](ui::AlertAction&) {

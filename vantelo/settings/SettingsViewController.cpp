@@ -1,5 +1,6 @@
 #include "vantelo/settings/SettingsViewController.h"
 
+#include "platform/foundation/WeakFrom.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
@@ -118,7 +119,7 @@ void SettingsViewController::viewWillAppear(bool animated) {
     // A calibration may have ended while a full-screen child covered the screen.
     refreshCustomCalibration();
     observers_.clear();
-    std::weak_ptr<SettingsViewController> weak = std::dynamic_pointer_cast<SettingsViewController>(shared_from_this());
+    auto weak = foundation::weakFrom(this);
     auto& centre = foundation::NotificationCenter::defaultCenter();
     observers_.push_back(centre.addObserver(NotificationName::userCalibrationChanged, [weak](const foundation::Notification&) {
         if (auto screen = weak.lock()) screen->refreshCustomCalibration();
@@ -166,7 +167,7 @@ std::shared_ptr<SelectWorkflowView> SettingsViewController::addWorkflowRow(ui::V
     auto row = loadFromNib<SelectWorkflowView>();
     if (!row) return nullptr;
     row->configure(foundation::localized(titleKey), key, iconName, badge);
-    row->selectWorkflowViewDelegate = std::dynamic_pointer_cast<SettingsViewController>(shared_from_this());
+    row->selectWorkflowViewDelegate = foundation::sharedFrom(this);
     row->setFrame({0, 0, container.bounds().width(), container.bounds().height()});
     row->setAutoresizingMask(ui::AutoresizingMask::flexibleWidth | ui::AutoresizingMask::flexibleHeight);
     container.addSubview(row);
@@ -348,7 +349,7 @@ void SettingsViewController::diffuserDetectionSwitchChanged(ui::Switch& sender) 
     auto confirmation = std::dynamic_pointer_cast<DiffuserDetectionViewController>(
         screenFromStoryboard("Settings", "DiffuserDetectionViewController"));
     if (confirmation) {
-        confirmation->delegate = std::dynamic_pointer_cast<SettingsViewController>(shared_from_this());
+        confirmation->delegate = foundation::sharedFrom(this);
         presentScreen(confirmation);
     }
     // Not shown (another presentation under way): the switch shows the engine's state again.
