@@ -67,6 +67,18 @@ cpu_ns() {
 
 for ((run = 1; run <= runs; ++run)); do
     mkdir -p "$work/home$run"
+    # Past the terms and the walkthrough, so that the program measures from its start.
+    cat > "$work/home$run/settings.plist" <<'PLIST'
+<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0">
+<dict>
+	<key>hasAcceptedTerms</key>
+	<true/>
+	<key>hasViewedWalkthrough</key>
+	<true/>
+</dict>
+</plist>
+PLIST
     VANTELO_HOME=$work/home$run "$program" --seconds 26 >/dev/null 2>&1 &
     program_pid=$!
     "$work/bare" 26 30 &
