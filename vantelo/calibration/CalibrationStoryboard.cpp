@@ -197,7 +197,7 @@ std::shared_ptr<ui::View> buildCalibrationPage(CalibrationContentViewController&
     const double H = pageHeight();
     const double inner = W - 2 * kMargin;
     auto root = std::make_shared<ui::View>(Rect{0, 0, W, H});
-    auto self = std::dynamic_pointer_cast<CalibrationContentViewController>(page.shared_from_this());
+    auto self = foundation::sharedFrom(&page);
     auto scroll = page.scrollView.connect(add(*root, std::make_shared<ui::ScrollView>(), {0, 0, W, H}, kFill));
     scroll->setContentSize({W, H});
 

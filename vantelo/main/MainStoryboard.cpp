@@ -296,7 +296,7 @@ std::shared_ptr<ui::View> buildPager(MeasurementPageViewController&) {
 std::shared_ptr<ui::View> buildPage(MeasurementContentViewController& page) {
     const double W = ui::Screen::main().bounds().width();
     auto root = std::make_shared<ui::View>(Rect{0, 0, W, kPagerHeight});
-    auto self = std::dynamic_pointer_cast<MeasurementContentViewController>(page.shared_from_this());
+    auto self = foundation::sharedFrom(&page);
 
     page.pageDescriptionLabel.connect(add(*root, text(kTitleFont, 1, kCentre), {56, 0, W - 112, 32}, kTop));
     auto info = page.measurementInfoButton.connect(add(*root, imageButton("icon-info"), {W - 52, 0, 36, 36}, kTop));
