@@ -124,6 +124,13 @@ std::variant<std::monostate, ConsoleCommand, std::string> ConsoleCommand::parse(
         command.kind = Kind::message;
         command.name = name;
         command.text = text;
+    } else if (verb == "volume") {
+        const auto button = directionNamed(rest);
+        if (!button || *button == Direction::left || *button == Direction::right) {
+            return "volume needs up or down, not " + quotedForMessage(rest);
+        }
+        command.kind = Kind::volume;
+        command.direction = *button;
     } else if (verb == "wait") {
         const auto value = number(rest, maximumSeconds);
         if (!value || *value < 0) return badNumber("SECONDS", rest, seconds);
@@ -133,7 +140,7 @@ std::variant<std::monostate, ConsoleCommand, std::string> ConsoleCommand::parse(
         if (!rest.empty()) return std::string(verb) + " takes nothing after it";
         command.kind = verb == "show" ? Kind::show : Kind::quit;
     } else {
-        return "unknown command " + quotedForMessage(verb) + " (commands: tap, hold, swipe, drag, pick, type, message, wait, show, quit)";
+        return "unknown command " + quotedForMessage(verb) + " (commands: tap, hold, swipe, drag, pick, type, message, volume, wait, show, quit)";
     }
     return command;
 }
@@ -146,6 +153,7 @@ std::string ConsoleCommand::summary() {
            "  pick NAME ROW                    turn the picker NAME to row ROW, or choose segment ROW (0 is the first)\n"
            "  type TEXT                        type TEXT into the field being edited (tap it first)\n"
            "  message NAME TEXT                the page on screen posts TEXT to its script handler NAME\n"
+           "  volume up|down                   press a volume button of the device\n"
            "  wait SECONDS                     let the application run before the next command\n"
            "  show                             print the screen now\n"
            "  quit                             end the program (status 0)\n";

@@ -6,6 +6,7 @@
 //   drag NAME DX DY           pick NAME ROW              type TEXT
 //   wait SECONDS              show                       quit
 //   message NAME TEXT         (on a web view: the page posts TEXT to its handler NAME)
+//   volume up|down            (a press on one of the device's volume buttons)
 //
 // NAME is the rest of the line (an outlet name or a text on screen may hold spaces), up to the
 // numbers that end the line. Words are separated by spaces or tabs; a line's outer blanks and a
@@ -18,14 +19,14 @@
 namespace app {
 
 struct ConsoleCommand {
-    enum class Kind { tap, hold, swipe, drag, pick, type, wait, show, quit, message };
+    enum class Kind { tap, hold, swipe, drag, pick, type, wait, show, quit, message, volume };
     enum class Direction { left, right, up, down };
 
     Kind kind = Kind::show;
     std::string name;  // the target; empty for a swipe without one; message: the handler
     std::string text;  // type, message (may be empty)
     double seconds = 0;  // hold, wait
-    Direction direction = Direction::left;  // swipe
+    Direction direction = Direction::left;  // swipe; volume: up or down
     double dx = 0, dy = 0;  // drag, points
     int row = 0;  // pick
 

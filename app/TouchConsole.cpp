@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/MessageText.h"
+#include "platform/av/AudioSession.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
 #include "platform/ui/Control.h"
@@ -30,6 +31,8 @@ using Direction = ConsoleCommand::Direction;
 constexpr double kSwipeVelocity = 0.5;  // points per millisecond
 // A drag moves the finger in this many steps, so a control notices it leave or come back.
 constexpr int kDragSteps = 4;
+// One press of a volume button: the device has sixteen steps from silent to loudest.
+constexpr float kVolumeStep = 1.0f / 16;
 
 std::shared_ptr<ui::ViewController> topmostScreen(const ui::Window& window) {
     const auto visible = window.visibleControllers();
@@ -216,6 +219,15 @@ std::string TouchConsole::perform(const ConsoleCommand& command, const std::stri
         hooks_.show(line);
         finishCommand(line, false);
         return {};
+    case Kind::volume: {
+        // A button of the device, not of a screen: it moves the output volume one of its steps
+        // whatever is shown (and, at the end of the scale, changes nothing).
+        auto& session = av::AudioSession::sharedInstance();
+        const float step = command.direction == Direction::up ? kVolumeStep : -kVolumeStep;
+        session.setOutputVolume(session.outputVolume() + step);
+        finishCommand(line, true);
+        return {};
+    }
     default: break;
     }
 

@@ -1,8 +1,29 @@
 #include "platform/ui/ActivityViewController.h"
 
 #include <algorithm>
+#include <utility>
+
+#include "platform/foundation/WeakFrom.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Pasteboard.h"
+#include "platform/ui/Screen.h"
 
 namespace ui {
+namespace {
+
+constexpr double rowHeight = 44;  // points
+
+// The activities the sheet offers, in the order it lists them, with the names it shows.
+const std::pair<const char*, const char*> offeredActivities[] = {
+    {ActivityViewController::airDrop, "AirDrop"},
+    {ActivityViewController::message, "Message"},
+    {ActivityViewController::mail, "Mail"},
+    {ActivityViewController::copyToPasteboard, "Copy"},
+    {ActivityViewController::addToReadingList, "Add to Reading List"},
+};
+
+}  // namespace
 
 ActivityViewController::ActivityViewController(std::vector<std::string> activityItems)
     : items_(std::move(activityItems)) {}
@@ -13,6 +34,43 @@ bool ActivityViewController::complete(std::optional<std::string> activityType, b
     dismiss(true);
     if (completion_) completion_(std::move(activityType), completed);
     return true;
+}
+
+void ActivityViewController::loadView() {
+    const Rect screen = Screen::main().bounds();
+    auto root = std::make_shared<View>(screen);
+    root->setBackgroundColor(Color::white(0, 0.2));
+    const double width = screen.width();
+    double y = screen.height() / 2;
+    for (const auto& item : items_) {
+        auto label = std::make_shared<Label>(Rect(0, y, width, rowHeight));
+        label->setOutletName("item");
+        label->setNumberOfLines(0);
+        label->setText(item);
+        root->addSubview(label);
+        y += rowHeight;
+    }
+    const auto addButton = [&](const std::string& title, const char* outlet, std::function<void(ActivityViewController&)> tapped) {
+        auto button = std::make_shared<Button>(Rect(0, y, width, rowHeight));
+        button->setTitle(title, ControlState::normal);
+        button->setOutletName(outlet);
+        auto weakSelf = foundation::weakFrom(this);
+        button->addAction(ControlEvents::touchUpInside, [weakSelf, tapped](Control&) {
+            if (auto self = weakSelf.lock()) tapped(*self);
+        });
+        root->addSubview(button);
+        y += rowHeight;
+    };
+    for (const auto& [type, name] : offeredActivities) {
+        if (std::find(excluded_.begin(), excluded_.end(), type) != excluded_.end()) continue;
+        const std::string activity = type;
+        addButton(name, "activity", [activity](ActivityViewController& sheet) {
+            if (activity == copyToPasteboard && !sheet.items_.empty()) Pasteboard::general().setString(sheet.items_.front());
+            sheet.complete(activity, true);
+        });
+    }
+    addButton("Cancel", "cancel", [](ActivityViewController& sheet) { sheet.complete(std::nullopt, false); });
+    setView(root);
 }
 
 }  // namespace ui

@@ -1,6 +1,9 @@
 #pragma once
 // The share sheet: the items to share, the activities left out, and the completion a test
-// triggers with complete() (a person picking an activity, or cancelling).
+// triggers with complete() (a person picking an activity, or cancelling). Its view shows the
+// items (outlet "item"), one button per activity that is not left out (outlet "activity", the
+// activity's name as title) and "Cancel" (outlet "cancel"), so it shows in the text snapshot
+// and a person can share or close it through the window.
 #include <functional>
 #include <optional>
 #include <string>
@@ -31,6 +34,8 @@ public:
     // A person sharing through `activityType` (completed) or closing the sheet (none): the sheet
     // is dismissed and the handler runs. Sharing through an excluded activity is refused.
     bool complete(std::optional<std::string> activityType, bool completed);
+
+    void loadView() override;
 
 private:
     std::vector<std::string> items_;

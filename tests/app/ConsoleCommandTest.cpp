@@ -46,6 +46,8 @@ TEST_F(ConsoleCommandTest, LinesBecomeCommandsWithTheirNamesAndNumbers) {
         {"message supportButtonListener How to measure", Kind::message, "supportButtonListener", 0, Direction::left, 0, 0, 0,
          "How to measure"},
         {"message goBackListener", Kind::message, "goBackListener"},
+        {"volume up", Kind::volume, "", 0, Direction::up},
+        {"volume  down\r", Kind::volume, "", 0, Direction::down},
         {"wait 1", Kind::wait, "", 1},
         {"wait 0.04", Kind::wait, "", 0.04},
         {"show", Kind::show, ""},
@@ -60,7 +62,7 @@ TEST_F(ConsoleCommandTest, LinesBecomeCommandsWithTheirNamesAndNumbers) {
         EXPECT_EQ(command.kind, c.kind);
         EXPECT_EQ(command.name, c.name);
         EXPECT_EQ(command.seconds, c.seconds);
-        if (c.kind == Kind::swipe) {
+        if (c.kind == Kind::swipe || c.kind == Kind::volume) {
             EXPECT_EQ(command.direction, c.direction);
         }
         EXPECT_EQ(command.dx, c.dx);
@@ -82,7 +84,7 @@ TEST_F(ConsoleCommandTest, BadLinesGetOneLineSayingWhatIsWrong) {
         std::string error;
     };
     const Case cases[] = {
-        {"jump", "unknown command \"jump\" (commands: tap, hold, swipe, drag, pick, type, message, wait, show, quit)"},
+        {"jump", "unknown command \"jump\" (commands: tap, hold, swipe, drag, pick, type, message, volume, wait, show, quit)"},
         {"TAP holdButton", "unknown command \"TAP\""},
         {"tap", "tap needs a NAME"},
         {"hold holdButton", "hold needs a NAME and SECONDS"},
@@ -107,6 +109,9 @@ TEST_F(ConsoleCommandTest, BadLinesGetOneLineSayingWhatIsWrong) {
         {"pick 3", "pick needs a NAME and a ROW"},
         {"type", "type needs a TEXT"},
         {"message", "message needs a handler NAME and a TEXT"},
+        {"volume", "volume needs up or down, not \"\""},
+        {"volume left", "volume needs up or down, not \"left\""},
+        {"volume up up", "volume needs up or down, not \"up up\""},
         {"show me", "show takes nothing after it"},
         {"quit now", "quit takes nothing after it"},
         {"wait \x1b[2J", "not \"\\x1b[2J\""},

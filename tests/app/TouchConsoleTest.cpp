@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/av/AudioSession.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Label.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "tests/support/TestEnvironment.h"
+#include "vantelo/services/TouchControlService.h"
 
 namespace app {
 namespace {
@@ -243,6 +245,35 @@ TEST_F(TouchConsoleTest, TypingGoesToTheFieldBeingEdited) {
     EXPECT_EQ(perform("tap field"), "");
     EXPECT_EQ(perform("type 5.5 lux"), "");
     EXPECT_EQ(field->text(), "5.5 lux");
+}
+
+// The touch lock is switched off only by a volume button (its notice says so), which the console
+// must offer: without it a person at the terminal who locked the touches could not go on.
+TEST_F(TouchConsoleTest, VolumeButtonsStepTheOutputVolumeAndSwitchTheTouchLockOff) {
+    auto& session = av::AudioSession::sharedInstance();
+    auto& touchLock = vantelo::TouchControlService::shared();
+    touchLock.observeVolume();
+    session.setOutputVolume(0.875f);
+    struct Case {
+        const char* line;
+        float volume;
+        bool unlocks;  // false at the end of the scale: the volume does not change
+    };
+    const Case cases[] = {
+        {"volume up", 0.9375f, true},
+        {"volume up", 1.0f, true},
+        {"volume up", 1.0f, false},
+        {"volume down", 0.9375f, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        touchLock.setTouchesDisabled(true);
+        shown.clear();
+        EXPECT_EQ(perform(c.line), "");
+        EXPECT_EQ(session.outputVolume(), c.volume);
+        EXPECT_EQ(touchLock.isTouchesDisabled(), !c.unlocks);
+        EXPECT_EQ(shown, std::vector<std::string>{c.line}) << "the screen is printed after the press";
+    }
 }
 
 TEST_F(TouchConsoleTest, LinesWaitForTheStartAndQuitDropsWhatFollows) {

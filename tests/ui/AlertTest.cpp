@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "platform/ui/ActivityViewController.h"
 #include "platform/ui/AlertController.h"
+#include "platform/ui/Pasteboard.h"
 #include "platform/ui/PopoverPresentationController.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextSnapshot.h"
@@ -13,7 +19,13 @@ namespace {
 using ui::AlertAction;
 using ui::AlertController;
 
-using AlertTest = ShownRootTest;
+class AlertTest : public ShownRootTest {
+public:
+    void presentOnRoot(const std::shared_ptr<ui::ViewController>& presented) {
+        root->present(presented, true);
+        env.drain();
+    }
+};
 
 TEST_F(AlertTest, ChoosingAnActionClosesTheAlertBeforeItsHandlerRuns) {
     auto alert = AlertController::make("Vantelo Connect", std::nullopt, AlertController::Style::alert);
@@ -70,14 +82,21 @@ TEST_F(AlertTest, ActionSheetsCarryTheirPopoverAnchor) {
     EXPECT_EQ(sheet->popoverPresentationController()->sourceRect(), (ui::Rect{10, 603, 100, 44}));
 }
 
-TEST_F(AlertTest, TheShareSheetCompletesOnceAPersonChoosesAndRefusesExcludedActivities) {
+// A share sheet of "Try Vantelo" without AirDrop, presented on the root screen; each completion
+// (activity, completed) is added to `results`.
+using ShareResults = std::vector<std::pair<std::optional<std::string>, bool>>;
+std::shared_ptr<ui::ActivityViewController> presentShareSheet(AlertTest& test, ShareResults& results) {
     auto share = std::make_shared<ui::ActivityViewController>(std::vector<std::string>{"Try Vantelo"});
     share->setExcludedActivityTypes({ui::ActivityViewController::airDrop});
-    std::vector<std::pair<std::optional<std::string>, bool>> results;
     share->setCompletionWithItemsHandler(
-        [&](std::optional<std::string> type, bool completed) { results.emplace_back(type, completed); });
-    root->present(share, true);
-    env.drain();
+        [&results](std::optional<std::string> type, bool completed) { results.emplace_back(type, completed); });
+    test.presentOnRoot(share);
+    return share;
+}
+
+TEST_F(AlertTest, TheShareSheetCompletesOnceAPersonChoosesAndRefusesExcludedActivities) {
+    ShareResults results;
+    auto share = presentShareSheet(*this, results);
     EXPECT_FALSE(share->complete(ui::ActivityViewController::airDrop, true));
     EXPECT_TRUE(share->complete(ui::ActivityViewController::message, true));
     env.drain();
@@ -85,6 +104,49 @@ TEST_F(AlertTest, TheShareSheetCompletesOnceAPersonChoosesAndRefusesExcludedActi
     EXPECT_EQ(results[0].first, ui::ActivityViewController::message);
     EXPECT_TRUE(results[0].second);
     EXPECT_EQ(root->presentedViewController(), nullptr);
+}
+
+// A person at the touch console has only the window: the sheet must show what it shares and
+// offer its activities and a way out there.
+TEST_F(AlertTest, TheShareSheetShowsInTheSnapshotAndIsAnsweredThroughTheWindow) {
+    struct Case {
+        std::string tapped;
+        std::optional<std::string> activity;
+        bool completed;
+        std::optional<std::string> pasted;
+    };
+    const Case cases[] = {
+        {"Message", ui::ActivityViewController::message, true, std::nullopt},
+        {"Copy", ui::ActivityViewController::copyToPasteboard, true, "Try Vantelo"},
+        {"Cancel", std::nullopt, false, std::nullopt},
+    };
+    // Rows of 44 points from the middle of the 667-point screen: the item, then the buttons.
+    const auto rowCentre = [](int row) { return 667 / 2.0 + row * 44 + 22; };
+    const std::map<std::string, int> buttonRows{{"Message", 1}, {"Copy", 3}, {"Cancel", 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tapped);
+        ui::Pasteboard::general().setString(std::nullopt);
+        ShareResults results;
+        presentShareSheet(*this, results);
+        const std::string snapshot = ui::textSnapshot(*window);
+        EXPECT_NE(snapshot.find("  label item: Try Vantelo\n"
+                                "  button activity: Message\n"
+                                "  button activity: Mail\n"
+                                "  button activity: Copy\n"
+                                "  button activity: Add to Reading List\n"
+                                "  button cancel: Cancel\n"),
+                  std::string::npos)
+            << snapshot;
+        EXPECT_EQ(snapshot.find("AirDrop"), std::string::npos) << "an excluded activity is not offered";
+
+        window->tap({187, rowCentre(buttonRows.at(c.tapped))});
+        env.drain();
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_EQ(results[0].first, c.activity);
+        EXPECT_EQ(results[0].second, c.completed);
+        EXPECT_EQ(ui::Pasteboard::general().string(), c.pasted);
+        EXPECT_EQ(root->presentedViewController(), nullptr);
+    }
 }
 
 }  // namespace
