@@ -262,8 +262,18 @@ TEST_F(MainScreenTest, TheLayoutFollowsTheDevice) {
 }
 
 TEST_F(MainScreenTest, TheScreenFitsTheCatalogueSizes) {
-    for (ui::Size size : {ui::Size{390, 844}, ui::Size{375, 667}, ui::Size{320, 568}, ui::Size{430, 932},
-                          ui::Size{1024, 1366}}) {
+    // No diffuser detected: the diffuser button shows below the page indicator. A 4-inch phone
+    // has no room for it between the page and the hold button, which stays in front of it there.
+    Core::shared().isDiffused = false;
+    foundation::UserDefaults::standard().setBool(keys::advancedReadings, true);
+    struct Case {
+        ui::Size size;
+        bool diffuserButtonClear;
+    };
+    for (const Case& c : {Case{{390, 844}, true}, Case{{375, 667}, true}, Case{{414, 736}, true},
+                          Case{{375, 812}, true}, Case{{320, 568}, false}, Case{{430, 932}, true},
+                          Case{{1024, 1366}, true}}) {
+        const ui::Size size = c.size;
         SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
         ui::Screen::main().setBounds({0, 0, size.width, size.height});
         show();
@@ -279,6 +289,19 @@ TEST_F(MainScreenTest, TheScreenFitsTheCatalogueSizes) {
         }
         EXPECT_LE(screen->paginationControl->frameInWindow().maxY(), screen->holdButton->frameInWindow().minY());
         EXPECT_LE(screen->infoButton->frameInWindow().maxY(), page()->pageDescriptionLabel->frameInWindow().minY());
+        // The page's lowest parts stay above the page indicator.
+        ASSERT_FALSE(page()->advancedReadingsView->isHidden());
+        EXPECT_LE(page()->advancedReadingsView->frameInWindow().maxY(), screen->paginationControl->frameInWindow().minY());
+        EXPECT_LE(page()->dliSelectionView->frameInWindow().maxY(), screen->paginationControl->frameInWindow().minY());
+
+        const auto& diffuser = *screen->diffuserButton;
+        ASSERT_FALSE(diffuser.isHidden());
+        EXPECT_TRUE(inside(diffuser));
+        EXPECT_LE(screen->paginationControl->frameInWindow().maxY(), diffuser.frameInWindow().minY());
+        if (c.diffuserButtonClear) {
+            EXPECT_LE(diffuser.frameInWindow().maxY(), screen->holdButton->frameInWindow().minY());
+            EXPECT_EQ(window->hitTest(centreOf(diffuser)).get(), &diffuser) << "a finger on it reaches it";
+        }
         window->setRootViewController(nullptr);
         env.drain();
     }

@@ -37,7 +37,11 @@ constexpr unsigned kFill = AutoresizingMask::flexibleWidth | AutoresizingMask::f
 constexpr unsigned kCentred = AutoresizingMask::flexibleLeftMargin | AutoresizingMask::flexibleRightMargin;
 constexpr unsigned kTop = kCentred | AutoresizingMask::flexibleBottomMargin;
 constexpr unsigned kBottom = kCentred | AutoresizingMask::flexibleTopMargin;
-constexpr double kPagerHeight = 400;   // points
+// The page ends below the light hours of the DLI page, which take the place the advanced readings
+// have on the other pages. Kept that short, the page indicator and the diffuser button below it
+// stay clear of the hold button on a 4.7-inch phone.
+constexpr double kPagerHeight = 310;   // points
+constexpr double kLowerSlotY = 210;    // points, where a page's light hours or advanced readings begin
 constexpr double kTopMargin = 16;      // points, below the status bar of a square-cornered phone
 constexpr double kBottomZone = 188;    // points kept for the page indicator and the hold button
 
@@ -317,7 +321,7 @@ std::shared_ptr<ui::View> buildPage(MeasurementContentViewController& page) {
     page.measurementUnitDescriptionLabel.connect(add(*root, text(kSmallFont, 1, kCentre), {16, 178, W - 32, 20}, kTop));
 
     // The light hours of the DLI page.
-    auto hours = page.dliSelectionView.connect(add(*root, std::make_shared<ui::View>(), {W / 2 - 150, 210, 300, 96}, kTop));
+    auto hours = page.dliSelectionView.connect(add(*root, std::make_shared<ui::View>(), {W / 2 - 150, kLowerSlotY, 300, 96}, kTop));
     auto minus = page.minusButton.connect(add(*hours, imageButton("icon-minus"), {0, 0, 48, 48}, AutoresizingMask::none));
     minus->addTarget(self, &MeasurementContentViewController::minusButtonTapped, ui::ControlEvents::touchUpInside);
     page.dliHrsLabel.connect(
@@ -330,9 +334,10 @@ std::shared_ptr<ui::View> buildPage(MeasurementContentViewController& page) {
         add(*hours, std::make_shared<ui::SegmentedControl>(presets), {0, 58, 300, 34}, AutoresizingMask::none));
     segments->addTarget(self, &MeasurementContentViewController::dliSegmentedControlChanged, ui::ControlEvents::valueChanged);
 
-    // The advanced readings: average and peak side by side (the CCT page widens the average).
-    auto readings =
-        page.advancedReadingsView.connect(add(*root, std::make_shared<ui::View>(), {W / 2 - 160, 314, 320, 80}, kTop));
+    // The advanced readings: average and peak side by side (the CCT page widens the average). The
+    // DLI page never shows them, so they share the light hours' place.
+    auto readings = page.advancedReadingsView.connect(
+        add(*root, std::make_shared<ui::View>(), {W / 2 - 160, kLowerSlotY, 320, 80}, kTop));
     readings->layer().setCornerRadius(12);
     readings->setClipsToBounds(true);
     auto average = std::make_shared<ui::View>(Rect{0, 0, 160, 80});
