@@ -343,6 +343,8 @@ TEST_P(SettingsTest, TheDiffuserRowsFollowTheDiffuserInUse) {
     EXPECT_FALSE(settings->diffuserTypeInfoButton->isEnabled());
     EXPECT_TRUE(settings->diffuserTypeInfoIcon->isHidden());
     EXPECT_FALSE(contains(shown, localized("settings.accessory_placement_help.workflow"))) << shown;
+    // The screen a person reads names what can be tapped: the information button only while it works.
+    EXPECT_FALSE(contains(shown, "diffuserTypeInfoButton")) << shown;
 
     Core::shared().setDiffuser(Diffuser::ACCESSORY);  // as another screen would while settings are shown
     shown = textAround(*settings->diffuserWorkflowView);
@@ -350,6 +352,7 @@ TEST_P(SettingsTest, TheDiffuserRowsFollowTheDiffuserInUse) {
     EXPECT_TRUE(settings->diffuserTypeInfoButton->isEnabled());
     EXPECT_FALSE(settings->diffuserTypeInfoIcon->isHidden());
     EXPECT_TRUE(contains(shown, "label workflowLabel: " + localized("settings.accessory_placement_help.workflow"))) << shown;
+    EXPECT_TRUE(contains(shown, "button diffuserTypeInfoButton: (image icon-info)")) << shown;
 
     tap(*settings->diffuserTypeInfoButton);
     ASSERT_FALSE(ui::Application::shared().openedURLs().empty());
