@@ -186,10 +186,15 @@ TEST_F(CalibrationScreenTest, EachPageShowsItsContentForTheType) {
     struct Case {
         CalibrationType type;
         int index;
-        std::string heading, subheading, centre;
+        std::string heading, subheading, centre;  // no centre: the line is hidden
+        std::string image = {};                   // the illustration of page 0, by resource name
     };
     const std::string calibrate = l("calibration.flow.calibrate.button");
     const Case cases[] = {
+        {CalibrationType::CHART, 0, "calibration.flow.page1.heading", l("calibration.flow.light.page1.subheading"), "",
+         "calibration-specification"},
+        {CalibrationType::METER, 0, "calibration.flow.page1.heading", l("calibration.flow.meter.page1.subheading"), "",
+         "calibration-meter"},
         {CalibrationType::CHART, 1, "calibration.flow.page2.heading", l("calibration.flow.page2.subheading"),
          "calibration.flow.page2.center.label"},
         {CalibrationType::METER, 2, "calibration.flow.page3.heading", l("calibration.flow.meter.page3.subheading"),
@@ -209,7 +214,16 @@ TEST_F(CalibrationScreenTest, EachPageShowsItsContentForTheType) {
         const auto shown = text();
         EXPECT_TRUE(contains(shown, "label headingLabel: " + l(c.heading))) << shown;
         EXPECT_TRUE(contains(shown, "label subheadingLabel: " + c.subheading)) << shown;
-        EXPECT_TRUE(contains(shown, "label centerLabel: " + l(c.centre))) << shown;
+        if (c.centre.empty()) {
+            EXPECT_TRUE(page()->centerLabel->isHidden());
+        } else {
+            EXPECT_TRUE(contains(shown, "label centerLabel: " + l(c.centre))) << shown;
+        }
+        if (!c.image.empty()) {
+            const auto& image = page()->contentImageView->image();
+            ASSERT_TRUE(image) << c.image << " is missing from the resources";
+            EXPECT_EQ(image->name(), c.image);
+        }
         EXPECT_EQ(contains(shown, "lightSourceLabel"), c.index == 1) << shown;
         EXPECT_EQ(contains(shown, "field inputTextField: 600"), c.index == 2) << shown;
         EXPECT_EQ(contains(shown, "calibrationUnitSublabel: " + fullText(IlluminanceUnit::LUX)), c.index == 3) << shown;

@@ -132,7 +132,8 @@ TEST_F(DiffuserScreensTest, TheSelectionShowsItsTexts) {
 }
 
 // Which choices ask first: only a new type while a calibration other than 1 is in force. The same
-// type again changes nothing at all, so it never ends a calibration.
+// type again is applied again without a calibration, and changes nothing at all with one, so it
+// never ends a calibration.
 TEST_F(DiffuserScreensTest, AChoiceAsksOnlyWhenItWouldEndACalibration) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     struct Row {
@@ -145,7 +146,8 @@ TEST_F(DiffuserScreensTest, AChoiceAsksOnlyWhenItWouldEndACalibration) {
     const Row rows[] = {
         {1.0, Diffuser::PAP_80, Diffuser::ACCESSORY, false, true},
         {1.0, Diffuser::ACCESSORY, Diffuser::PAP_80, false, true},
-        {1.0, Diffuser::PAP_80, Diffuser::PAP_80, false, false},
+        {1.0, Diffuser::PAP_80, Diffuser::PAP_80, false, true},
+        {1.0, Diffuser::ACCESSORY, Diffuser::ACCESSORY, false, true},
         {1.2, Diffuser::PAP_80, Diffuser::ACCESSORY, true, false},
         {1.2, Diffuser::ACCESSORY, Diffuser::PAP_80, true, false},
         {1.2, Diffuser::ACCESSORY, Diffuser::ACCESSORY, false, false},

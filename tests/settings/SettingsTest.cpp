@@ -16,6 +16,8 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/HapticRecorder.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/ModalPresentationStyle.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
@@ -43,6 +45,7 @@
 #include "vantelo/settings/DiffuserDetectionViewController.h"
 #include "vantelo/settings/DiffuserSelectionViewController.h"
 #include "vantelo/settings/SettingsStoryboard.h"
+#include "vantelo/settings/SelectWorkflowView.h"
 #include "vantelo/settings/SettingsViewController.h"
 #include "vantelo/support/AppState.h"
 #include "vantelo/support/NotificationName.h"
@@ -343,6 +346,8 @@ TEST_P(SettingsTest, TheDiffuserRowsFollowTheDiffuserInUse) {
     EXPECT_FALSE(settings->diffuserTypeInfoButton->isEnabled());
     EXPECT_TRUE(settings->diffuserTypeInfoIcon->isHidden());
     EXPECT_FALSE(contains(shown, localized("settings.accessory_placement_help.workflow"))) << shown;
+    // The screen a person reads names what can be tapped: the information button only while it works.
+    EXPECT_FALSE(contains(shown, "diffuserTypeInfoButton")) << shown;
 
     Core::shared().setDiffuser(Diffuser::ACCESSORY);  // as another screen would while settings are shown
     shown = textAround(*settings->diffuserWorkflowView);
@@ -350,6 +355,7 @@ TEST_P(SettingsTest, TheDiffuserRowsFollowTheDiffuserInUse) {
     EXPECT_TRUE(settings->diffuserTypeInfoButton->isEnabled());
     EXPECT_FALSE(settings->diffuserTypeInfoIcon->isHidden());
     EXPECT_TRUE(contains(shown, "label workflowLabel: " + localized("settings.accessory_placement_help.workflow"))) << shown;
+    EXPECT_TRUE(contains(shown, "button diffuserTypeInfoButton: (image icon-info)")) << shown;
 
     tap(*settings->diffuserTypeInfoButton);
     ASSERT_FALSE(ui::Application::shared().openedURLs().empty());
@@ -649,6 +655,37 @@ TEST_P(GermanSettingsTest, OtherLanguagesHaveTheTranslationRow) {
     EXPECT_FALSE(settings->translationImprovementWorkflowView->isHidden());
     tap(*settings->translationImprovementWorkflowView);
     EXPECT_EQ(events("Translation Improvement pressed"), 1u);
+}
+
+// Every row shows its title and its own picture from the resources, by the names the rows use.
+TEST_P(GermanSettingsTest, EachRowShowsItsTitleAndIcon) {
+    struct Row {
+        std::shared_ptr<SelectWorkflowView> SettingsViewController::*row;
+        const char* title;
+        const char* icon;
+    };
+    const Row rows[] = {
+        {&SettingsViewController::calibrationWorkflow, "settings.calibrate.button.label", "Calibration"},
+        {&SettingsViewController::accessoryPlacementHelpWorkflow, "settings.accessory_placement_help.workflow",
+         "accessory-placement-help"},
+        {&SettingsViewController::onboardingWorkflow, "settings.watch_intro_again.button.label", "Introduction"},
+        {&SettingsViewController::websiteWorkflow, "settings.visit_blog.button.label", "Website"},
+        {&SettingsViewController::translationImprovementWorkflow, "settings.translation_improvement.button.label",
+         "icon-language-improvement"},
+        {&SettingsViewController::feedbackWorkflow, "settings.feedback.button.label", "Suggestion"},
+        {&SettingsViewController::referAFriendWorkflow, "settings.tell_a_friend.button.label", "Refer"},
+    };
+    foundation::UserDefaults::standard().setStringArray(SettingsKey::appleLanguages, {"de"});
+    open();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.icon);
+        const auto& made = settings.get()->*row.row;
+        ASSERT_TRUE(made);
+        EXPECT_EQ(made->workflowLabel->text(), std::optional<std::string>(localized(row.title)));
+        const auto& icon = made->workflowIcon->image();
+        ASSERT_TRUE(icon) << "no picture named " << row.icon << " in the resources";
+        EXPECT_EQ(icon->name(), row.icon);
+    }
 }
 
 // The two mail rows: each writes to its own mailbox with its own subject and body, in the app's

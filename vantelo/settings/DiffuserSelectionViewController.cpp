@@ -71,15 +71,16 @@ void DiffuserSelectionViewController::seldrakeDiffuserButtonTapped(ui::Button&) 
 
 void DiffuserSelectionViewController::choose(Diffuser diffuser) {
     auto& core = Core::shared();
-    if (core.diffuser() == diffuser) {
-        // Applying the same type again would switch a user calibration off and forget its
-        // factor without a word; there is nothing to change.
+    // A NaN factor counts as a calibration in force: better to ask than to lose one silently.
+    const double factor = core.userCalibrationFactor();
+    const bool calibrated = !(factor == 1.0);
+    if (calibrated && core.diffuser() == diffuser) {
+        // Applying the same type again would switch the user calibration off and forget its
+        // factor without a word, and there is no other type to ask about: nothing changes.
         dismiss(true);
         return;
     }
-    // A NaN factor counts as a calibration in force: better to ask than to lose one silently.
-    const double factor = core.userCalibrationFactor();
-    if (!(factor == 1.0)) {
+    if (calibrated) {
         confirmDiffuserChange(diffuser);
     } else {
         selectDiffuser(diffuser);

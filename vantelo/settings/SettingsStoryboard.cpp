@@ -1,6 +1,7 @@
 #include "vantelo/settings/SettingsStoryboard.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/ui/Font.h"
@@ -47,6 +48,18 @@ std::shared_ptr<ui::View> box() {
     made->layer().setCornerRadius(10);
     return made;
 }
+
+constexpr const char* kInfoIcon = "icon-info";
+
+// The diffuser's information button lies over the icon that says what it is, so the screen as
+// printed names it by that icon, and only while it can be tapped (the icon is hidden otherwise).
+class InfoButton final : public ui::Button {
+public:
+    std::optional<ui::SnapshotText> snapshotText() override {
+        if (!isEnabled()) return ui::SnapshotText{"button", std::nullopt};
+        return ui::SnapshotText{"button", std::string("(image ") + kInfoIcon + ")"};
+    }
+};
 
 template <typename T>
 std::shared_ptr<T> self(ui::ViewController& screen) {
@@ -136,10 +149,10 @@ std::shared_ptr<ui::View> buildSettingsScreen(SettingsViewController& screen) {
     auto diffuser = column.card(screen.diffuserWorkflowView);
     screen.diffuserTypeLabel.connect(add(*diffuser, text(kRowFont, 1), {16, 8, inner - 80, 20}));
     screen.diffuserSelectionLabel.connect(add(*diffuser, text(kBodyFont, 1), {16, 30, inner - 80, 20}));
-    screen.diffuserTypeInfoIcon.connect(add(*diffuser, std::make_shared<ui::ImageView>(ui::Image::named("icon-info")),
+    screen.diffuserTypeInfoIcon.connect(add(*diffuser, std::make_shared<ui::ImageView>(ui::Image::named(kInfoIcon)),
                                             {inner - 44, 16, 24, 24}, AutoresizingMask::flexibleLeftMargin));
     auto info = screen.diffuserTypeInfoButton.connect(
-        add(*diffuser, titled(), {inner - 52, 8, 40, 40}, AutoresizingMask::flexibleLeftMargin));
+        add(*diffuser, std::make_shared<InfoButton>(), {inner - 52, 8, 40, 40}, AutoresizingMask::flexibleLeftMargin));
     info->addTarget(me, &SettingsViewController::diffuserTypeInfoTapped, ui::ControlEvents::touchUpInside);
     auto diffuserTap = std::make_shared<ui::TapGestureRecognizer>();
     diffuserTap->addTarget(me, &SettingsViewController::diffuserWorkflowTapped);
