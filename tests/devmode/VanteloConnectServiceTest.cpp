@@ -71,6 +71,11 @@ struct RecordingSeriesLogger : MeasurementSeriesLogger {
         ++clears;
         entries.reset();
     }
+    std::uint64_t seriesRevision() const override { return 0; }
+    bool clearSeriesUnchangedSince(std::uint64_t) override {
+        clearSeries();
+        return true;
+    }
     std::vector<std::optional<std::string>> notes;
     std::function<void(bool)> completion;
     std::optional<std::size_t> entries;
