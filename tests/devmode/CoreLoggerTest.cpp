@@ -272,8 +272,9 @@ TEST_F(CoreLogUploadTest, AnUploadEndsOnlyTheSeriesItStored) {
         for (int step = 0; step < 6; ++step) second();
         ASSERT_EQ(entries(), 3u);
         database.holdAnswers();
+        const auto requests = database.requests().size();
         remote.handleCommand("UPLOAD");
-        ASSERT_TRUE(database.waitForRequests(database.requests().size() + 1));
+        ASSERT_TRUE(database.waitForRequests(requests + 1));
         c.meanwhile();
         database.releaseAnswers();
         ASSERT_TRUE(foundation::URLSession::shared().waitUntilIdle(10));

@@ -256,10 +256,10 @@ void VanteloConnectService::handleUploadResponse(const std::optional<foundation:
         if (seriesLogger) {
             if (!uploadedRevision) {
                 seriesLogger->clearSeries();
-            } else if (!seriesLogger->clearSeriesUnchangedSince(*uploadedRevision)) {
-                // A LOG (or CLEAR-LOG and LOG) came while the upload was under way: what was
-                // stored is a part of the series now, which the next UPLOAD stores whole; dropping
-                // it would lose the new entries and end the new run without its "log-ready".
+            } else if (!seriesLogger->clearSeriesUnchangedSince(*uploadedRevision) && seriesLogger->seriesEntryCount()) {
+                // A run started while the upload was under way, into this series or a new one
+                // after CLEAR-LOG: dropping the series would lose its new entries and end the run
+                // without its "log-ready". The next UPLOAD stores it whole.
                 foundation::log("CONNECT | The series changed during its upload: kept for the next upload");
             }
         }
