@@ -56,9 +56,11 @@ protected:
         foundation::setWallClock([] { return foundation::Date{1714565002.0}; });  // 14:03:22 in Zurich
         device::ModelCatalogue::shared().setCurrent(*device::ModelCatalogue::shared().byDisplayName("iPhone 14"));
         ui::Device::current().setBatteryLevel(0.35f);
-        // The camera under the diffuser, looking at a steady scene.
-        av::CaptureDevice::frontCamera()->setFrameSource(av::FrameSource::still(
-            cv::Mat(480, 640, CV_8UC1, cv::Scalar(120)), av::FrameValues::make(2.2f, kExposureSeconds, 100, 0, {1.5f, 1.0f, 2.0f})));
+        // The camera under the diffuser, looking at a steady scene; a few frames a second are
+        // enough for steady readings and keep the session quick.
+        av::CaptureDevice::frontCamera()->setFrameSource(
+            av::FrameSource::still(cv::Mat(480, 640, CV_8UC1, cv::Scalar(120)),
+                                   av::FrameValues::make(2.2f, kExposureSeconds, 100, 0, {1.5f, 1.0f, 2.0f}), 5));
         CameraService::shared().prepare();
         env.drain();
     }
