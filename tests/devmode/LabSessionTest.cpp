@@ -155,6 +155,7 @@ TEST_F(LabSessionTest, ASeriesIsLoggedOnceSettledAndUploadedAndALostLinkComesBac
 
     // The meter: found, connected and polled; its reading becomes the reference.
     auto sent = command("HIOKI=true", 0);
+    ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent.front(), (Message{false, "HIOKI=true received"}));
     env.advanceBy(1);
     EXPECT_EQ(HiokiBluetoothService::shared().status, BleStatus::CONNECTED);
@@ -163,6 +164,7 @@ TEST_F(LabSessionTest, ASeriesIsLoggedOnceSettledAndUploadedAndALostLinkComesBac
 
     // Darkness first: the screen goes dark behind the cover, and the reference reads 0.
     sent = command("IS-READY-TO-LOG", 1);
+    ASSERT_EQ(sent.size(), 3u);
     EXPECT_EQ(sent[1], (Message{false, "log-ready"}));
     EXPECT_EQ(nlohmann::json::parse(sent[2].payload), statusJson(device(), 35, true, false));
     EXPECT_FALSE(screen->blackoutView->isHidden());
@@ -195,6 +197,7 @@ TEST_F(LabSessionTest, ASeriesIsLoggedOnceSettledAndUploadedAndALostLinkComesBac
 
     before = server.messages().size();
     sent = command("UPLOAD=Bench 1", 0);
+    ASSERT_GE(sent.size(), 2u) << "the echo and the status, perhaps the upload's answer already";
     EXPECT_EQ(nlohmann::json::parse(sent[1].payload), statusJson(device(), 35, true, false, 3));
     ASSERT_TRUE(foundation::URLSession::shared().waitUntilIdle(10));
     env.drain();
@@ -266,6 +269,7 @@ TEST_F(LabSessionTest, ASeriesIsLoggedOnceSettledAndUploadedAndALostLinkComesBac
     // marks the end of what the device sent.
     ASSERT_TRUE(statusAfter(before));
     sent = command("HEARTBEAT", 0);
+    ASSERT_EQ(sent.size(), 2u);
     for (const auto& message : test::binaryMessages(server.messages(), before)) {
         EXPECT_EQ(message.payload.find("Upload"), std::string::npos) << message.payload;
     }
