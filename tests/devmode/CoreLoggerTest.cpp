@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -243,6 +244,53 @@ TEST_F(CoreLogUploadTest, TheUploadCommandPutsTheSeriesAtItsDatedPathAndEndsIt) 
     EXPECT_EQ((*stored)["entries"][1]["refLux"], "nan") << "a missing mean is written, not refused";
     EXPECT_FALSE(logger().coreLog) << "a stored series is dropped";
     EXPECT_EQ(Core::shared().notifications.observerCount(), 0u) << "and the logger stops listening";
+}
+
+TEST_F(CoreLogUploadTest, AnUploadEndsOnlyTheSeriesItStored) {
+    // What the remote control does while the upload is under way, and what a successful upload
+    // leaves afterwards.
+    struct Case {
+        const char* what;
+        std::function<void()> meanwhile;
+        std::size_t entriesLeft;  // of the series left afterwards, none: no series
+        bool runGoesOn;
+    };
+    auto& remote = VanteloConnectService::shared();
+    remote.seriesLogger = CoreLogger::sharedPointer();
+    const Case cases[] = {
+        {"nothing", [] {}, 0, false},
+        {"the next run into the same series", [&] { remote.handleCommand("LOG=Lamp B"); }, 3, true},
+        {"a new series", [&] {
+             remote.handleCommand("CLEAR-LOG");
+             remote.handleCommand("LOG=Lamp C");
+         }, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        remote.handleCommand("CLEAR-LOG");
+        remote.handleCommand("LOG=Lamp A");
+        for (int step = 0; step < 6; ++step) second();
+        ASSERT_EQ(entries(), 3u);
+        database.holdAnswers();
+        const auto requests = database.requests().size();
+        remote.handleCommand("UPLOAD");
+        ASSERT_TRUE(database.waitForRequests(requests + 1));
+        c.meanwhile();
+        database.releaseAnswers();
+        ASSERT_TRUE(foundation::URLSession::shared().waitUntilIdle(10));
+        env.drain();
+        EXPECT_EQ(logger().shouldLog, c.runGoesOn);
+        if (c.runGoesOn) {
+            EXPECT_TRUE(logger().coreLog) << "the series of the run started meanwhile is kept";
+            EXPECT_EQ(entries(), c.entriesLeft);
+            for (int step = 0; step < 6; ++step) second();
+            EXPECT_EQ(entries(), c.entriesLeft + 3) << "and its run writes its entries";
+        } else {
+            EXPECT_FALSE(logger().coreLog);
+        }
+    }
+    remote.handleCommand("CLEAR-LOG");
+    env.drain();
 }
 
 }  // namespace

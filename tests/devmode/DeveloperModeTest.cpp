@@ -19,6 +19,7 @@
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/TextSnapshot.h"
 #include "platform/ui/Window.h"
+#include "tests/devmode/DeveloperScreenFixture.h"
 #include "tests/support/KeyWindow.h"
 #include "tests/support/TestEnvironment.h"
 #include "vantelo/devmode/CoreLogger.h"
@@ -106,44 +107,10 @@ TEST(DeveloperModeTextsTest, TheBlockOfRawValues) {
     EXPECT_EQ(developerDetailsText(details).find("diffused"), std::string::npos) << "undecided is no warning";
 }
 
-class DeveloperModeTest : public ::testing::Test {
+class DeveloperModeTest : public test::DeveloperScreenFixture {
 protected:
-    DeveloperModeTest() {
-        installInterfaceExtensions();
-        registerInterfaceFiles();
-        registerDeveloperModeStoryboard();
-        test::usePhoneScreen();
-        bluetooth::Radio::shared().setState(bluetooth::ManagerState::poweredOn);
-        meter = std::make_shared<bluetooth::LuxMeterSimulator>(500);
-        bluetooth::Radio::shared().addDevice(meter);
-        root = std::make_shared<ui::ViewController>();
-        window = test::showInKeyWindow(root);
-        env.drain();
-    }
-    ~DeveloperModeTest() override {
-        if (root->presentedViewController()) root->dismiss(false);
-        env.advanceBy(1);
-        test::closeKeyWindow(window);
-        screen.reset();
-        root.reset();
-        env.drain();
-    }
-
-    // Opens the screen as the main screen's developer button does.
-    void open() {
-        presentDeveloperScreen(*root);
-        screen = std::dynamic_pointer_cast<DeveloperModeViewController>(root->presentedViewController());
-        ASSERT_TRUE(screen);
-        env.advanceBy(1);
-    }
     void refresh() { Core::shared().notifications.post(NotificationName::coreUpdated25Fps, Core::shared().tickCounter); }
     std::string text() const { return ui::textSnapshot(*window); }
-
-    test::TestEnvironment env;
-    std::shared_ptr<bluetooth::LuxMeterSimulator> meter;
-    std::shared_ptr<ui::ViewController> root;
-    std::shared_ptr<ui::Window> window;
-    std::shared_ptr<DeveloperModeViewController> screen;
 };
 
 TEST_F(DeveloperModeTest, AppearingClearsTheHoldAndRefreshesAtOnce) {

@@ -19,6 +19,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
+#include "tests/devmode/RemoteControlServer.h"
 #include "tests/support/LoopbackWebSocketServer.h"
 #include "tests/support/ScopedEnvironmentVariable.h"
 #include "tests/support/TestCertificateAuthority.h"
@@ -40,6 +41,8 @@ using Kind = WebSocketEvent::Kind;
 using State = VanteloConnectState;
 using test::LoopbackWebSocketServer;
 using Message = LoopbackWebSocketServer::Message;
+using test::isStatus;
+using test::statusJson;
 
 const std::string kCross = "\u274c";
 
@@ -68,6 +71,11 @@ struct RecordingSeriesLogger : MeasurementSeriesLogger {
         ++clears;
         entries.reset();
     }
+    std::uint64_t seriesRevision() const override { return 0; }
+    bool clearSeriesUnchangedSince(std::uint64_t) override {
+        clearSeries();
+        return true;
+    }
     std::vector<std::optional<std::string>> notes;
     std::function<void(bool)> completion;
     std::optional<std::size_t> entries;
@@ -75,21 +83,10 @@ struct RecordingSeriesLogger : MeasurementSeriesLogger {
     int clears = 0;
 };
 
-nlohmann::json statusJson(const std::string& device, int battery, bool screenOff, bool onHold,
-                          std::optional<int> coreLogs = std::nullopt) {
-    nlohmann::json status = {{"device", device}, {"battery", battery}, {"screenOff", screenOff}, {"onHold", onHold}};
-    if (coreLogs) status["coreLogs"] = *coreLogs;
-    return {{"heartbeat", status}};
-}
-
 foundation::HTTPURLResponse response(int status) {
     foundation::HTTPURLResponse answer;
     answer.statusCode = status;
     return answer;
-}
-
-bool isStatus(const Message& message) {
-    return !message.text && message.payload.rfind("{\"heartbeat\":", 0) == 0;
 }
 
 // ------------------------------------------------------------------------------------------------
@@ -122,29 +119,8 @@ protected:
         ASSERT_TRUE(server.waitForMessages(1)) << "the status of an accepted connection";
     }
 
-    // Sends one command and returns the binary messages the device sent for it: the echo, the
-    // replies and the status message that closes every command. (Live data, in text messages,
-    // may come in between: a hold posts the engine's updates.)
     std::vector<Message> command(const std::string& text, std::size_t replies) {
-        const auto binary = [](const std::vector<Message>& messages, std::size_t from) {
-            std::vector<Message> result;
-            for (std::size_t i = from; i < messages.size(); ++i) {
-                if (!messages[i].text) result.push_back(messages[i]);
-            }
-            return result;
-        };
-        const auto before = server.messages().size();
-        const std::string line = "CONNECT | Received text: " + text;
-        const auto handledBefore = std::count(env.logLines().begin(), env.logLines().end(), line);
-        server.sendText(text);
-        const bool handled =
-            runUntil([&] { return std::count(env.logLines().begin(), env.logLines().end(), line) > handledBefore; });
-        EXPECT_TRUE(handled) << text;
-        env.drain();
-        EXPECT_TRUE(server.waitForMessagesWhere(
-            [&](const std::vector<Message>& messages) { return binary(messages, before).size() >= replies + 2; }))
-            << text;
-        return binary(server.messages(), before);
+        return test::sendCommand(env, server, text, replies);
     }
 
     test::TestEnvironment env;

@@ -36,6 +36,7 @@ void CoreLogger::startLogging(std::optional<std::string> note, std::function<voi
                 if (auto self = weak.lock()) self->coreUpdated25Fps(notification);
             });
     }
+    ++revision_;
     coreLogNote = note.value_or("");
     shouldLog = true;
     stableToLog = false;
@@ -47,10 +48,17 @@ void CoreLogger::startLogging(std::optional<std::string> note, std::function<voi
 }
 
 void CoreLogger::clearSeries() {
+    ++revision_;
     coreLog.reset();
     shouldLog = false;
     Core::shared().notifications.removeObserver(this);
     clearFilterLists();
+}
+
+bool CoreLogger::clearSeriesUnchangedSince(std::uint64_t revision) {
+    if (revision != revision_ || shouldLog) return false;
+    clearSeries();
+    return true;
 }
 
 std::optional<std::size_t> CoreLogger::seriesEntryCount() const {
@@ -112,6 +120,7 @@ void CoreLogger::writeEntry() {
     entry.refLux = Core::mean(refLuxFilterList);
     entry.note = coreLogNote;
     if (coreLog) coreLog->entries.push_back(std::move(entry));
+    ++revision_;
     --entriesToLog;
     shouldLog = entriesToLog > 0;
     if (entriesToLog == 0) {

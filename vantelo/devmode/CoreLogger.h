@@ -4,6 +4,7 @@
 // writes CORE_LOG_SECONDS entries of one-second means (twice as many, marked, when it gave up
 // waiting after LOG_ATTEMPTS_TIMEOUT tests). It samples the engine on its 25 Hz update. Between
 // runs nothing is sampled, so an idle open series holds no growing memory. Main thread only.
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -32,6 +33,8 @@ public:
     void startLogging(std::optional<std::string> note, std::function<void(bool timedOut)> onLogCompleted) override;
     // Drops the series and stops sampling (CLEAR-LOG, a successful upload).
     void clearSeries() override;
+    std::uint64_t seriesRevision() const override { return revision_; }
+    bool clearSeriesUnchangedSince(std::uint64_t revision) override;
     std::optional<std::size_t> seriesEntryCount() const override;
     std::string seriesDateCreated() const override;
     std::string seriesTimeCreated() const override;
@@ -63,6 +66,7 @@ public:
 
 private:
     static constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+    std::uint64_t revision_ = 0;
 };
 
 }  // namespace vantelo

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -27,6 +28,12 @@ public:
     virtual nlohmann::ordered_json seriesDictionary() const = 0;
     // Drops the current series, ends any run and stops listening to the engine.
     virtual void clearSeries() = 0;
+    // Changes whenever the series does: made, dropped, a run started, an entry written.
+    virtual std::uint64_t seriesRevision() const = 0;
+    // As clearSeries, but only while the series is still what it was at `revision` and no run is
+    // under way, so that a stored upload ends the series it stored and nothing started since.
+    // Whether it was dropped.
+    virtual bool clearSeriesUnchangedSince(std::uint64_t revision) = 0;
 };
 
 }  // namespace vantelo

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/Log.h"
 #include "platform/foundation/NumberText.h"
 #include "platform/ui/Device.h"
 #include "vantelo/devmode/RemoteCommand.h"
@@ -226,20 +227,25 @@ void VanteloConnectService::uploadCoreLog(const std::optional<std::string>& setu
                              " " + seriesLogger->seriesTimeCreated();
     const std::weak_ptr<VanteloConnectService> weak = weak_from_this();
     const std::weak_ptr<network::WebSocket> requestedBy = socket;
+    const auto revision = seriesLogger->seriesRevision();
     FirebaseService::put(Configuration::shared().seriesDatabaseRoot(), path, seriesLogger->seriesDictionary(),
-                         [weak, requestedBy](std::optional<foundation::Data>, std::optional<foundation::HTTPURLResponse> response,
-                                             std::optional<foundation::URLError> error) {
+                         [weak, requestedBy, revision](std::optional<foundation::Data>,
+                                                       std::optional<foundation::HTTPURLResponse> response,
+                                                       std::optional<foundation::URLError> error) {
                              // The session answers on its own queue; the series and the link
                              // belong to the main one.
-                             foundation::DispatchQueue::main().async([weak, requestedBy, response, error] {
-                                 if (auto service = weak.lock()) service->handleUploadResponse(response, error, requestedBy);
+                             foundation::DispatchQueue::main().async([weak, requestedBy, revision, response, error] {
+                                 if (auto service = weak.lock()) {
+                                     service->handleUploadResponse(response, error, requestedBy, revision);
+                                 }
                              });
                          });
 }
 
 void VanteloConnectService::handleUploadResponse(const std::optional<foundation::HTTPURLResponse>& response,
                                                  const std::optional<foundation::URLError>& error,
-                                                 const std::weak_ptr<network::WebSocket>& requestedBy) {
+                                                 const std::weak_ptr<network::WebSocket>& requestedBy,
+                                                 std::optional<std::uint64_t> uploadedRevision) {
     const std::string status = response ? std::to_string(response->statusCode) : std::string("\U0001F937\u200D");
     // The reply belongs to the link that asked; once that has dropped it goes nowhere, never to
     // a newer link.
@@ -247,7 +253,16 @@ void VanteloConnectService::handleUploadResponse(const std::optional<foundation:
     network::WebSocket* replyTo = client && client == socket ? client.get() : nullptr;
     if (!error && status == "204") {
         send(replyTo, "Upload successful \u2705");
-        if (seriesLogger) seriesLogger->clearSeries();
+        if (seriesLogger) {
+            if (!uploadedRevision) {
+                seriesLogger->clearSeries();
+            } else if (!seriesLogger->clearSeriesUnchangedSince(*uploadedRevision) && seriesLogger->seriesEntryCount()) {
+                // A run started while the upload was under way, into this series or a new one
+                // after CLEAR-LOG: dropping the series would lose its new entries and end the run
+                // without its "log-ready". The next UPLOAD stores it whole.
+                foundation::log("CONNECT | The series changed during its upload: kept for the next upload");
+            }
+        }
         sendHeartbeat();
     } else {
         send(replyTo, "Upload failed with HTTP " + status + " \u274c");

@@ -101,9 +101,13 @@ public:
     void sendLogReady(bool timedOut);
     void setScreenBrightness(float level);
     void uploadCoreLog(const std::optional<std::string>& setup);
+    // `requestedBy`: the link the UPLOAD came over, the only one that gets the reply.
+    // `uploadedRevision`: the series' revision when it was sent; a stored upload drops the series
+    // only if it has not changed since (a run started meanwhile goes on). None drops it as it is.
     void handleUploadResponse(const std::optional<foundation::HTTPURLResponse>& response,
                               const std::optional<foundation::URLError>& error,
-                              const std::weak_ptr<network::WebSocket>& requestedBy = {});
+                              const std::weak_ptr<network::WebSocket>& requestedBy = {},
+                              std::optional<std::uint64_t> uploadedRevision = std::nullopt);
     void handleCalibrateCommand(const std::optional<std::string>& argument);
     void handleDiffuserCommand(const std::optional<std::string>& argument);
     void handleFpsCommand(const std::optional<std::string>& argument);
