@@ -25,7 +25,8 @@ std::shared_ptr<Image> ImagePool::acquire(int rows, int cols, int type, double s
     auto fresh = [&] { return std::const_pointer_cast<Image>(Image::make(cv::Mat(rows, cols, type), scale, orientation)); };
     std::shared_ptr<Image>* free = nullptr;
     for (auto& kept : images_) {
-        if (kept.use_count() != 1) continue;
+        // Nobody holds the image, nor a matrix header copied from it over the same pixels.
+        if (kept.use_count() != 1 || kept->mat().u == nullptr || kept->mat().u->refcount != 1) continue;
         if (fits(*kept, rows, cols, type, scale, orientation)) {
             // The last other holder let go with a release; this pairs with it, so that its reads
             // of the pixels are over before they are written again.

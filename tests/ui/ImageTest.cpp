@@ -232,6 +232,14 @@ TEST_F(ImageTest, APoolWritesAgainOnlyTheImagesNobodyHolds) {
     EXPECT_EQ(cv::countNonZero(second->mat() != 2), 0);
     EXPECT_EQ(pool.size(), 2u);
 
+    // A matrix header kept over an image's pixels holds them as well as the image.
+    cv::Mat header = second->mat();
+    second.reset();
+    wide.reset();
+    auto next = pool.make(4, 6, CV_8UC1, 1.0, ImageOrientation::leftMirrored, fill(8));
+    EXPECT_NE(next->mat().data, header.data);
+    EXPECT_EQ(cv::countNonZero(header != 2), 0);
+
     EXPECT_THROW(pool.make(2, 2, CV_16UC1, 1.0, ImageOrientation::up, fill(0)), std::invalid_argument);
 }
 
