@@ -11,33 +11,28 @@ Button::Button(Rect frame) : Control(frame) {}
 std::optional<std::string> Button::title(unsigned state) const { return lookup(titles_, state); }
 
 void Button::setTitle(std::optional<std::string> title, unsigned state) {
-    if (title) titles_[state] = *title;
-    else titles_.erase(state);
-    refresh();
+    change([&] { store(titles_, std::move(title), state); });
 }
 
 std::optional<Color> Button::titleColor(unsigned state) const { return lookup(titleColors_, state); }
 
 void Button::setTitleColor(std::optional<Color> color, unsigned state) {
-    if (color) titleColors_[state] = *color;
-    else titleColors_.erase(state);
-    refresh();
+    change([&] { store(titleColors_, std::move(color), state); });
 }
 
 std::optional<AttributedString> Button::attributedTitle(unsigned state) const { return lookup(attributedTitles_, state); }
 
 void Button::setAttributedTitle(std::optional<AttributedString> title, unsigned state) {
-    if (title) attributedTitles_[state] = *title;
-    else attributedTitles_.erase(state);
-    refresh();
+    change([&] { store(attributedTitles_, std::move(title), state); });
 }
 
 std::shared_ptr<const Image> Button::image(unsigned state) const { return lookup(images_, state).value_or(nullptr); }
 
 void Button::setImage(std::shared_ptr<const Image> image, unsigned state) {
-    if (image) images_[state] = std::move(image);
-    else images_.erase(state);
-    refresh();
+    change([&] {
+        if (image) images_[state] = std::move(image);
+        else images_.erase(state);
+    });
 }
 
 std::shared_ptr<const Image> Button::backgroundImage(unsigned state) const {
@@ -73,7 +68,24 @@ std::shared_ptr<ImageView> Button::imageView() {
     return imageView_;
 }
 
+Button::Shown Button::shown() const {
+    return {currentAttributedTitle(), currentTitle(), titleColor(state()), currentImage(), isEnabled(), isSelected(),
+            isHighlighted()};
+}
+
+void Button::changed(Size sizeBefore) {
+    updateSubviews();
+    if (intrinsicContentSize() != sizeBefore) invalidateIntrinsicContentSize();
+    setNeedsDisplay();
+}
+
 void Button::refresh() {
+    updateSubviews();
+    invalidateIntrinsicContentSize();
+    setNeedsDisplay();
+}
+
+void Button::updateSubviews() {
     if (titleLabel_) {
         if (auto attributed = currentAttributedTitle()) {
             titleLabel_->setAttributedText(attributed);
@@ -83,23 +95,18 @@ void Button::refresh() {
         if (auto color = titleColor(state())) titleLabel_->setTextColor(*color);
     }
     if (imageView_) imageView_->setImage(currentImage());
-    invalidateIntrinsicContentSize();
-    setNeedsDisplay();
 }
 
 void Button::setEnabled(bool enabled) {
-    Control::setEnabled(enabled);
-    refresh();
+    change([&] { Control::setEnabled(enabled); });
 }
 
 void Button::setSelected(bool selected) {
-    Control::setSelected(selected);
-    refresh();
+    change([&] { Control::setSelected(selected); });
 }
 
 void Button::setHighlighted(bool highlighted) {
-    Control::setHighlighted(highlighted);
-    refresh();
+    change([&] { Control::setHighlighted(highlighted); });
 }
 
 Size Button::intrinsicContentSize() const {

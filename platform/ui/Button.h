@@ -57,7 +57,34 @@ private:
         if (auto it = values.find(ControlState::normal); it != values.end()) return it->second;
         return std::nullopt;
     }
+    template <typename V>
+    static void store(std::map<unsigned, V>& values, std::optional<V> value, unsigned state) {
+        if (value) values[state] = std::move(*value);
+        else values.erase(state);
+    }
+    // What the button shows in its current state.
+    struct Shown {
+        std::optional<AttributedString> attributedTitle;
+        std::optional<std::string> title;
+        std::optional<Color> titleColor;
+        std::shared_ptr<const Image> image;
+        bool enabled, selected, highlighted;
+        bool operator==(const Shown&) const = default;
+    };
+    Shown shown() const;
+    // Applies a change of values or state; screens set their buttons again at every tick, so
+    // what shows the same asks for nothing, and only a new size for a layout.
+    template <typename Apply>
+    void change(Apply&& apply) {
+        const Shown before = shown();
+        const Size size = intrinsicContentSize();
+        apply();
+        if (shown() != before) changed(size);
+    }
+    void changed(Size sizeBefore);
+    // Everything again (a title label or image view just made).
     void refresh();
+    void updateSubviews();
 
     std::map<unsigned, std::string> titles_;
     std::map<unsigned, Color> titleColors_;

@@ -59,6 +59,9 @@ public:
     const cv::Mat& mat() const { return bitmap_; }
 
 private:
+    // Writes the pixels of images nobody else holds any more.
+    friend class ImagePool;
+
     Image(cv::Mat bitmap, double scale, ImageOrientation orientation, std::string name = {});
 
     cv::Mat bitmap_;

@@ -339,9 +339,12 @@ void View::removeConstraint(const std::shared_ptr<LayoutConstraint>& constraint)
 
 namespace {
 std::uint64_t layoutPasses = 0;  // main thread only
+std::uint64_t displays = 0;      // main thread only
 }  // namespace
 
 std::uint64_t View::layoutPassCount() { return layoutPasses; }
+
+std::uint64_t View::displayCount() { return displays; }
 
 void View::markAncestors(bool layout) {
     auto top = weak_from_this().lock();
@@ -708,6 +711,7 @@ void View::setNeedsDisplay() {
 }
 
 void View::display() {
+    ++displays;
     auto context = std::make_unique<GraphicsContext>();
     {
         GraphicsContext::Scope scope(*context);

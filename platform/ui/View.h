@@ -214,6 +214,9 @@ public:
     void display();
     virtual void draw(const Rect& rect);
     const GraphicsContext* lastDrawing() const { return lastDrawing_.get(); }
+    // How many times any view has drawn since the program started: lets a test see that a pass
+    // drew nothing that did not change.
+    static std::uint64_t displayCount();
 
     // Appearance.
     TraitCollection traitCollection() const;

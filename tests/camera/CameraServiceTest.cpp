@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -462,6 +463,31 @@ TEST_F(CameraServiceTest, LumaRowsAreCopiedHonouringTheirLength) {
     // Worked in 50-digit decimals: √2 × 3.125 × 2.2f² / (0.001 × 23), the aperture being the
     // camera's single-precision 2.2 (2.2000000476837158).
     EXPECT_NEAR(core.I_raw, 929.99917644016260, 930 * 1e-12);
+}
+
+// Frames become images in a few recycled bitmaps, yet an image someone still holds (a screen,
+// a screenshot) never changes under them.
+TEST_F(CameraServiceTest, AFrameImageKeepsItsPixelsWhileHeldAndIsRecycledOnceReleased) {
+    camera().device = av::CaptureDevice::frontCamera();
+    auto deliver = [&](std::uint8_t value) {
+        auto pixels = av::PixelBuffer::makeBiPlanar(cv::Mat(480, 640, CV_8UC1, cv::Scalar(value)));
+        camera().processSampleBuffer(*av::SampleBuffer::make(
+            pixels, av::FrameSource::attachmentsWithExif(av::FrameSource::defaultExif()), av::Time(value, 30)));
+        return Core::shared().image;
+    };
+    auto held = deliver(1);
+    const std::uint8_t* heldPixels = held->mat().data;
+    std::set<const std::uint8_t*> bitmaps;
+    for (std::uint8_t value = 2; value < 12; ++value) bitmaps.insert(deliver(value)->mat().data);
+    EXPECT_EQ(cv::countNonZero(held->mat() != 1), 0) << "a held frame was written again";
+    EXPECT_EQ(bitmaps.count(heldPixels), 0u);
+    EXPECT_LE(bitmaps.size(), 2u) << "frames nobody holds share their bitmaps";
+
+    held.reset();
+    std::set<const std::uint8_t*> later;
+    for (std::uint8_t value = 12; value < 16; ++value) later.insert(deliver(value)->mat().data);
+    EXPECT_EQ(later.count(heldPixels), 1u) << "a released frame's bitmap is used again";
+    EXPECT_EQ(cv::countNonZero(Core::shared().image->mat() != 15), 0);
 }
 
 TEST_F(CameraServiceTest, AFrameWithoutAnImageLeavesTheEngineAlone) {

@@ -169,6 +169,46 @@ TEST_F(MainScreenTest, ATickThatChangesNothingLaysOutNoView) {
                 contains(text(), "  label measurementValueLabel: 1204\n")) << text();
 }
 
+// The same with what a returning user sees after start: the diffuser button and its tooltip (no
+// diffuser detected) and the guides tooltip. A tick that shows what was shown lays out and draws
+// nothing; a new reading draws again.
+TEST_F(MainScreenTest, ATickThatChangesNothingLaysOutAndDrawsNothingBesideTheNotices) {
+    auto& defaults = foundation::UserDefaults::standard();
+    defaults.setInteger(keys::openCountSinceOnboarding, 5);
+    defaults.setBool(keys::hasSeenGuides, false);
+    Core::shared().setDiffuserDetectionEnabled(false);
+    show();
+    Core::shared().isDiffused = false;
+    for (int tick = 0; tick < 50; ++tick) {
+        update();
+        env.advanceBy(0.04);
+    }
+    // The engine ran in virtual time; the screen catches up with it at the next tick.
+    update();
+    env.drain();
+    const auto shown = text();
+    for (const char* line : {"button diffuserButton", "button primaryButton: Learn more",
+                             "label textLabel: Check out the guides"}) {
+        EXPECT_TRUE(contains(shown, line)) << line << " in\n" << shown;
+    }
+
+    const auto layouts = ui::View::layoutPassCount();
+    const auto displays = ui::View::displayCount();
+    for (int tick = 0; tick < 5; ++tick) {
+        update();
+        env.drain();
+    }
+    EXPECT_EQ(ui::View::layoutPassCount() - layouts, 0u);
+    EXPECT_EQ(ui::View::displayCount() - displays, 0u);
+    EXPECT_EQ(text(), shown);
+
+    setReadings(811.7, 52.2, 43276, 4020.4, 3500);
+    update();
+    env.drain();
+    EXPECT_GT(ui::View::displayCount() - displays, 0u);
+    EXPECT_TRUE(contains(text(), "  label measurementValueLabel: 812\n")) << text();
+}
+
 TEST_F(MainScreenTest, EachShowingTakesTheLaunchDecision) {
     struct Case {
         const char* name;

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <opencv2/core.hpp>
+
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TextField.h"
+#include "tests/support/KeyWindow.h"
 #include "tests/ui/UiTestSupport.h"
 
 namespace vantelo::test {
@@ -58,6 +64,50 @@ TEST_F(ControlTest, ButtonStatesWithoutValuesShowTheNormalStates) {
         << "the normal attributed title stands for every state without its own, over plain titles";
     button.setAttributedTitle(ui::AttributedString("Spaced wait"), ControlState::disabled);
     EXPECT_EQ(button.displayedTitle(), "Spaced wait");
+}
+
+// A screen sets its buttons again at every tick: what it sets again changes nothing on screen, so
+// nothing is laid out or drawn; a title of another length is placed and drawn again.
+TEST_F(ControlTest, SettingAButtonToWhatItShowsLaysOutAndDrawsNothing) {
+    const auto picture = ui::Image::make(cv::Mat(8, 8, CV_8UC1, cv::Scalar(0)));
+    const auto other = ui::Image::make(cv::Mat(8, 8, CV_8UC1, cv::Scalar(9)));
+    struct Case {
+        const char* name;
+        std::function<void(Button&)> set;
+        bool changes;
+    };
+    const Case cases[] = {
+        {"same title", [](Button& b) { b.setTitle("Next", ControlState::normal); }, false},
+        {"same colour", [](Button& b) { b.setTitleColor(ui::Color::whiteColor(), ControlState::normal); }, false},
+        {"same image", [&](Button& b) { b.setImage(picture, ControlState::normal); }, false},
+        {"same state", [](Button& b) { b.setEnabled(true); b.setSelected(false); b.setHighlighted(false); }, false},
+        {"title of another state", [](Button& b) { b.setTitle("Wait", ControlState::disabled); }, false},
+        {"longer title", [](Button& b) { b.setTitle("Next step", ControlState::normal); }, true},
+        {"other colour", [](Button& b) { b.setTitleColor(ui::Color::blackColor(), ControlState::normal); }, true},
+        {"other image", [&](Button& b) { b.setImage(other, ControlState::normal); }, true},
+        {"disabled", [](Button& b) { b.setEnabled(false); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto button = std::make_shared<Button>();
+        button->setTitle("Next", ControlState::normal);
+        button->setTitleColor(ui::Color::whiteColor(), ControlState::normal);
+        button->setImage(picture, ControlState::normal);
+        button->titleLabel();
+        button->imageView();
+        place(button);
+        env.drain();
+        const auto layouts = ui::View::layoutPassCount();
+        const auto displays = ui::View::displayCount();
+        c.set(*button);
+        env.drain();
+        EXPECT_EQ(ui::View::displayCount() > displays, c.changes);
+        if (!c.changes) {
+            EXPECT_EQ(ui::View::layoutPassCount(), layouts);
+        }
+        closeKeyWindow(window);
+        env.drain();
+    }
 }
 
 TEST_F(ControlTest, TouchesThroughTheWindowSendTheControlEvents) {

@@ -1,14 +1,17 @@
 #include "platform/ui/Image.h"
+#include "platform/ui/ImagePool.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <opencv2/core.hpp>
@@ -191,6 +194,53 @@ TEST_F(ImageTest, NamedFindsNothingForMissingDamagedOrEscapingNames) {
     for (const std::string& name : names) {
         EXPECT_EQ(Image::named(name), nullptr) << "name '" << name << "'";
     }
+}
+
+// Frames made through a pool: an image somebody holds keeps its pixels whatever is made after it,
+// and an image nobody holds any more is written again instead of a new allocation.
+TEST_F(ImageTest, APoolWritesAgainOnlyTheImagesNobodyHolds) {
+    ImagePool pool(2);
+    auto fill = [](std::uint8_t value) { return [value](cv::Mat& pixels) { pixels.setTo(value); }; };
+    auto make = [&](std::uint8_t value) {
+        return pool.make(4, 6, CV_8UC1, 1.0, ImageOrientation::leftMirrored, fill(value));
+    };
+
+    auto first = make(1);
+    const std::uint8_t* firstPixels = first->mat().data;
+    EXPECT_EQ(first->size(), (Size{4, 6}));
+    EXPECT_EQ(first->imageOrientation(), ImageOrientation::leftMirrored);
+    first.reset();
+    auto second = make(2);
+    EXPECT_EQ(second->mat().data, firstPixels) << "a released image is written again";
+    EXPECT_EQ(second->mat().at<std::uint8_t>(3, 5), 2);
+
+    // Held images are never written: more are made, kept up to the capacity, then not kept.
+    auto third = make(3);
+    auto fourth = make(4);
+    auto fifth = make(5);
+    EXPECT_EQ(pool.size(), 2u);
+    for (const auto& [image, value] : {std::pair{second, 2}, std::pair{third, 3}, std::pair{fourth, 4}, std::pair{fifth, 5}}) {
+        EXPECT_EQ(cv::countNonZero(image->mat() != value), 0) << value;
+    }
+    EXPECT_NE(second->mat().data, third->mat().data);
+
+    // Another size replaces a kept image that is free; the held one stays as it was.
+    third.reset();
+    auto wide = pool.make(2, 8, CV_8UC1, 1.0, ImageOrientation::up, fill(7));
+    EXPECT_EQ(wide->pixelWidth(), 8);
+    EXPECT_EQ(wide->imageOrientation(), ImageOrientation::up);
+    EXPECT_EQ(cv::countNonZero(second->mat() != 2), 0);
+    EXPECT_EQ(pool.size(), 2u);
+
+    // A matrix header kept over an image's pixels holds them as well as the image.
+    cv::Mat header = second->mat();
+    second.reset();
+    wide.reset();
+    auto next = pool.make(4, 6, CV_8UC1, 1.0, ImageOrientation::leftMirrored, fill(8));
+    EXPECT_NE(next->mat().data, header.data);
+    EXPECT_EQ(cv::countNonZero(header != 2), 0);
+
+    EXPECT_THROW(pool.make(2, 2, CV_16UC1, 1.0, ImageOrientation::up, fill(0)), std::invalid_argument);
 }
 
 }  // namespace

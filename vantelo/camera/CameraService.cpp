@@ -76,15 +76,6 @@ void replaceAll(std::string& text, const std::string& from, const std::string& t
     }
 }
 
-// The luma plane as a tight grey bitmap: rows are copied `bytesPerRow` apart, however the plane
-// is padded. Empty when there is nothing to read.
-cv::Mat greyBitmap(const std::uint8_t* plane, int width, int height, std::size_t bytesPerRow) {
-    if (plane == nullptr || width <= 0 || height <= 0 || bytesPerRow < static_cast<std::size_t>(width)) return {};
-    cv::Mat grey(height, width, CV_8UC1);
-    const auto rowBytes = static_cast<std::size_t>(width);
-    av::PixelBuffer::copyRows(plane, bytesPerRow, grey.data, rowBytes, rowBytes, static_cast<std::size_t>(height));
-    return grey;
-}
 
 // A JSON number, or the text the platform writes for one that JSON cannot carry.
 nlohmann::ordered_json jsonNumber(double value) {
@@ -347,10 +338,19 @@ void CameraService::processSampleBuffer(const av::SampleBuffer& sampleBuffer) {
         ~Unlock() { buffer.unlockBaseAddress(av::PixelBufferLockFlags::readOnly); }
     } unlock{*buffer};
 
-    cv::Mat grey = greyBitmap(buffer->baseAddressOfPlane(0), buffer->width(), buffer->height(),
-                              buffer->bytesPerRowOfPlane(0));
-    if (grey.empty() || !device) return;
-    auto image = ui::Image::make(std::move(grey), 1.0, ui::ImageOrientation::leftMirrored);
+    // The luma plane as a tight grey bitmap: rows are copied `bytesPerRow` apart, however the
+    // plane is padded.
+    const std::uint8_t* plane = buffer->baseAddressOfPlane(0);
+    const int width = buffer->width();
+    const int height = buffer->height();
+    const std::size_t bytesPerRow = buffer->bytesPerRowOfPlane(0);
+    if (plane == nullptr || width <= 0 || height <= 0 || bytesPerRow < static_cast<std::size_t>(width) || !device) {
+        return;
+    }
+    auto image = framePool.make(height, width, CV_8UC1, 1.0, ui::ImageOrientation::leftMirrored, [&](cv::Mat& grey) {
+        const auto rowBytes = static_cast<std::size_t>(width);
+        av::PixelBuffer::copyRows(plane, bytesPerRow, grey.data, rowBytes, rowBytes, static_cast<std::size_t>(height));
+    });
     Core::shared().process(std::move(image), device->lensAperture(), focalLength, device->exposureTargetOffset(),
                            device->ISO(), device->exposureDuration().seconds());
 }

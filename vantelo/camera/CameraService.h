@@ -12,6 +12,7 @@
 #include "platform/av/CaptureSession.h"
 #include "platform/av/CaptureTypes.h"
 #include "platform/av/CaptureVideoDataOutputSampleBufferDelegate.h"
+#include "platform/ui/ImagePool.h"
 #include "vantelo/measure/CoreAnalyticsService.h"
 #include "vantelo/measure/CoreCameraService.h"
 
@@ -117,6 +118,10 @@ public:
 private:
     CameraService();
     void report(CoreErrorCode code, bool isError) const;
+
+    // The grey images of the frames, written again once the engine and the screens let go of
+    // them: a frame allocates nothing.
+    ui::ImagePool framePool;
 
     // The steps of initSession, in order; each reports its own failure and returns false (or
     // none), which ends the set-up.

@@ -5,6 +5,10 @@
 #include <unicode/numberformatter.h>
 
 #include <algorithm>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "platform/foundation/Log.h"
 #include "vantelo/support/IcuSupport.h"
@@ -97,10 +101,19 @@ std::string NumberFormatter::string(double value) const {
 }
 
 std::string NumberFormatter::decimalSeparator(const std::string& localeIdentifier) {
+    // Readings are formatted at every engine tick, in one locale: loading its symbols each time
+    // cost more than the rest of the formatting.
+    static std::mutex mutex;
+    static std::optional<std::pair<std::string, std::string>> last;  // identifier, separator
+    std::lock_guard lock(mutex);
+    if (last && last->first == localeIdentifier) return last->second;
     UErrorCode status = U_ZERO_ERROR;
     icu::DecimalFormatSymbols symbols(icusupport::locale(localeIdentifier), status);
-    if (U_FAILURE(status)) return ".";
-    return icusupport::utf8(symbols.getSymbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol));
+    std::string separator = U_FAILURE(status)
+                                ? "."
+                                : icusupport::utf8(symbols.getSymbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol));
+    last.emplace(localeIdentifier, separator);
+    return separator;
 }
 
 }  // namespace vantelo
