@@ -11,23 +11,23 @@ CrashReporter& CrashReporter::shared() {
 }
 
 namespace {
-constexpr const char* kService = "crash-reporter";
+constexpr const char* kCrashReporterService = "crash-reporter";
 }
 
 void CrashReporter::log(std::string line) {
-    AnalyticsLog::append(kService, "log", {{"line", line}});
+    AnalyticsLog::append(kCrashReporterService, "log", {{"line", line}});
     std::lock_guard lock(mutex_);
     lines_.push_back(std::move(line));
 }
 
 void CrashReporter::record(std::string domain, int code) {
-    AnalyticsLog::append(kService, "record", {{"domain", domain}, {"code", code}});
+    AnalyticsLog::append(kCrashReporterService, "record", {{"domain", domain}, {"code", code}});
     std::lock_guard lock(mutex_);
     errors_.push_back({std::move(domain), code});
 }
 
 void CrashReporter::setUserID(std::string userID) {
-    AnalyticsLog::append(kService, "setUserID", {{"userID", userID}});
+    AnalyticsLog::append(kCrashReporterService, "setUserID", {{"userID", userID}});
     std::lock_guard lock(mutex_);
     userID_ = std::move(userID);
 }

@@ -5,7 +5,7 @@
 
 namespace analytics {
 namespace {
-constexpr const char* kService = "product-analytics";
+constexpr const char* kProductAnalyticsService = "product-analytics";
 }
 
 ProductAnalytics& ProductAnalytics::shared() {
@@ -20,7 +20,7 @@ void ProductAnalytics::initialize(const std::string& token, bool trackAutomaticE
     }
     // The token identifies the project; it is no secret, but the log need not repeat it whole.
     std::string shown = token.size() > 8 ? token.substr(0, 4) + "…" + token.substr(token.size() - 4) : token;
-    AnalyticsLog::append(kService, "initialize",
+    AnalyticsLog::append(kProductAnalyticsService, "initialize",
                          {{"token", shown}, {"trackAutomaticEvents", trackAutomaticEvents}, {"flushInterval", flushInterval}});
 }
 
@@ -29,7 +29,7 @@ void ProductAnalytics::identify(const std::string& distinctId, bool usePeople) {
         std::lock_guard lock(mutex_);
         identity_ = Identity{distinctId, usePeople};
     }
-    AnalyticsLog::append(kService, "identify", {{"distinctId", distinctId}, {"usePeople", usePeople}});
+    AnalyticsLog::append(kProductAnalyticsService, "identify", {{"distinctId", distinctId}, {"usePeople", usePeople}});
 }
 
 void ProductAnalytics::track(const std::string& event, nlohmann::ordered_json properties) {
@@ -38,7 +38,7 @@ void ProductAnalytics::track(const std::string& event, nlohmann::ordered_json pr
         std::lock_guard lock(mutex_);
         events_.push_back({event, std::move(properties)});
     }
-    AnalyticsLog::append(kService, "track", std::move(arguments));
+    AnalyticsLog::append(kProductAnalyticsService, "track", std::move(arguments));
 }
 
 void ProductAnalytics::peopleSet(const std::string& property, nlohmann::ordered_json value) {
@@ -47,7 +47,7 @@ void ProductAnalytics::peopleSet(const std::string& property, nlohmann::ordered_
         std::lock_guard lock(mutex_);
         peopleSets_.emplace_back(property, std::move(value));
     }
-    AnalyticsLog::append(kService, "peopleSet", std::move(arguments));
+    AnalyticsLog::append(kProductAnalyticsService, "peopleSet", std::move(arguments));
 }
 
 std::vector<ProductAnalytics::Settings> ProductAnalytics::initializations() const {

@@ -4,7 +4,7 @@
 
 namespace foundation {
 namespace {
-std::mutex registryMutex;
+std::mutex sharedInstancesMutex;
 std::vector<std::function<void()>>& resets() {
     static std::vector<std::function<void()>> all;
     return all;
@@ -12,14 +12,14 @@ std::vector<std::function<void()>>& resets() {
 }  // namespace
 
 void SharedInstances::registerReset(std::function<void()> reset) {
-    std::lock_guard lock(registryMutex);
+    std::lock_guard lock(sharedInstancesMutex);
     resets().push_back(std::move(reset));
 }
 
 void SharedInstances::resetAll() {
     std::vector<std::function<void()>> all;
     {
-        std::lock_guard lock(registryMutex);
+        std::lock_guard lock(sharedInstancesMutex);
         all = resets();
     }
     // Later instances may hold earlier ones: drop them newest first.

@@ -23,7 +23,7 @@ struct StoryboardRegistry {
     }
 };
 
-StoryboardRegistry& registry() {
+StoryboardRegistry& storyboardRegistry() {
     static foundation::SharedInstance<StoryboardRegistry> instance([] { return std::make_shared<StoryboardRegistry>(); });
     return instance.get();
 }
@@ -31,31 +31,31 @@ StoryboardRegistry& registry() {
 }  // namespace
 
 std::shared_ptr<Storyboard> Storyboard::named(const std::string& name) {
-    if (!registry().hasStoryboard(name)) reportProgrammingError("no storyboard named \"" + name + "\" is registered");
+    if (!storyboardRegistry().hasStoryboard(name)) reportProgrammingError("no storyboard named \"" + name + "\" is registered");
     return std::make_shared<Storyboard>(name);
 }
 
 void Storyboard::registerScene(const std::string& storyboard, const std::string& identifier, ControllerFactory make,
                                ViewBuilder build) {
-    registry().scenes[{storyboard, identifier}] = Scene{std::move(make), std::move(build)};
+    storyboardRegistry().scenes[{storyboard, identifier}] = Scene{std::move(make), std::move(build)};
 }
 
 void Storyboard::setInitialScene(const std::string& storyboard, const std::string& identifier) {
-    registry().initial[storyboard] = identifier;
+    storyboardRegistry().initial[storyboard] = identifier;
 }
 
 bool Storyboard::hasScene(const std::string& storyboard, const std::string& identifier) {
-    return registry().scenes.count({storyboard, identifier}) > 0;
+    return storyboardRegistry().scenes.count({storyboard, identifier}) > 0;
 }
 
 bool Storyboard::hasInitialScene(const std::string& storyboard) {
-    auto it = registry().initial.find(storyboard);
-    return it != registry().initial.end() && hasScene(storyboard, it->second);
+    auto it = storyboardRegistry().initial.find(storyboard);
+    return it != storyboardRegistry().initial.end() && hasScene(storyboard, it->second);
 }
 
 std::shared_ptr<ViewController> Storyboard::instantiateViewController(const std::string& identifier) {
-    auto it = registry().scenes.find({name_, identifier});
-    if (it == registry().scenes.end()) {
+    auto it = storyboardRegistry().scenes.find({name_, identifier});
+    if (it == storyboardRegistry().scenes.end()) {
         reportProgrammingError("storyboard \"" + name_ + "\" has no scene with the identifier \"" + identifier + "\"");
         return std::make_shared<ViewController>();
     }
@@ -66,8 +66,8 @@ std::shared_ptr<ViewController> Storyboard::instantiateViewController(const std:
 }
 
 std::shared_ptr<ViewController> Storyboard::instantiateInitialViewController() {
-    auto it = registry().initial.find(name_);
-    if (it == registry().initial.end()) {
+    auto it = storyboardRegistry().initial.find(name_);
+    if (it == storyboardRegistry().initial.end()) {
         reportProgrammingError("storyboard \"" + name_ + "\" has no initial scene");
         return std::make_shared<ViewController>();
     }

@@ -20,7 +20,7 @@ namespace {
 // Local files above this size are refused rather than read into memory.
 constexpr std::uintmax_t maximumFileSize = 64 * 1024 * 1024;
 
-std::string lowercase(std::string text) {
+std::string lowercased(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
     return text;
 }
@@ -315,9 +315,9 @@ void WebView::readFile(std::uint64_t identifier) {
 
     WebDocument document;
     document.url = url;
-    const std::string extension = lowercase(path.extension().string());
+    const std::string extension = lowercased(path.extension().string());
     if (auto archive = WebArchive::read(bytes)) {
-        document.mimeType = lowercase(archive->mainResource.mimeType);
+        document.mimeType = lowercased(archive->mainResource.mimeType);
         document.archivedURL = archive->mainResource.url;
         describe(document, text(archive->mainResource.data), archive->mainResource.url);
     } else if (extension == ".webarchive") {

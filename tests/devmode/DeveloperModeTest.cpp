@@ -37,7 +37,7 @@
 namespace vantelo {
 namespace {
 
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kDeveloperNaN = std::numeric_limits<double>::quiet_NaN();
 
 // The view named `name` in the tree under `view`, as the touch console finds it.
 std::shared_ptr<ui::View> outlet(const ui::View& view, const std::string& name) {
@@ -97,10 +97,10 @@ TEST(DeveloperModeTextsTest, TheBlockOfRawValues) {
     details.isUserCalibrationEnabled = true;
     details.userCalibrationFactor = 1.25;
     details.diffuser = Diffuser::PAP_80;
-    details.I_raw = NaN;
+    details.I_raw = kDeveloperNaN;
     EXPECT_EQ(developerDetailsText(details), "RefLux: --- I_raw: NaN\n5120 K FPS: Cam -1 Core 25\nI: 23 E: 0.001 O: 0.00\n"
                                              "Y: 0.5 YC: 0.00\nD: PAP_80\n⚠️ not diffused!\nUCal: +25.0%");
-    details.refLux = NaN;
+    details.refLux = kDeveloperNaN;
     details.isDiffused = std::nullopt;
     details.isUserCalibrationEnabled = false;
     EXPECT_EQ(developerDetailsText(details).substr(0, 12), "RefLux: nan ");

@@ -42,7 +42,7 @@ namespace {
 using foundation::localized;
 using Direction = ui::PageViewController::NavigationDirection;
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool helpLineContains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // Stands for the main screen: it counts how often a closing screen told it to show the hold state.
 class MainScreenStandIn : public ui::ViewController, public ReturnedToMainDelegate {
@@ -93,7 +93,7 @@ protected:
     }
     int tracked(const std::string& event) const {
         int count = 0;
-        for (const auto& line : env.logLines()) count += contains(line, "-> EVENT: " + event) ? 1 : 0;
+        for (const auto& line : env.logLines()) count += helpLineContains(line, "-> EVENT: " + event) ? 1 : 0;
         return count;
     }
     std::string text() const { return ui::textSnapshot(*window); }
@@ -110,7 +110,7 @@ TEST_F(DiffuserHelpTest, DoneOnTheLastPageClosesTheWholeChainAndResumesMeasuring
     for (const std::string& line : {"label headingLabel: " + localized("diffuser_required.heading.label"),
                                     "button getDiffuserButton: " + localized("diffuser_required.get_diffuser.button"),
                                     "button learnMoreButton: " + localized("generic.learn_more.button")}) {
-        EXPECT_TRUE(contains(shown, line)) << line << " in\n" << shown;
+        EXPECT_TRUE(helpLineContains(shown, line)) << line << " in\n" << shown;
     }
 
     tap(*required->getDiffuserButton);
@@ -124,12 +124,12 @@ TEST_F(DiffuserHelpTest, DoneOnTheLastPageClosesTheWholeChainAndResumesMeasuring
     ASSERT_TRUE(instructions);
     for (int page = 0; page < 3; ++page) {
         EXPECT_EQ(instructions->diffuserPageViewController->currentIndex, page);
-        EXPECT_TRUE(contains(text(), "button nextButton: " + localized("generic.next.button"))) << text();
+        EXPECT_TRUE(helpLineContains(text(), "button nextButton: " + localized("generic.next.button"))) << text();
         tap(*instructions->nextButton);
     }
     EXPECT_EQ(instructions->diffuserPageViewController->currentIndex, 3);
-    EXPECT_TRUE(contains(text(), "button nextButton: " + localized("generic.done.button"))) << text();
-    EXPECT_TRUE(contains(text(), "label headingLabel: " + localized("diffuser_detection.heading"))) << text();
+    EXPECT_TRUE(helpLineContains(text(), "button nextButton: " + localized("generic.done.button"))) << text();
+    EXPECT_TRUE(helpLineContains(text(), "label headingLabel: " + localized("diffuser_detection.heading"))) << text();
     auto lastPage = std::dynamic_pointer_cast<DiffuserContentViewController>(
         instructions->diffuserPageViewController->viewControllers().front());
     ASSERT_TRUE(lastPage);
@@ -229,8 +229,8 @@ TEST_F(DiffuserHelpTest, TheGetDiffuserCardsListTheirBenefitsAndThePaperCanComeF
         tap(*getDiffuser->accessoryButton);
         ASSERT_EQ(ui::Application::shared().openedURLs().size(), opened + 1);
         const auto& url = ui::Application::shared().openedURLs().back();
-        EXPECT_TRUE(contains(url, "/diffuser/")) << url;
-        EXPECT_TRUE(contains(url, "utm_campaign=get-diffuser-screen")) << url;
+        EXPECT_TRUE(helpLineContains(url, "/diffuser/")) << url;
+        EXPECT_TRUE(helpLineContains(url, "utm_campaign=get-diffuser-screen")) << url;
         EXPECT_EQ(main->presentedViewController(), getDiffuser);
         main->dismiss(true);
         env.advanceBy(1);

@@ -43,7 +43,7 @@ namespace keys = SettingsKey;
 using ui::CollectionView;
 using ui::IndexPath;
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool carouselTextContains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 std::size_t selectionHaptics() { return ui::HapticRecorder::shared().count(ui::HapticKind::selection); }
 
 // The layout alone ------------------------------------------------------------------------------
@@ -311,18 +311,18 @@ protected:
 
 TEST_F(CarouselTest, OpeningShowsTheStripCentredOnTheActiveLightSource) {
     show("hps");
-    EXPECT_FALSE(contains(text(), "titleLabel")) << "closed, the strip is out of sight\n" << text();
+    EXPECT_FALSE(carouselTextContains(text(), "titleLabel")) << "closed, the strip is out of sight\n" << text();
     const auto before = selectionHaptics();
     tapMenu();
     const auto shown = text();
     EXPECT_FALSE(screen->isLightSourcesHidden);
     EXPECT_EQ(centredItem(), 3);
     EXPECT_EQ(screen->currentLightSource.key, "hps");
-    EXPECT_TRUE(contains(shown, "button lightSourceMenuButton: (image chevron-down)\n")) << shown;
+    EXPECT_TRUE(carouselTextContains(shown, "button lightSourceMenuButton: (image chevron-down)\n")) << shown;
     for (const char* line : {"label titleLabel: LED\n", "label subtitleLabel: White/blue\n", "label titleLabel: HPS\n",
                              "label subtitleLabel: Standard\n", "label subtitleLabel: Double-ended\n",
                              "label subtitleLabel: Warm white\n"}) {
-        EXPECT_TRUE(contains(shown, line)) << line << "in\n" << shown;
+        EXPECT_TRUE(carouselTextContains(shown, line)) << line << "in\n" << shown;
     }
     EXPECT_EQ(cell(3)->lightSourceKey, "hps");
     EXPECT_EQ(cell(4)->lightSourceKey, "hps_de");
@@ -336,7 +336,7 @@ TEST_F(CarouselTest, ASwipeSnapsToAnItemAndActivatingItChangesThePpfd) {
     const LightSource& hps = LightSources::byKey("hps");
     const LightSource& hpsDe = LightSources::byKey("hps_de");
     ASSERT_NE(hps.luxToPpfdFactor, hpsDe.luxToPpfdFactor);
-    EXPECT_TRUE(contains(text(), "label measurementValueLabel: " + formatPpfdValue(10000 * hps.luxToPpfdFactor) + "\n"))
+    EXPECT_TRUE(carouselTextContains(text(), "label measurementValueLabel: " + formatPpfdValue(10000 * hps.luxToPpfdFactor) + "\n"))
         << text();
     tapMenu();
 
@@ -351,10 +351,10 @@ TEST_F(CarouselTest, ASwipeSnapsToAnItemAndActivatingItChangesThePpfd) {
 
     // Dwelling on it brings the tooltip 7 s after the strip stopped moving.
     env.advanceBy(6.6);
-    EXPECT_FALSE(contains(text(), "Tap again to activate")) << text();
+    EXPECT_FALSE(carouselTextContains(text(), "Tap again to activate")) << text();
     env.advanceBy(0.2);
     const auto shown = text();
-    EXPECT_TRUE(contains(shown, "label textLabel: Tap again to activate\n")) << shown;
+    EXPECT_TRUE(carouselTextContains(shown, "label textLabel: Tap again to activate\n")) << shown;
     const ui::Rect tooltip = screen->tapToActivateTooltipView->frame();
     const ui::Rect ring = screen->lightSourceSelectionCircle->frame();
     EXPECT_EQ(tooltip.height(), 60);
@@ -375,12 +375,12 @@ TEST_F(CarouselTest, ASwipeSnapsToAnItemAndActivatingItChangesThePpfd) {
     EXPECT_EQ(property, R"("hps_de")");
     EXPECT_EQ(screen->tapToActivateTooltipView->superview(), nullptr) << "the tooltip goes with the carousel";
     const auto closed = text();
-    EXPECT_TRUE(contains(closed, "button lightSourceMenuButton: (image hps-de)\n")) << closed;
-    EXPECT_FALSE(contains(closed, "titleLabel")) << closed;
+    EXPECT_TRUE(carouselTextContains(closed, "button lightSourceMenuButton: (image hps-de)\n")) << closed;
+    EXPECT_FALSE(carouselTextContains(closed, "titleLabel")) << closed;
 
     measure(10000);
     EXPECT_EQ(Core::shared().ppfd, 10000 * hpsDe.luxToPpfdFactor);
-    EXPECT_TRUE(contains(text(), "label measurementValueLabel: " + formatPpfdValue(10000 * hpsDe.luxToPpfdFactor) + "\n"))
+    EXPECT_TRUE(carouselTextContains(text(), "label measurementValueLabel: " + formatPpfdValue(10000 * hpsDe.luxToPpfdFactor) + "\n"))
         << text();
 }
 
@@ -418,7 +418,7 @@ TEST_F(CarouselTest, TappingACellHighlightsItAndTappingItAgainActivatesIt) {
     EXPECT_EQ(ui::HapticRecorder::shared().impacts(ui::ImpactStyle::medium), impacts + 1);
     EXPECT_TRUE(screen->isLightSourcesHidden);
     EXPECT_EQ(Core::shared().activeLightSource().key, "cfl_blue");
-    EXPECT_TRUE(contains(text(), "button lightSourceMenuButton: (image cfl-blue)\n")) << text();
+    EXPECT_TRUE(carouselTextContains(text(), "button lightSourceMenuButton: (image cfl-blue)\n")) << text();
 
     // Activating the light source that is already active is reported too.
     tapMenu();
@@ -448,13 +448,13 @@ TEST_F(CarouselTest, ClosingWithoutActivatingDropsTheHighlightedLightSource) {
     EXPECT_TRUE(screen->isLightSourcesHidden);
     EXPECT_EQ(screen->currentLightSource.key, "hps");
     EXPECT_EQ(Core::shared().activeLightSource().key, "hps");
-    EXPECT_TRUE(contains(text(), "button lightSourceMenuButton: (image hps)\n")) << text();
+    EXPECT_TRUE(carouselTextContains(text(), "button lightSourceMenuButton: (image hps)\n")) << text();
     screen->hideLightSources();  // closing twice changes nothing
     EXPECT_EQ(screen->currentLightSource.key, "hps");
 
     // Seven seconds on, no tooltip: the carousel is closed.
     env.advanceBy(7.5);
-    EXPECT_FALSE(contains(text(), "Tap again to activate")) << text();
+    EXPECT_FALSE(carouselTextContains(text(), "Tap again to activate")) << text();
 }
 
 TEST_F(CarouselTest, TheTooltipWaitsForTheLastReportAndOnlyForAnotherLightSource) {
@@ -515,7 +515,7 @@ TEST_F(CarouselTest, AStoredUnknownLightSourceKeyReadsAsTheDefaultAndIsKeptUntil
     relaunch();
     show();
     EXPECT_EQ(Core::shared().activeLightSource().key, "cfl");
-    EXPECT_TRUE(contains(text(), "button lightSourceMenuButton: (image cfl-red)\n")) << text();
+    EXPECT_TRUE(carouselTextContains(text(), "button lightSourceMenuButton: (image cfl-red)\n")) << text();
     tapMenu();
     EXPECT_EQ(centredItem(), 7);
     EXPECT_TRUE(analytics::CrashReporter::shared().lines().empty()) << "nothing to report: the default is known";
@@ -528,7 +528,7 @@ TEST_F(CarouselTest, AStoredLightSourceKeyOfTheWrongTypeReadsAsTheDefaultAndIsKe
     relaunch();
     show();
     EXPECT_EQ(Core::shared().activeLightSource().key, "cfl");
-    EXPECT_TRUE(contains(text(), "button lightSourceMenuButton: (image cfl-red)\n")) << text();
+    EXPECT_TRUE(carouselTextContains(text(), "button lightSourceMenuButton: (image cfl-red)\n")) << text();
     EXPECT_EQ(foundation::UserDefaults::standard().integer(keys::activeLightSource), 7);
 }
 

@@ -56,7 +56,7 @@ namespace keys = SettingsKey;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 using Direction = ui::PageViewController::NavigationDirection;
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool mainTextContains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // A screen that pauses measuring while it is shown, as the settings and the guides do.
 class PausingScreen : public ui::ViewController {
@@ -139,11 +139,11 @@ TEST_F(MainScreenTest, LaunchShowsThePpfdPageWithItsReadingAndTheLightSource) {
                              "  label measurementUnitDescriptionLabel: µmol/m²/s\n", "  page paginationControl: 1 of 4\n",
                              "  button lightSourceMenuButton: (image cfl-red)\n", "  button settingsButton: (image icon-settings)\n",
                              "  button holdButton: (image hold-button)\n"}) {
-        EXPECT_TRUE(contains(shown, line)) << line << "in\n" << shown;
+        EXPECT_TRUE(mainTextContains(shown, line)) << line << "in\n" << shown;
     }
     for (const char* absent : {"holdLabel", "developerButton", "diffuserButton", "peakValueLabel", "underWater",
                                "measurementInfoTitleLabel", "onboarding", "dliHrsLabel"}) {
-        EXPECT_FALSE(contains(shown, absent)) << absent << " in\n" << shown;
+        EXPECT_FALSE(mainTextContains(shown, absent)) << absent << " in\n" << shown;
     }
     EXPECT_TRUE(AppState::isHoldLatched() == false);
 }
@@ -158,15 +158,15 @@ TEST_F(MainScreenTest, ATickThatChangesNothingLaysOutNoView) {
     update();
     env.drain();
     EXPECT_EQ(ui::View::layoutPassCount() - before, 0u);
-    EXPECT_TRUE(contains(text(), "  label measurementValueLabel: 806\n")) << text();
+    EXPECT_TRUE(mainTextContains(text(), "  label measurementValueLabel: 806\n")) << text();
 
     setReadings(1203.5, 52.2, 43276, 4020.4, 3500);
     before = ui::View::layoutPassCount();
     update();
     env.drain();
     EXPECT_GT(ui::View::layoutPassCount() - before, 0u);
-    EXPECT_TRUE(contains(text(), "  label measurementValueLabel: 1,204\n") ||
-                contains(text(), "  label measurementValueLabel: 1204\n")) << text();
+    EXPECT_TRUE(mainTextContains(text(), "  label measurementValueLabel: 1,204\n") ||
+                mainTextContains(text(), "  label measurementValueLabel: 1204\n")) << text();
 }
 
 // The same with what a returning user sees after start: the diffuser button and its tooltip (no
@@ -254,7 +254,7 @@ TEST_F(MainScreenTest, AScreenNotBuiltYetIsAProgrammingErrorThatNamesIt) {
         window->tap(*screen->infoButton);
         FAIL() << "opening an unregistered screen must not pass silently";
     } catch (const ui::InterfaceError& error) {
-        EXPECT_TRUE(contains(error.what(), "ModalWebviewViewController")) << error.what();
+        EXPECT_TRUE(mainTextContains(error.what(), "ModalWebviewViewController")) << error.what();
     }
 }
 
@@ -295,7 +295,7 @@ TEST_F(MainScreenTest, TheLayoutFollowsTheDevice) {
         EXPECT_EQ(screen->underWaterTopTop->layer().maskedCorners(),
                   c.rounded ? ui::CornerMask::minXMinY | ui::CornerMask::maxXMinY : ui::CornerMask::all);
         EXPECT_EQ(outlet("settingsButton")->frameInWindow().minY(), 16 + extra) << "laid out by its constraint";
-        EXPECT_EQ(contains(text(), "button developerButton: (image icon-developer)"), c.rounded) << text();
+        EXPECT_EQ(mainTextContains(text(), "button developerButton: (image icon-developer)"), c.rounded) << text();
         window->setRootViewController(nullptr);
         env.drain();
     }
@@ -371,9 +371,9 @@ TEST_F(MainScreenTest, SwipesTurnThePagesInOrderAndTheScreenKeepsThePage) {
         EXPECT_EQ(screen->measurementPageViewController->swipe(step.direction), step.turns);
         env.drain();
         const auto shown = text();
-        EXPECT_TRUE(contains(shown, std::string("label pageDescriptionLabel: ") + step.description + "\n")) << shown;
-        EXPECT_TRUE(contains(shown, std::string("label measurementValueLabel: ") + step.value + "\n")) << shown;
-        EXPECT_TRUE(contains(shown, "page paginationControl: " + std::to_string(step.index + 1) + " of 4")) << shown;
+        EXPECT_TRUE(mainTextContains(shown, std::string("label pageDescriptionLabel: ") + step.description + "\n")) << shown;
+        EXPECT_TRUE(mainTextContains(shown, std::string("label measurementValueLabel: ") + step.value + "\n")) << shown;
+        EXPECT_TRUE(mainTextContains(shown, "page paginationControl: " + std::to_string(step.index + 1) + " of 4")) << shown;
         EXPECT_EQ(foundation::UserDefaults::standard().integer(SettingsKey::currentPropertyIndex), step.index);
         EXPECT_EQ(screen->currentMeasurementType, measurementTypeFromRaw(step.index));
     }
@@ -383,7 +383,7 @@ TEST_F(MainScreenTest, SwipesTurnThePagesInOrderAndTheScreenKeepsThePage) {
     screen->measurementPageViewController->endSwipe(false);
     env.drain();
     EXPECT_EQ(foundation::UserDefaults::standard().integer(SettingsKey::currentPropertyIndex), 2);
-    EXPECT_TRUE(contains(text(), "page paginationControl: 3 of 4"));
+    EXPECT_TRUE(mainTextContains(text(), "page paginationControl: 3 of 4"));
 }
 
 TEST_F(MainScreenTest, TheStoredPageIsTheFirstOneAndAnUnknownOneReadsAsPpfd) {
@@ -409,8 +409,8 @@ TEST_F(MainScreenTest, TheStoredPageIsTheFirstOneAndAnUnknownOneReadsAsPpfd) {
         EXPECT_EQ(rawValue(storedMeasurementType()), c.page);
         show();
         const auto shown = text();
-        EXPECT_TRUE(contains(shown, std::string("label pageDescriptionLabel: ") + c.description)) << shown;
-        EXPECT_TRUE(contains(shown, "page paginationControl: " + std::to_string(c.page + 1) + " of 4")) << shown;
+        EXPECT_TRUE(mainTextContains(shown, std::string("label pageDescriptionLabel: ") + c.description)) << shown;
+        EXPECT_TRUE(mainTextContains(shown, "page paginationControl: " + std::to_string(c.page + 1) + " of 4")) << shown;
         EXPECT_EQ(page()->measurementType, measurementTypeFromRaw(c.page));
         window->setRootViewController(nullptr);
         env.drain();
@@ -430,7 +430,7 @@ TEST_F(MainScreenTest, MomentaryHoldFreezesWhileTheFingerRestsAndEveryReleaseEnd
         ui::Application::shared().setIdleTimerDisabled(false);
         press();
         EXPECT_TRUE(Core::shared().onHold);
-        EXPECT_TRUE(contains(text(), "label holdLabel: HOLD\n")) << text();
+        EXPECT_TRUE(mainTextContains(text(), "label holdLabel: HOLD\n")) << text();
         EXPECT_EQ(page()->measurementValueLabel->layer().borderWidth(), 3.0) << "the hold frame";
         EXPECT_EQ(selectionHaptics(), 1u);
         switch (release) {
@@ -443,7 +443,7 @@ TEST_F(MainScreenTest, MomentaryHoldFreezesWhileTheFingerRestsAndEveryReleaseEnd
         }
         env.drain();
         EXPECT_FALSE(Core::shared().onHold);
-        EXPECT_FALSE(contains(text(), "holdLabel")) << text();
+        EXPECT_FALSE(mainTextContains(text(), "holdLabel")) << text();
         EXPECT_EQ(page()->measurementValueLabel->layer().borderWidth(), 0.0);
         EXPECT_EQ(selectionHaptics(), 2u);
         EXPECT_TRUE(ui::Application::shared().isIdleTimerDisabled()) << "measuring keeps the screen awake";
@@ -459,9 +459,9 @@ TEST_F(MainScreenTest, LatchingHoldTogglesWithEachPressAndLocksTheCarousel) {
     EXPECT_TRUE(Core::shared().onHold) << "lifting the finger changes nothing";
     EXPECT_TRUE(AppState::isHoldLatched());
     auto shown = text();
-    EXPECT_TRUE(contains(shown, "label holdLabel: HOLD\n")) << shown;
-    EXPECT_TRUE(contains(shown, "button holdButton: Tap to release\n")) << shown;
-    EXPECT_TRUE(contains(shown, "button lightSourceMenuButton: (image cfl-red) (disabled)\n")) << shown;
+    EXPECT_TRUE(mainTextContains(shown, "label holdLabel: HOLD\n")) << shown;
+    EXPECT_TRUE(mainTextContains(shown, "button holdButton: Tap to release\n")) << shown;
+    EXPECT_TRUE(mainTextContains(shown, "button lightSourceMenuButton: (image cfl-red) (disabled)\n")) << shown;
     EXPECT_EQ(screen->holdButton->layer().zPosition(), 1000);
     EXPECT_EQ(screen->holdButton->backgroundColor(), ui::Color::named("color-orange-overlay"));
 
@@ -470,9 +470,9 @@ TEST_F(MainScreenTest, LatchingHoldTogglesWithEachPressAndLocksTheCarousel) {
     EXPECT_FALSE(Core::shared().onHold);
     EXPECT_FALSE(AppState::isHoldLatched());
     shown = text();
-    EXPECT_FALSE(contains(shown, "holdLabel")) << shown;
-    EXPECT_TRUE(contains(shown, "button holdButton: (image hold-button)\n")) << shown;
-    EXPECT_TRUE(contains(shown, "button lightSourceMenuButton: (image cfl-red)\n")) << shown;
+    EXPECT_FALSE(mainTextContains(shown, "holdLabel")) << shown;
+    EXPECT_TRUE(mainTextContains(shown, "button holdButton: (image hold-button)\n")) << shown;
+    EXPECT_TRUE(mainTextContains(shown, "button lightSourceMenuButton: (image cfl-red)\n")) << shown;
     EXPECT_EQ(screen->holdButton->layer().zPosition(), 0);
     EXPECT_EQ(selectionHaptics(), 2u + 1u) << "one per press, and one for the carousel at the showing";
 }
@@ -485,7 +485,7 @@ TEST_F(MainScreenTest, WalkthroughStepsKeepTheHoldMomentaryEvenWithLatchingOn) {
         press();
         EXPECT_TRUE(Core::shared().onHold);
         EXPECT_FALSE(AppState::isHoldLatched());
-        EXPECT_FALSE(contains(text(), "Tap to release")) << text();
+        EXPECT_FALSE(mainTextContains(text(), "Tap to release")) << text();
         lift();
         EXPECT_FALSE(Core::shared().onHold);
     }
@@ -516,7 +516,7 @@ TEST_F(MainScreenTest, ALatchLeftFromASwitchedOffSettingEndsAtTheNextMomentaryRe
     ASSERT_TRUE(AppState::isHoldLatched());
     openAndCloseSettings([&] { defaults.setBool(keys::latchingHoldMode, false); });
     EXPECT_TRUE(Core::shared().onHold) << "a latched hold survives the settings";
-    EXPECT_TRUE(contains(text(), "label holdLabel: HOLD\n"));
+    EXPECT_TRUE(mainTextContains(text(), "label holdLabel: HOLD\n"));
 
     // A momentary press and release now measures again and leaves no latch behind ...
     press();
@@ -524,14 +524,14 @@ TEST_F(MainScreenTest, ALatchLeftFromASwitchedOffSettingEndsAtTheNextMomentaryRe
     EXPECT_FALSE(Core::shared().onHold);
     EXPECT_FALSE(AppState::isHoldLatched());
     EXPECT_TRUE(ui::Application::shared().isIdleTimerDisabled());
-    EXPECT_FALSE(contains(text(), "holdLabel")) << text();
-    EXPECT_TRUE(contains(text(), "button lightSourceMenuButton: (image cfl-red)\n")) << text();
+    EXPECT_FALSE(mainTextContains(text(), "holdLabel")) << text();
+    EXPECT_TRUE(mainTextContains(text(), "button lightSourceMenuButton: (image cfl-red)\n")) << text();
 
     // ... so the next pausing screen resumes measuring when it goes.
     openAndCloseSettings([] {});
     EXPECT_FALSE(Core::shared().onHold);
     EXPECT_TRUE(ui::Application::shared().isIdleTimerDisabled());
-    EXPECT_FALSE(contains(text(), "holdLabel")) << text();
+    EXPECT_FALSE(mainTextContains(text(), "holdLabel")) << text();
 }
 
 TEST_F(MainScreenTest, PausingScreensResumeOnlyWhenTheMainScreenOpenedThemAndTheyAreDismissed) {
@@ -656,12 +656,12 @@ TEST_F(MainScreenTest, NotificationsFromOtherThreadsAreHandledOnTheMainQueue) {
     });
     poster.join();
     EXPECT_TRUE(screen->view()->isUserInteractionEnabled()) << "nothing changes off the main queue";
-    EXPECT_FALSE(contains(text(), "underWaterTopLabel"));
+    EXPECT_FALSE(mainTextContains(text(), "underWaterTopLabel"));
     env.drain();
     const auto shown = text();
     EXPECT_FALSE(screen->view()->isUserInteractionEnabled());
-    EXPECT_TRUE(contains(shown, "label underWaterTopLabel: Touches are switched off\n")) << shown;
-    EXPECT_TRUE(contains(shown, "label measurementInfoTitleLabel: T\n")) << shown;
+    EXPECT_TRUE(mainTextContains(shown, "label underWaterTopLabel: Touches are switched off\n")) << shown;
+    EXPECT_TRUE(mainTextContains(shown, "label measurementInfoTitleLabel: T\n")) << shown;
     EXPECT_FALSE(screen->measurementInfoDescriptionLabel->text().has_value()) << "a text that is not a text";
     TouchControlService::shared().setTouchesDisabled(false);
 }
@@ -673,12 +673,12 @@ TEST_F(MainScreenTest, TheInformationButtonShowsTheOverlayAndATapOutsideClosesIt
         window->tap(*page()->measurementInfoButton);
         env.drain();
         auto shown = text();
-        EXPECT_TRUE(contains(shown, "label measurementInfoTitleLabel: Light for photosynthesis\n")) << shown;
-        EXPECT_TRUE(contains(shown, "label measurementInfoDescriptionLabel: PPFD is the number")) << shown;
+        EXPECT_TRUE(mainTextContains(shown, "label measurementInfoTitleLabel: Light for photosynthesis\n")) << shown;
+        EXPECT_TRUE(mainTextContains(shown, "label measurementInfoDescriptionLabel: PPFD is the number")) << shown;
         EXPECT_EQ(screen->screenDarkenViewMeasurementInfo->gestureRecognizers().size(), 1u);
         window->tap(ui::Point{20, 20});
         env.advanceBy(0.2);
-        EXPECT_FALSE(contains(text(), "measurementInfoTitleLabel")) << text();
+        EXPECT_FALSE(mainTextContains(text(), "measurementInfoTitleLabel")) << text();
         EXPECT_TRUE(screen->screenDarkenViewMeasurementInfo->gestureRecognizers().empty());
     }
 }
@@ -714,17 +714,17 @@ TEST_F(MainScreenTest, FiveTapsSwitchTheIlluminanceRoundingOffForThatPageOnly) {
     foundation::UserDefaults::standard().setInteger(SettingsKey::currentPropertyIndex, 2);
     setReadings(806.04, 52.2, 31234.4, 2901.7, 3500);
     show();
-    EXPECT_TRUE(contains(text(), "label measurementValueLabel: 31000\n")) << text();
+    EXPECT_TRUE(mainTextContains(text(), "label measurementValueLabel: 31000\n")) << text();
     ui::HapticRecorder::shared().clear();
     window->tap(*page()->measurementValueLabel, 5);
     update();
-    EXPECT_TRUE(contains(text(), "label measurementValueLabel: 31234\n")) << text();
+    EXPECT_TRUE(mainTextContains(text(), "label measurementValueLabel: 31234\n")) << text();
     EXPECT_EQ(page()->measurementValueLabel->textColor(), ui::Color::cyanColor());
     EXPECT_EQ(ui::HapticRecorder::shared().notifications(ui::NotificationFeedbackType::success), 1u);
 
     swipe(Direction::reverse);  // to the DLI page, then back to a fresh illuminance page
     swipe(Direction::forward);
-    EXPECT_TRUE(contains(text(), "label measurementValueLabel: 31000\n")) << text();
+    EXPECT_TRUE(mainTextContains(text(), "label measurementValueLabel: 31000\n")) << text();
     swipe(Direction::reverse);
     swipe(Direction::reverse);
     ui::HapticRecorder::shared().clear();
@@ -762,10 +762,10 @@ TEST_F(MainScreenTest, UnitsAndAdvancedReadingsFollowThePageAndTheSettings) {
         defaults.setInteger("illuminanceUnit", c.unit);
         show();
         const auto shown = text();
-        EXPECT_TRUE(contains(shown, std::string("label measurementUnitDescriptionLabel: ") + c.description + "\n")) << shown;
-        EXPECT_EQ(contains(shown, "label averageValueLabel: " + c.average.value_or("") + "\n"), c.average.has_value()) << shown;
-        EXPECT_EQ(contains(shown, "label peakValueLabel: " + c.peak.value_or("") + "\n"), c.peak.has_value()) << shown;
-        EXPECT_EQ(contains(shown, "label advancedReadingsPeakLabel: Peak"), c.peak.has_value()) << shown;
+        EXPECT_TRUE(mainTextContains(shown, std::string("label measurementUnitDescriptionLabel: ") + c.description + "\n")) << shown;
+        EXPECT_EQ(mainTextContains(shown, "label averageValueLabel: " + c.average.value_or("") + "\n"), c.average.has_value()) << shown;
+        EXPECT_EQ(mainTextContains(shown, "label peakValueLabel: " + c.peak.value_or("") + "\n"), c.peak.has_value()) << shown;
+        EXPECT_EQ(mainTextContains(shown, "label advancedReadingsPeakLabel: Peak"), c.peak.has_value()) << shown;
         window->setRootViewController(nullptr);
         env.drain();
     }
@@ -777,8 +777,8 @@ TEST_F(MainScreenTest, UnitsAndAdvancedReadingsFollowThePageAndTheSettings) {
     defaults.setInteger("illuminanceUnit", 0);
     env.drain();
     update();
-    EXPECT_TRUE(contains(text(), "label measurementUnitDescriptionLabel: Foot-candles\n")) << text();
-    EXPECT_TRUE(contains(text(), "label measurementValueLabel: 4000\n")) << text();  // 4020.4 fc
+    EXPECT_TRUE(mainTextContains(text(), "label measurementUnitDescriptionLabel: Foot-candles\n")) << text();
+    EXPECT_TRUE(mainTextContains(text(), "label measurementValueLabel: 4000\n")) << text();  // 4020.4 fc
 }
 
 TEST_F(MainScreenTest, NoValueShowsNoNumberAndAnEmptyHistoryNoAdvancedReadings) {
@@ -794,7 +794,7 @@ TEST_F(MainScreenTest, NoValueShowsNoNumberAndAnEmptyHistoryNoAdvancedReadings) 
         show();
         const auto shown = text();
         for (const char* absent : {"measurementValueLabel", "averageValueLabel", "peakValueLabel", ": nan", ": NaN"}) {
-            EXPECT_FALSE(contains(shown, absent)) << absent << " in\n" << shown;
+            EXPECT_FALSE(mainTextContains(shown, absent)) << absent << " in\n" << shown;
         }
         window->setRootViewController(nullptr);
         env.drain();
@@ -803,32 +803,32 @@ TEST_F(MainScreenTest, NoValueShowsNoNumberAndAnEmptyHistoryNoAdvancedReadings) 
     Core::shared().advancedReadingLuxArray = {200000, 200000};
     defaults.setInteger(SettingsKey::currentPropertyIndex, 2);
     show();
-    EXPECT_TRUE(contains(text(), "label peakValueLabel: >18500\n")) << text();
+    EXPECT_TRUE(mainTextContains(text(), "label peakValueLabel: >18500\n")) << text();
 }
 
 TEST_F(MainScreenTest, TheLightHoursControlStaysWithinADay) {
     foundation::UserDefaults::standard().setInteger(SettingsKey::currentPropertyIndex, 1);
     Core::shared().setDliHours(24);
     show();
-    EXPECT_TRUE(contains(text(), "label dliHrsLabel: 24 h\n")) << text();
-    EXPECT_TRUE(contains(text(), "segments dliSwitch: 12 h | 18 h | [24 h]\n")) << text();
+    EXPECT_TRUE(mainTextContains(text(), "label dliHrsLabel: 24 h\n")) << text();
+    EXPECT_TRUE(mainTextContains(text(), "segments dliSwitch: 12 h | 18 h | [24 h]\n")) << text();
     window->tap(*page()->plusButton);
     EXPECT_EQ(Core::shared().dliHours(), 24);
     window->tap(*page()->minusButton);
     window->tap(*page()->minusButton);
     EXPECT_EQ(Core::shared().dliHours(), 23.5);
-    EXPECT_TRUE(contains(text(), "label dliHrsLabel: 23½ h\n")) << text();
-    EXPECT_TRUE(contains(text(), "segments dliSwitch: 12 h | 18 h | 24 h\n")) << text();
+    EXPECT_TRUE(mainTextContains(text(), "label dliHrsLabel: 23½ h\n")) << text();
+    EXPECT_TRUE(mainTextContains(text(), "segments dliSwitch: 12 h | 18 h | 24 h\n")) << text();
     page()->dliSwitch->selectSegment(0);
     EXPECT_EQ(Core::shared().dliHours(), 12);
-    EXPECT_TRUE(contains(text(), "segments dliSwitch: [12 h] | 18 h | 24 h\n")) << text();
+    EXPECT_TRUE(mainTextContains(text(), "segments dliSwitch: [12 h] | 18 h | 24 h\n")) << text();
 }
 
 TEST_F(MainScreenTest, WithoutCameraAccessThePagesOfferTheSystemSettings) {
     av::CaptureDevice::setAuthorizationStatus(av::MediaType::video, av::AuthorizationStatus::denied);
     show();
     auto shown = text();
-    EXPECT_TRUE(contains(shown, "button centerButton: Enable camera\n")) << shown;
+    EXPECT_TRUE(mainTextContains(shown, "button centerButton: Enable camera\n")) << shown;
     EXPECT_TRUE(page()->blurryTextView->image()) << "the blurred value";
     EXPECT_FALSE(page()->blurryTextView->isHidden());
 
@@ -863,7 +863,7 @@ TEST_F(MainScreenTest, AnOutdatedUserCalibrationIsRetiredWithANoticeWhenTheScree
     EXPECT_EQ(Core::shared().userCalibrationFactor(), 1.0);
     EXPECT_FALSE(Core::shared().isUserCalibrationEnabled());
     EXPECT_EQ(foundation::UserDefaults::standard().integer(keys::deviceCalibrationVersion), 9);
-    EXPECT_TRUE(contains(text(), foundation::localized("ios.alert.improved_measurement.message"))) << text();
+    EXPECT_TRUE(mainTextContains(text(), foundation::localized("ios.alert.improved_measurement.message"))) << text();
 
     // The next appearance finds the factory calibration and says nothing more.
     alert->tapAction(foundation::localized("ios.generic.ok.button"));
@@ -897,7 +897,7 @@ TEST_F(MainScreenTest, TheMenuButtonOpensTheCarouselAndActivatesTheHighlightedLi
     env.advanceBy(0.3);
     EXPECT_FALSE(screen->isLightSourcesHidden);
     EXPECT_EQ(screen->screenDarkenView->alpha(), 1);
-    EXPECT_TRUE(contains(text(), "button lightSourceMenuButton: (image chevron-down)\n")) << text();
+    EXPECT_TRUE(mainTextContains(text(), "button lightSourceMenuButton: (image chevron-down)\n")) << text();
 
     screen->currentLightSource = LightSources::byKey("hps");
     window->tap(*screen->lightSourceMenuButton);
@@ -905,7 +905,7 @@ TEST_F(MainScreenTest, TheMenuButtonOpensTheCarouselAndActivatesTheHighlightedLi
     EXPECT_TRUE(screen->isLightSourcesHidden);
     EXPECT_EQ(Core::shared().activeLightSource().key, "hps");
     EXPECT_EQ(screen->screenDarkenView->alpha(), 0);
-    EXPECT_TRUE(contains(text(), "button lightSourceMenuButton: (image hps)\n")) << text();
+    EXPECT_TRUE(mainTextContains(text(), "button lightSourceMenuButton: (image hps)\n")) << text();
 }
 
 TEST_F(MainScreenTest, TheCarouselClosesOnATraitChangeOnlyWhileTheApplicationIsNotInTheBackground) {
@@ -925,7 +925,7 @@ TEST_F(MainScreenTest, TheCarouselClosesOnATraitChangeOnlyWhileTheApplicationIsN
     window->traitsChanged(std::nullopt);
     env.advanceBy(0.2);
     EXPECT_TRUE(screen->isLightSourcesHidden);
-    EXPECT_TRUE(contains(text(), "button lightSourceMenuButton: (image cfl-red)\n")) << text();
+    EXPECT_TRUE(mainTextContains(text(), "button lightSourceMenuButton: (image cfl-red)\n")) << text();
 }
 
 TEST(CapitalizedFirstCharacterTest, CapitalisesTheFirstLetterOfAnyScript) {

@@ -17,7 +17,7 @@
 namespace vantelo {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kFormattingNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 // A NaN with another payload and the sign bit set: any NaN means "no value".
 const double kOtherNaN = std::bit_cast<double>(std::uint64_t{0xFFF0000000000123});
@@ -37,7 +37,7 @@ TEST_F(MeasurementValueFormattingTest, PpfdCapsAndDecimalSteps) {
         {kInf, ">3000"},      {1e300, ">3000"},     {3000, ">3000"},      {2999.99, "3000"},
         {10.0001, "10"},      {10, "10.0"},         {1.0001, "1.0"},      {1, "1.00"},
         {0.1001, "0.10"},     {0.1, "0.100"},       {0.0004, "0.000"},    {0, "0.000"},
-        {5.3, "5.3"},         {kNaN, ""},           {-kNaN, ""},          {kOtherNaN, ""},
+        {5.3, "5.3"},         {kFormattingNaN, ""},           {-kFormattingNaN, ""},          {kOtherNaN, ""},
     };
     for (const auto& c : cases) EXPECT_EQ(formatPpfdValue(c.value), c.expected) << c.value;
 }
@@ -46,7 +46,7 @@ TEST_F(MeasurementValueFormattingTest, DliCapsAndDecimalSteps) {
     const std::vector<Case> cases = {
         {kInf, ">3000"},   {3000, ">3000"},   {2999.9, "3000"},  {100.01, "100"},
         {100, "100.0"},    {10.01, "10.0"},   {10, "10.00"},     {1, "1.00"},
-        {0.004, "0.00"},   {0, "0.00"},       {kNaN, ""},        {kOtherNaN, ""},
+        {0.004, "0.00"},   {0, "0.00"},       {kFormattingNaN, ""},        {kOtherNaN, ""},
     };
     for (const auto& c : cases) EXPECT_EQ(formatDliValue(c.value), c.expected) << c.value;
 }
@@ -56,7 +56,7 @@ TEST_F(MeasurementValueFormattingTest, CctCapsBothWaysAndStepsOfFifty) {
         {kInf, ">12000"},  {12000, ">12000"}, {11999.9, "12000"}, {11975, "12000"},
         {1775, "1800"},    {1774.99, "1750"}, {1725, "1750"},     {1724.9, "1700"},
         {1700.1, "1700"},  {1700, "<1700"},   {0, "<1700"},       {-kInf, "<1700"},
-        {kNaN, ""},        {kOtherNaN, ""},
+        {kFormattingNaN, ""},        {kOtherNaN, ""},
     };
     for (const auto& c : cases) EXPECT_EQ(formatCctValue(c.value), c.expected) << c.value;
 }
@@ -68,7 +68,7 @@ TEST_F(MeasurementValueFormattingTest, LuxIsCappedAndRoundedToThousandsHundredsA
         {1250, "1300"},      {1234.5, "1200"},    {1000.1, "1000"},    {1000, "1000"},
         {125, "130"},        {123.4, "120"},      {100.1, "100"},      {100, "100"},
         {99.95, "100"},      {10, "10.0"},        {1, "1.00"},         {0.1, "0.100"},
-        {0, "0.000"},        {kNaN, ""},          {kOtherNaN, ""},
+        {0, "0.000"},        {kFormattingNaN, ""},          {kOtherNaN, ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(formatIlluminanceValue(IlluminanceUnit::LUX, c.value, false), c.expected) << c.value;
@@ -77,7 +77,7 @@ TEST_F(MeasurementValueFormattingTest, LuxIsCappedAndRoundedToThousandsHundredsA
 TEST_F(MeasurementValueFormattingTest, FootCandlesHaveTheirOwnCap) {
     const std::vector<Case> cases = {
         {kInf, ">18500"}, {200000, ">18500"}, {18500, ">18500"}, {18499, "18500"},
-        {18450, "18500"}, {1250, "1300"},     {50, "50"},        {kNaN, ""},
+        {18450, "18500"}, {1250, "1300"},     {50, "50"},        {kFormattingNaN, ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(formatIlluminanceValue(IlluminanceUnit::FC, c.value, false), c.expected) << c.value;
@@ -86,7 +86,7 @@ TEST_F(MeasurementValueFormattingTest, FootCandlesHaveTheirOwnCap) {
 TEST_F(MeasurementValueFormattingTest, IlluminanceWithRoundingDisabledKeepsTheDecimalSteps) {
     const std::vector<Case> cases = {
         {31234.4, "31234"}, {1234.4, "1234"}, {123.4, "123"}, {10, "10.0"},
-        {0.5, "0.50"},      {200000, ">200000"}, {kNaN, ""},
+        {0.5, "0.50"},      {200000, ">200000"}, {kFormattingNaN, ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(formatIlluminanceValue(IlluminanceUnit::LUX, c.value, true), c.expected) << c.value;
@@ -146,7 +146,7 @@ TEST_F(MeasurementValueFormattingTest, LightHoursThatAreNotQuartersAreReported) 
         {0.1, "invalid fraction '0.1'"},
         {24.125, "invalid fraction '0.125'"},
         {-0.25, "invalid fraction '-0.25'"},
-        {kNaN, "invalid hours 'nan'"},
+        {kFormattingNaN, "invalid hours 'nan'"},
         {kInf, "invalid hours 'inf'"},
         {-kInf, "invalid hours '-inf'"},
         {9223372036854775808.0, "invalid hours '9.223372036854776e+18'"},

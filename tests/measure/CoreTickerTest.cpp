@@ -23,8 +23,8 @@
 namespace vantelo {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kTickerNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kTickerInf = std::numeric_limits<double>::infinity();
 constexpr double kTick = 0.04;  // s
 
 // Every notification of one centre, with its tick-counter object.
@@ -46,18 +46,18 @@ private:
     foundation::Observation token_;
 };
 
-std::shared_ptr<const ui::Image> frame(cv::Mat bitmap) {
+std::shared_ptr<const ui::Image> tickerFrame(cv::Mat bitmap) {
     return ui::Image::make(std::move(bitmap), 1.0, ui::ImageOrientation::leftMirrored);
 }
 
 // Uniform: no gradient at all, as through paper.
-std::shared_ptr<const ui::Image> diffusedFrame() { return frame(cv::Mat(480, 640, CV_8UC1, cv::Scalar(90))); }
+std::shared_ptr<const ui::Image> diffusedFrame() { return tickerFrame(cv::Mat(480, 640, CV_8UC1, cv::Scalar(90))); }
 
 // Vertical bars eight pixels wide: strong gradients everywhere, as of a lamp seen directly.
 std::shared_ptr<const ui::Image> sharpFrame() {
     cv::Mat bars(480, 640, CV_8UC1);
     for (int col = 0; col < bars.cols; ++col) bars.col(col).setTo((col / 8) % 2 ? 240 : 20);
-    return frame(std::move(bars));
+    return tickerFrame(std::move(bars));
 }
 
 class CoreTickerTest : public ::testing::Test {
@@ -148,13 +148,13 @@ TEST_F(CoreTickerTest, FirstTickIsCounterOneWithoutFiveHertzWork) {
 }
 
 TEST_F(CoreTickerTest, SmoothingIsAOneSecondMeanThatSkipsNaN) {
-    tickWithLux(kNaN, 3);
+    tickWithLux(kTickerNaN, 3);
     EXPECT_TRUE(std::isnan(core->lux)) << "no sample yet: no reading";
     EXPECT_TRUE(std::isnan(core->ppfd));
     EXPECT_TRUE(core->luxFilterArray.empty());
 
     tickWithLux(100, 30);
-    tickWithLux(kNaN);
+    tickWithLux(kTickerNaN);
     EXPECT_EQ(core->lux, 100);
     EXPECT_EQ(core->luxFilterArray.size(), 25u);
 
@@ -177,8 +177,8 @@ TEST_F(CoreTickerTest, CapsLimitIlluminanceAndPpfd) {
         {{300000, 100000}, 200000, 18580, 2345},        // PPFD (3000 + 1690) / 2
         {{250000}, 200000, 18580, 3000},
         {{199999}, 199999, 18579.9071, 3000},           // 3379.9831 capped
-        {{kInf}, 200000, 18580, 3000},
-        {{kInf, 100}, 200000, 18580, 1500.845},         // (3000 + 1.69) / 2
+        {{kTickerInf}, 200000, 18580, 3000},
+        {{kTickerInf, 100}, 200000, 18580, 1500.845},         // (3000 + 1.69) / 2
         {{100000, 100}, 50050, 4649.645, 845.845},      // below both caps
     };
     for (const auto& c : cases) {
@@ -216,14 +216,14 @@ TEST_F(CoreTickerTest, PpfdFactorFollowsLightSourceDiffuserAndColourTemperature)
         {"led_fs", Diffuser::PAP_80, 3400, 1000, 18.5},
         {"led_fs", Diffuser::PAP_80, 2000, 1000, 17.5},
         {"led_fs", Diffuser::PAP_80, 5000, 1000, 19},
-        {"led_fs", Diffuser::PAP_80, kNaN, 1000, 19},
+        {"led_fs", Diffuser::PAP_80, kTickerNaN, 1000, 19},
         {"led_fs", Diffuser::ACCESSORY, 2750, 1000, 16.4},
-        {"led_fs", Diffuser::ACCESSORY, kNaN, 1000, 16.4},
+        {"led_fs", Diffuser::ACCESSORY, kTickerNaN, 1000, 16.4},
         {"led_rb", Diffuser::PAP_80, 4000, 200000, 3000},
         {"led_rb", Diffuser::PAP_80, 4000, 1000, 39},
         {"sun", Diffuser::ACCESSORY, 5500, 1000, 18},
         {"sun", Diffuser::PAP_80, 5500, 1000, 19.6},
-        {"cfl", Diffuser::PAP_80, 4000, kInf, 3000},
+        {"cfl", Diffuser::PAP_80, 4000, kTickerInf, 3000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " at " + std::to_string(c.cct));
@@ -232,7 +232,7 @@ TEST_F(CoreTickerTest, PpfdFactorFollowsLightSourceDiffuserAndColourTemperature)
         core->cct = c.cct;
         EXPECT_NEAR(core->ppfdForLux(c.lux), c.ppfd, 1e-9);
     }
-    EXPECT_TRUE(std::isnan(core->ppfdForLux(kNaN)));
+    EXPECT_TRUE(std::isnan(core->ppfdForLux(kTickerNaN)));
 }
 
 TEST_F(CoreTickerTest, PerSamplePpfdUsesThePreviousTicksColourTemperature) {
@@ -271,16 +271,16 @@ TEST_F(CoreTickerTest, HistoryRecordsThePreviousTicksReadingsFiveTimesASecondUpT
 TEST_F(CoreTickerTest, MeanAndAppendBounded) {
     EXPECT_TRUE(std::isnan(Core::mean({})));
     EXPECT_EQ(Core::mean({1, 2, 3, 4}), 2.5);
-    EXPECT_EQ(Core::mean({1, kInf}), kInf);
-    EXPECT_TRUE(std::isnan(Core::mean({kInf, -kInf})));
+    EXPECT_EQ(Core::mean({1, kTickerInf}), kTickerInf);
+    EXPECT_TRUE(std::isnan(Core::mean({kTickerInf, -kTickerInf})));
     // Summed in list order: 1e16 + 1 + 1 loses both ones.
     EXPECT_EQ(Core::mean({1e16, 1, 1}), 1e16 / 3);
 
     std::vector<double> values;
-    Core::appendBounded(3, values, kNaN);
+    Core::appendBounded(3, values, kTickerNaN);
     EXPECT_TRUE(values.empty());
-    for (double v : {1.0, 2.0, kInf, 4.0}) Core::appendBounded(3, values, v);
-    EXPECT_EQ(values, (std::vector<double>{2, kInf, 4}));
+    for (double v : {1.0, 2.0, kTickerInf, 4.0}) Core::appendBounded(3, values, v);
+    EXPECT_EQ(values, (std::vector<double>{2, kTickerInf, 4}));
     Core::appendBounded(0, values, 5);
     EXPECT_TRUE(values.empty());
     Core::appendBounded(-2, values, 5);
@@ -328,7 +328,7 @@ TEST_F(CoreTickerTest, DiffuserVoteNeedsEnoughLight) {
     };
     const Case cases[] = {
         {true, 0.15, false}, {true, 0.2, true},  {false, 0.15, true}, {false, 0.09, false},
-        {std::nullopt, 0.09, false}, {std::nullopt, 0.1, true}, {true, kNaN, true}, {false, kNaN, true},
+        {std::nullopt, 0.09, false}, {std::nullopt, 0.1, true}, {true, kTickerNaN, true}, {false, kTickerNaN, true},
     };
     for (const auto& c : cases) {
         core->isDiffused = c.isDiffused;

@@ -36,7 +36,7 @@
 namespace vantelo {
 namespace {
 
-class StandInScreen : public ui::ViewController {};
+class StandInDiffuserScreen : public ui::ViewController {};
 
 class DetectionDelegateRecorder : public DiffuserDetectionDelegate {
 public:
@@ -44,7 +44,7 @@ public:
     int calls = 0;
 };
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool diffuserLineContains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // The diffuser screens presented over a root screen, as the settings present them.
 class DiffuserScreensTest : public ::testing::Test {
@@ -56,7 +56,7 @@ protected:
         registerGuidesStoryboard();
         NetworkService::setCameOnlineHandler({});  // no guide cache refresh in these tests
         ui::Storyboard::registerScene(
-            "Diffuser", "DiffuserRequiredViewController", [] { return std::make_shared<StandInScreen>(); },
+            "Diffuser", "DiffuserRequiredViewController", [] { return std::make_shared<StandInDiffuserScreen>(); },
             [](ui::ViewController&) { return std::make_shared<ui::View>(ui::Screen::main().bounds()); });
         test::usePhoneScreen();
         root = std::make_shared<ui::ViewController>();
@@ -89,7 +89,7 @@ protected:
     std::string text() const { return ui::textSnapshot(*window); }
     std::size_t logCount(const std::string& part) const {
         std::size_t count = 0;
-        for (const auto& line : env.logLines()) count += contains(line, part) ? 1 : 0;
+        for (const auto& line : env.logLines()) count += diffuserLineContains(line, part) ? 1 : 0;
         return count;
     }
     static std::string localized(const std::string& key) { return foundation::localized(key); }
@@ -119,7 +119,7 @@ TEST_F(DiffuserScreensTest, TheSelectionShowsItsTexts) {
                                     "button paperDiffuserButton: " + localized("diffuser_type.paper.button"),
                                     "button seldrakeDiffuserButton: " + localized("diffuser_type.accessory.button"),
                                     "button learnMoreButton: " + localized("generic.learn_more.button")}) {
-        EXPECT_TRUE(contains(shown, line)) << line << " in\n" << shown;
+        EXPECT_TRUE(diffuserLineContains(shown, line)) << line << " in\n" << shown;
     }
     ASSERT_TRUE(window->tap(*selection->learnMoreButton));
     env.advanceBy(1);
@@ -128,7 +128,7 @@ TEST_F(DiffuserScreensTest, TheSelectionShowsItsTexts) {
     EXPECT_EQ(guide->initialGuide, std::optional<Guide>(Guide::DIFFUSER_REQUIRED));
     EXPECT_EQ(guide->guideHash, std::nullopt);
     EXPECT_TRUE(guide->mainViewDelegate.expired());
-    EXPECT_TRUE(contains(guide->webView->url().value_or(""), "/guides/" + vantelo::localized(Guide::DIFFUSER_REQUIRED) + "/"));
+    EXPECT_TRUE(diffuserLineContains(guide->webView->url().value_or(""), "/guides/" + vantelo::localized(Guide::DIFFUSER_REQUIRED) + "/"));
 }
 
 // Which choices ask first: only a new type while a calibration other than 1 is in force. The same
@@ -206,7 +206,7 @@ TEST_F(DiffuserScreensTest, ConfirmingResetsTheCalibrationRecord) {
     EXPECT_EQ(alert->actions()[0]->title(), confirm);
     EXPECT_EQ(alert->actions()[0]->style(), ui::AlertAction::Style::destructive);
     EXPECT_EQ(alert->actions()[1]->style(), ui::AlertAction::Style::cancel);
-    EXPECT_TRUE(contains(text(), "button action: " + confirm)) << text();
+    EXPECT_TRUE(diffuserLineContains(text(), "button action: " + confirm)) << text();
 
     ASSERT_TRUE(alert->tapAction(confirm));
     env.advanceBy(1);
@@ -275,7 +275,7 @@ TEST_F(DiffuserScreensTest, TheDetectionTooltipShowsAfterOneAndAHalfSecondsAndTo
     auto detection = ui::Storyboard::named("Settings")->instantiate<DiffuserDetectionViewController>("DiffuserDetectionViewController");
     root->present(detection, true);
     const auto shown = text();
-    EXPECT_TRUE(contains(shown, "label upperParagraphLabel: " + localized("diffuser_detection.upper_paragraph.label") +
+    EXPECT_TRUE(diffuserLineContains(shown, "label upperParagraphLabel: " + localized("diffuser_detection.upper_paragraph.label") +
                                     localized("diffuser_detection.upper_paragraph.addon")))
         << shown;
     EXPECT_EQ(logCount("-> EVENT: Diffuser Detection Screen displayed"), 1u);
@@ -286,7 +286,7 @@ TEST_F(DiffuserScreensTest, TheDetectionTooltipShowsAfterOneAndAHalfSecondsAndTo
     const auto button = detection->diffuserTooltipButton->frame();
     const ui::Rect expected{button.midX() - 137, button.midY() - 120 - button.height() / 2, 274, 120};
     EXPECT_EQ(detection->diffuserTooltipView->frame(), expected);
-    EXPECT_TRUE(contains(text(), localized("main.diffuser.tooltip.title"))) << text();
+    EXPECT_TRUE(diffuserLineContains(text(), localized("main.diffuser.tooltip.title"))) << text();
 
     ASSERT_TRUE(window->tap(*detection->diffuserTooltipButton));
     EXPECT_FALSE(detection->diffuserTooltipView);
@@ -330,7 +330,7 @@ TEST_F(DiffuserScreensTest, TheTooltipsLearnMoreOpensTheDiffuserRequiredScreenOv
     ASSERT_TRUE(detection->diffuserTooltipView);
     detection->tooltipPrimaryButtonTapped();
     env.advanceBy(1);
-    EXPECT_TRUE(std::dynamic_pointer_cast<StandInScreen>(detection->presentedViewController()));
+    EXPECT_TRUE(std::dynamic_pointer_cast<StandInDiffuserScreen>(detection->presentedViewController()));
 }
 
 }  // namespace

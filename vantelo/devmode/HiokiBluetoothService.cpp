@@ -25,16 +25,16 @@ std::shared_ptr<HiokiBluetoothService> HiokiBluetoothService::make() {
 
 namespace {
 
-foundation::SharedInstance<HiokiBluetoothService>& instance() {
+foundation::SharedInstance<HiokiBluetoothService>& hiokiServiceInstance() {
     static foundation::SharedInstance<HiokiBluetoothService> shared(&HiokiBluetoothService::make);
     return shared;
 }
 
 }  // namespace
 
-HiokiBluetoothService& HiokiBluetoothService::shared() { return instance().get(); }
+HiokiBluetoothService& HiokiBluetoothService::shared() { return hiokiServiceInstance().get(); }
 
-std::shared_ptr<HiokiBluetoothService> HiokiBluetoothService::sharedPointer() { return instance().pointer(); }
+std::shared_ptr<HiokiBluetoothService> HiokiBluetoothService::sharedPointer() { return hiokiServiceInstance().pointer(); }
 
 std::string HiokiBluetoothService::title(BleStatus status) {
     switch (status) {

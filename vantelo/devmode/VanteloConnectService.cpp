@@ -30,7 +30,7 @@ bool isFinal(Kind kind) {
     return kind == Kind::error || kind == Kind::disconnected || kind == Kind::cancelled || kind == Kind::peerClosed;
 }
 
-foundation::SharedInstance<VanteloConnectService>& instance() {
+foundation::SharedInstance<VanteloConnectService>& connectServiceInstance() {
     static foundation::SharedInstance<VanteloConnectService> shared([] {
         auto service = std::make_shared<VanteloConnectService>(Configuration::shared().remoteControlServerUrl());
         std::weak_ptr<VanteloConnectService> weak = service;
@@ -46,9 +46,9 @@ foundation::SharedInstance<VanteloConnectService>& instance() {
 
 }  // namespace
 
-VanteloConnectService& VanteloConnectService::shared() { return instance().get(); }
+VanteloConnectService& VanteloConnectService::shared() { return connectServiceInstance().get(); }
 
-std::shared_ptr<VanteloConnectService> VanteloConnectService::sharedPointer() { return instance().pointer(); }
+std::shared_ptr<VanteloConnectService> VanteloConnectService::sharedPointer() { return connectServiceInstance().pointer(); }
 
 VanteloConnectService::VanteloConnectService(std::string serverUrl) : CONNECT_SERVER_URL(std::move(serverUrl)) {}
 

@@ -23,7 +23,7 @@
 namespace vantelo {
 namespace {
 
-void setSpacedTitle(ui::Button& button, const std::string& text) {
+void setSpacedButtonTitle(ui::Button& button, const std::string& text) {
     button.setTitle(text, ui::ControlState::normal);
     applyLetterSpacing(button);
 }
@@ -43,10 +43,10 @@ void AdjustCrosshairsViewController::viewDidLoad() {
     titleLabel->setText(foundation::localized("adjust_crosshairs.heading.label"));
     textLabel->setText(foundation::formatString(foundation::localized("adjust_crosshairs.upper_paragraph.label"),
                                                 {foundation::localized("generic.apply.button")}));
-    setSpacedTitle(*whichOneIsTheFrontCameraButton,
+    setSpacedButtonTitle(*whichOneIsTheFrontCameraButton,
                    " " + foundation::localized("ios.adjust_crosshairs.which_one_is_the_camera.button"));
-    setSpacedTitle(*doneButton, foundation::localized("generic.apply.button"));
-    setSpacedTitle(*resetButton, foundation::localized("ios.generic.reset.button"));
+    setSpacedButtonTitle(*doneButton, foundation::localized("generic.apply.button"));
+    setSpacedButtonTitle(*resetButton, foundation::localized("ios.generic.reset.button"));
     resetButton->layer().setBorderColor(ui::Color::named("color-text-button-secondary_light"));
 
     const auto builtIn = CameraPosition::defaultFrontCameraPositionOnScreen();

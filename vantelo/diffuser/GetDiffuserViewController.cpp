@@ -20,7 +20,7 @@ constexpr double kRowHeight = 22;   // points, at least, and the mark's height
 constexpr double kMarkGap = 8;      // points between the mark and its text
 const ui::Font kBenefitFont("Nunito Sans SemiBold", 16);
 
-void setSpacedTitle(ui::Button& button, const std::string& key) {
+void setSpacedGetDiffuserTitle(ui::Button& button, const std::string& key) {
     button.setTitle(foundation::localized(key), ui::ControlState::normal);
     applyLetterSpacing(button);
 }
@@ -62,8 +62,8 @@ void GetDiffuserViewController::viewDidLoad() {
     accessoryTitleLabel->setText(foundation::localized("get_diffuser.accessory.title.label"));
     paperHighlightLabel->setText(foundation::localized("get_diffuser.paper.highlight.label"));
     paperTitleLabel->setText(foundation::localized("get_diffuser.paper.title.label"));
-    setSpacedTitle(*accessoryButton, "get_diffuser.accessory.button");
-    setSpacedTitle(*paperButton, "get_diffuser.paper.button");
+    setSpacedGetDiffuserTitle(*accessoryButton, "get_diffuser.accessory.button");
+    setSpacedGetDiffuserTitle(*paperButton, "get_diffuser.paper.button");
 
     for (const auto& benefit : kAccessoryBenefits) addBenefit(*accessoryBenefitStack, benefit.key, benefit.has);
     for (const auto& benefit : kPaperBenefits) addBenefit(*paperBenefitStack, benefit.key, benefit.has);

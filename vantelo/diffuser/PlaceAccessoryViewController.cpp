@@ -26,7 +26,7 @@
 namespace vantelo {
 namespace {
 
-void setSpacedTitle(ui::Button& button, const std::string& key) {
+void setSpacedPlaceAccessoryTitle(ui::Button& button, const std::string& key) {
     button.setTitle(foundation::localized(key), ui::ControlState::normal);
     applyLetterSpacing(button);
 }
@@ -42,7 +42,7 @@ void PlaceAccessoryViewController::viewDidLoad() {
     setUpVideo();
     colourSecondaryButtonBorder();
     titleLabel->setText(foundation::localized("place_accessory.heading.label"));
-    setSpacedTitle(*secondaryButton, "place_accessory.adjust_crosshairs.button");
+    setSpacedPlaceAccessoryTitle(*secondaryButton, "place_accessory.adjust_crosshairs.button");
     AnalyticsService::shared().track(AnalyticsService::EVENT_ACCESSORY_PLACEMENT_HELP_DISPLAYED);
     foundation::UserDefaults::standard().setBool(SettingsKey::accessoryPlacementHelpSeen, true);
 }
@@ -56,14 +56,14 @@ void PlaceAccessoryViewController::viewWillAppear(bool animated) {
     for (const auto& old : std::vector(crosshairsOverlayView->subviews())) old->removeFromSuperview();
     if (!builtIn && !stored) {
         secondaryButton->setHidden(true);
-        setSpacedTitle(*primaryButton, "place_accessory.adjust_crosshairs.button");
+        setSpacedPlaceAccessoryTitle(*primaryButton, "place_accessory.adjust_crosshairs.button");
         textLabel->setText(paragraphs("place_accessory.lower_paragraph.unknown.label"));
         return;
     }
     secondaryButton->setHidden(false);
     crosshairsOverlayView->addSubview(AccessoryPlacementCrosshairsOverlay::make(
         ui::Color::named("color-orange"), false, false, ui::Screen::main().bounds(), stored ? *stored : *builtIn));
-    setSpacedTitle(*primaryButton, "generic.done.button");
+    setSpacedPlaceAccessoryTitle(*primaryButton, "generic.done.button");
     textLabel->setText(paragraphs("place_accessory.lower_paragraph.known.label"));
 }
 

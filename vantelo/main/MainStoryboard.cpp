@@ -42,7 +42,7 @@ constexpr unsigned kBottom = kCentred | AutoresizingMask::flexibleTopMargin;
 // stay clear of the hold button on a 4.7-inch phone.
 constexpr double kPagerHeight = 310;   // points
 constexpr double kLowerSlotY = 210;    // points, where a page's light hours or advanced readings begin
-constexpr double kTopMargin = 16;      // points, below the status bar of a square-cornered phone
+constexpr double kStatusBarMargin = 16;      // points, below the status bar of a square-cornered phone
 constexpr double kBottomZone = 188;    // points kept for the page indicator and the hold button
 
 const ui::Font kTitleFont("SourceSerifPro-Semibold", 20);
@@ -149,20 +149,20 @@ std::shared_ptr<ui::View> buildMainScreen(MainViewController& screen) {
     // The buttons along the top edge, moved down on displays with rounded corners.
     auto settings = imageButton("icon-settings");
     settings->setOutletName("settingsButton");  // connected by its action only
-    screen.settingsButtonTopMargin.connect(pin(*root, settings, {W - 60, kTopMargin, 44, 44}, root->topAnchor()).top);
+    screen.settingsButtonTopMargin.connect(pin(*root, settings, {W - 60, kStatusBarMargin, 44, 44}, root->topAnchor()).top);
     auto info = imageButton("icon-guides");
     // The guides button sits on the left: its tooltip points at it from its right.
-    screen.infoButtonTopMargin.connect(pin(*root, info, {16, kTopMargin, 44, 44}, root->topAnchor()).top);
+    screen.infoButtonTopMargin.connect(pin(*root, info, {16, kStatusBarMargin, 44, 44}, root->topAnchor()).top);
     screen.infoButton.connect(info);
     auto sprinkle = std::make_shared<ui::ImageView>(ui::requiredImage("sprinkle"));
     pin(*root, sprinkle, {52, -4, 12, 12}, info->topAnchor());
     screen.infoButtonSprinkle.connect(sprinkle);
     auto developer = screen.developerButton.connect(
-        add(*root, imageButton("icon-developer"), {16, kTopMargin + 60, 44, 44}, AutoresizingMask::flexibleBottomMargin));
+        add(*root, imageButton("icon-developer"), {16, kStatusBarMargin + 60, 44, 44}, AutoresizingMask::flexibleBottomMargin));
     (void)developer;
     auto holdText = text(ui::Font("NunitoSans-Bold", 16), 1, kCentre);
     holdText->setText(foundation::localized("main.hold.label"));
-    screen.holdLabelTopMargin.connect(pin(*root, holdText, {W / 2 - 60, kTopMargin + 4, 120, 36}, root->topAnchor()).top);
+    screen.holdLabelTopMargin.connect(pin(*root, holdText, {W / 2 - 60, kStatusBarMargin + 4, 120, 36}, root->topAnchor()).top);
     screen.holdLabel.connect(holdText);
 
     // The carousel over the darkened screen: raised, the strip ends just above the hold button and
@@ -248,7 +248,7 @@ std::shared_ptr<ui::View> buildMainScreen(MainViewController& screen) {
     action->layer().setCornerRadius(8);
     action->addTarget(self, &MainViewController::onboardingActionButtonTapped, ui::ControlEvents::touchUpInside);
     auto skip =
-        screen.onboardingSkipButton.connect(add(*topPanel, std::make_shared<ui::Button>(), {W - 120, kTopMargin, 96, 32}, kTop));
+        screen.onboardingSkipButton.connect(add(*topPanel, std::make_shared<ui::Button>(), {W - 120, kStatusBarMargin, 96, 32}, kTop));
     skip->addTarget(self, &MainViewController::onboardingSkipButtonTapped, ui::ControlEvents::touchUpInside);
 
     // The touch lock: a dark band at each edge with a line of text, hidden while touches work.

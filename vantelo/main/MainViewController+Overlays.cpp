@@ -44,13 +44,13 @@ constexpr double kDiffuserTooltipHeight = 120;    // points
 constexpr double kGuidesTooltipGap = 12;          // points right of the info button
 constexpr double kGuidesTooltipPadding = 32;      // points around the text
 constexpr double kGuidesTooltipHeight = 60;       // points
-constexpr double kTooltipGrowDuration = 0.1;      // s
+constexpr double kOverlayTooltipGrowDuration = 0.1;      // s
 
 // A new tooltip grows into place from almost nothing.
 void growIn(const std::shared_ptr<TooltipView>& tooltip) {
     tooltip->setTransform(ui::AffineTransform::scale(0.01, 0.01));
     std::weak_ptr<TooltipView> weak = tooltip;
-    ui::View::animate(kTooltipGrowDuration, 0, ui::AnimationOptions::curveEaseOut, [weak] {
+    ui::View::animate(kOverlayTooltipGrowDuration, 0, ui::AnimationOptions::curveEaseOut, [weak] {
         if (auto grown = weak.lock()) grown->setTransform(ui::AffineTransform::identity());
     });
 }

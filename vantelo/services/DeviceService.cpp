@@ -14,7 +14,7 @@
 namespace vantelo {
 namespace {
 
-constexpr const char* kNotAvailable = "N/A";
+constexpr const char* kDeviceValueNotAvailable = "N/A";
 std::mutex identifierMutex;
 
 bool isUuidText(const std::string& text) {
@@ -78,9 +78,9 @@ std::shared_ptr<DeviceService> DeviceService::sharedPointer() {
     return instance.pointer();
 }
 
-std::string DeviceService::identifierForVendor() { return installationIdentifier().value_or(kNotAvailable); }
+std::string DeviceService::identifierForVendor() { return installationIdentifier().value_or(kDeviceValueNotAvailable); }
 
-std::string DeviceService::modelNumber() { return deviceInformation("ModelNumber").value_or(kNotAvailable); }
+std::string DeviceService::modelNumber() { return deviceInformation("ModelNumber").value_or(kDeviceValueNotAvailable); }
 
 std::string DeviceService::deviceName() { return device::ModelCatalogue::shared().current().description(); }
 

@@ -20,7 +20,7 @@
 namespace vantelo {
 
 namespace {
-void mediumImpact() { ui::ImpactFeedbackGenerator(ui::ImpactStyle::medium).impactOccurred(); }
+void selectionMediumImpact() { ui::ImpactFeedbackGenerator(ui::ImpactStyle::medium).impactOccurred(); }
 }  // namespace
 
 void DiffuserSelectionViewController::viewDidLoad() {
@@ -47,12 +47,12 @@ void DiffuserSelectionViewController::colourPaperButtonBorder() {
 }
 
 void DiffuserSelectionViewController::closeButtonTapped(ui::Button&) {
-    mediumImpact();
+    selectionMediumImpact();
     dismiss(true);
 }
 
 void DiffuserSelectionViewController::learnMoreButtonTapped(ui::Button&) {
-    mediumImpact();
+    selectionMediumImpact();
     auto guide = std::dynamic_pointer_cast<ModalWebviewViewController>(screenFromStoryboard("Main", "ModalWebviewViewController"));
     if (!guide) return;
     guide->initialGuide = Guide::DIFFUSER_REQUIRED;
@@ -60,12 +60,12 @@ void DiffuserSelectionViewController::learnMoreButtonTapped(ui::Button&) {
 }
 
 void DiffuserSelectionViewController::paperDiffuserButtonTapped(ui::Button&) {
-    mediumImpact();
+    selectionMediumImpact();
     choose(Diffuser::PAP_80);
 }
 
 void DiffuserSelectionViewController::seldrakeDiffuserButtonTapped(ui::Button&) {
-    mediumImpact();
+    selectionMediumImpact();
     choose(Diffuser::ACCESSORY);
 }
 
@@ -106,7 +106,7 @@ void DiffuserSelectionViewController::confirmDiffuserChange(Diffuser diffuser) {
     const std::string confirmTitle =
         foundation::formatString(foundation::localized("diffuser_type.alert.select"), {localizedName(diffuser)});
     alert->addAction(ui::AlertAction::make(confirmTitle, ui::AlertAction::Style::destructive, [weak, diffuser](ui::AlertAction&) {
-        mediumImpact();
+        selectionMediumImpact();
         auto screen = weak.lock();
         if (!screen) return;
         screen->selectDiffuser(diffuser);
@@ -114,7 +114,7 @@ void DiffuserSelectionViewController::confirmDiffuserChange(Diffuser diffuser) {
     }));
     alert->addAction(ui::AlertAction::make(foundation::localized("generic.cancel.button"), ui::AlertAction::Style::cancel,
                                            [weak](ui::AlertAction&) {
-                                               mediumImpact();
+                                               selectionMediumImpact();
                                                if (auto screen = weak.lock()) screen->dismiss(true);
                                            }));
     present(alert, true);

@@ -44,7 +44,7 @@ constexpr double kDangerIconWidth = 16;             // points, while detection i
 constexpr double kMotionRangeMultiplier = 70;       // points per radian
 
 void lightImpact() { ui::ImpactFeedbackGenerator(ui::ImpactStyle::light).impactOccurred(); }
-void mediumImpact() { ui::ImpactFeedbackGenerator(ui::ImpactStyle::medium).impactOccurred(); }
+void settingsMediumImpact() { ui::ImpactFeedbackGenerator(ui::ImpactStyle::medium).impactOccurred(); }
 void selectionChanged() { ui::SelectionFeedbackGenerator().selectionChanged(); }
 
 }  // namespace
@@ -227,7 +227,7 @@ void SettingsViewController::workflowSelected(const std::string& key) {
         }
     } else if (key == WORKFLOW_INTRODUCTION) {
         analytics.track(AnalyticsService::EVENT_SHOW_ONBOARDING_PRESSED);
-        mediumImpact();
+        settingsMediumImpact();
         auto mainScreen = onboardingDelegate.lock();  // held here: dismissing may release this screen
         dismiss(true);
         if (mainScreen) mainScreen->restartOnboarding();
@@ -324,7 +324,7 @@ void SettingsViewController::disableTouchesSwitchChanged(ui::Switch& sender) {
     AppState::setHoldLatched(false);
     TouchControlService::shared().setTouchesDisabled(sender.isOn());
     foundation::NotificationCenter::defaultCenter().post(NotificationName::touchesDisabled);
-    mediumImpact();
+    settingsMediumImpact();
     dismiss(true);
 }
 
@@ -392,12 +392,12 @@ void SettingsViewController::diffuserTypeInfoTapped(ui::Button&) {
 }
 
 void SettingsViewController::supportButtonTapped(ui::Button&) {
-    mediumImpact();
+    settingsMediumImpact();
     Alerts::showSupportActionSheet(*this, *supportButton, foundation::localized("settings.settings.heading"));
 }
 
 void SettingsViewController::dismissMe() {
-    mediumImpact();
+    settingsMediumImpact();
     dismiss(true);
 }
 
