@@ -12,7 +12,7 @@
 namespace ui {
 namespace {
 
-constexpr double rowHeight = 44;  // points
+constexpr double sheetRowHeight = 44;  // points
 
 // The activities the sheet offers, in the order it lists them, with the names it shows.
 const std::pair<const char*, const char*> offeredActivities[] = {
@@ -43,15 +43,15 @@ void ActivityViewController::loadView() {
     const double width = screen.width();
     double y = screen.height() / 2;
     for (const auto& item : items_) {
-        auto label = std::make_shared<Label>(Rect(0, y, width, rowHeight));
+        auto label = std::make_shared<Label>(Rect(0, y, width, sheetRowHeight));
         label->setOutletName("item");
         label->setNumberOfLines(0);
         label->setText(item);
         root->addSubview(label);
-        y += rowHeight;
+        y += sheetRowHeight;
     }
     const auto addButton = [&](const std::string& title, const char* outlet, std::function<void(ActivityViewController&)> tapped) {
-        auto button = std::make_shared<Button>(Rect(0, y, width, rowHeight));
+        auto button = std::make_shared<Button>(Rect(0, y, width, sheetRowHeight));
         button->setTitle(title, ControlState::normal);
         button->setOutletName(outlet);
         auto weakSelf = foundation::weakFrom(this);
@@ -59,7 +59,7 @@ void ActivityViewController::loadView() {
             if (auto self = weakSelf.lock()) tapped(*self);
         });
         root->addSubview(button);
-        y += rowHeight;
+        y += sheetRowHeight;
     };
     for (const auto& [type, name] : offeredActivities) {
         if (std::find(excluded_.begin(), excluded_.end(), type) != excluded_.end()) continue;
