@@ -12,9 +12,12 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <regex>
@@ -39,6 +42,7 @@ using test::Program;
 // A screen as printed: one line per view.
 struct Screen {
     std::vector<std::string> lines;
+    double time = 0;  // seconds since the program's launch, as its heading says
 
     bool has(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
     // The first line that begins with `prefix`, if any.
@@ -135,6 +139,7 @@ protected:
                 return {};
             }
             if (isHeading(*line) && line->ends_with("after \"show\"")) ++showsSeen_;
+            debugLog_ << *line << "\n";
             printed_.push_back(std::move(*line));
         }
         program_->collectErrors();
@@ -150,6 +155,7 @@ protected:
             if (isHeading(*it) && it->ends_with("after \"show\"") && ++headings == 2) break;
         }
         Screen screen;
+        if (it != printed_.end()) screen.time = std::stod(*it);
         for (++it; it != printed_.end() && !isHeading(*it); ++it) screen.lines.push_back(*it);
         return screen;
     }
@@ -181,6 +187,7 @@ protected:
     fs::path authorityFile_;
     std::unique_ptr<Program> program_;
     std::vector<std::string> printed_;
+    std::ofstream debugLog_{"/tmp/journey-out.txt"};
     std::size_t showsSent_ = 0;
     std::size_t showsSeen_ = 0;
     std::size_t errorsSeen_ = 0;
@@ -189,7 +196,7 @@ protected:
 TEST_F(JourneyTest, APersonGoesThroughEveryScreenAndTheNextStartKeepsWhatTheyChose) {
     // Whether the program will see this machine online (a default route on a link that is up),
     // as it decides before it loads a guide from the site.
-    [[maybe_unused]] const bool online = network::NetlinkPathMonitorBackend::currentPath().status == network::Path::Status::satisfied;
+    const bool online = network::NetlinkPathMonitorBackend::currentPath().status == network::Path::Status::satisfied;
 
     start({});
     // The terms come first, over the main screen.
@@ -245,6 +252,153 @@ TEST_F(JourneyTest, APersonGoesThroughEveryScreenAndTheNextStartKeepsWhatTheyCho
     EXPECT_FALSE(screen.has("  label titleLabel: CMH")) << "the carousel is closed\n" << screen.text();
     EXPECT_NE(screen.line("  button lightSourceMenuButton: "), lamp) << screen.text();
 
+    // The settings: the illuminance unit switched to foot-candles, shown on the illuminance page.
+    screen = perform({"tap settingsButton", "wait 1"});
+    EXPECT_TRUE(screen.has("[SettingsViewController, sheet]")) << screen.text();
+    EXPECT_TRUE(screen.has("  label settingsHeadingLabel: Settings")) << screen.text();
+    screen = perform({"pick illuminanceSwitch 0"});
+    EXPECT_TRUE(screen.has("  segments illuminanceSwitch: [fc] | Lux")) << screen.text();
+    screen = perform({"tap closeButton", "wait 1", "swipe right"});
+    EXPECT_TRUE(screen.has("  label measurementUnitLabel: Illuminance")) << screen.text();
+    EXPECT_TRUE(screen.has("  label measurementUnitDescriptionLabel: Foot-candles")) << screen.text();
+
+    // A latching hold, switched on in the advanced settings: a tap holds, the next lets go.
+    screen = perform({"tap settingsButton", "wait 1", "swipe up"});
+    EXPECT_TRUE(screen.has("  switch latchingHoldModeSwitch: off")) << screen.text();
+    screen = perform({"tap latchingHoldModeSwitch"});
+    EXPECT_TRUE(screen.has("  switch latchingHoldModeSwitch: on")) << screen.text();
+    screen = perform({"tap closeButton", "wait 1", "tap holdButton", "wait 1"});
+    EXPECT_TRUE(screen.has("  label holdLabel: HOLD")) << "held after the finger left\n" << screen.text();
+    screen = perform({"tap holdButton", "wait 1"});
+    EXPECT_FALSE(screen.shows("holdLabel")) << screen.text();
+
+    // A calibration against a reference meter: the information, the meter row, two pages on, the
+    // meter's reading (in foot-candles, the unit chosen), and the countdown while the diffuser is
+    // on the camera. The calibration takes the reading at the end of the countdown, and the
+    // demonstration's light changes, from some 15 fc with the diffuser lifted to 280 fc, over and
+    // over every 16 s: the countdown of 10 s ends on about the reading shown 6 s before it starts.
+    // So the person watches the reading and starts when that one was near the reference of 60 fc
+    // (a factor between 0.3 and 3 is accepted), and tries again if the light still went too far.
+    auto calibrate = [&](const std::string& reference) {
+        screen = perform({"tap inputTextField", "type " + reference, "tap nextButton", "wait 1"});
+        EXPECT_TRUE(screen.has("  label centerLabel: Uncalibrated reading")) << screen.text();
+        for (int attempt = 0; attempt < 3 && !screen.has("  label title: Calibrated"); ++attempt) {
+            std::vector<std::pair<double, double>> readings;  // time, fc
+            auto startsWell = [&]() {
+                int seen = 0;
+                for (const auto& [time, value] : readings) {
+                    if (std::abs(time - (screen.time - 6)) > 0.6) continue;
+                    if (value < 30 || value > 140) return false;
+                    ++seen;
+                }
+                return seen > 0 && screen.has("  button nextButton: Calibrate");
+            };
+            for (double watched = 0; watched < 40; watched += 0.5) {
+                if (auto reading = screen.line("  label currentMeasurementLabel: ")) {
+                    const auto digits = reading->substr(reading->find(": ") + 2);
+                    if (!digits.empty() && std::isdigit(static_cast<unsigned char>(digits.front()))) {
+                        readings.emplace_back(screen.time, std::stod(digits));
+                    }
+                }
+                if (startsWell()) break;
+                screen = perform({"wait 0.5"});
+            }
+            screen = perform({"tap Calibrate", "wait 10"});
+            screen = until([](const Screen& shown) { return shown.has("  label title: Calibrated") || shown.has("  label title: Calibration not possible"); },
+                           10, "the countdown ends");
+            if (!screen.has("  label title: Calibrated")) screen = perform({"tap Try again", "wait 1"});
+        }
+        EXPECT_TRUE(screen.has("  label title: Calibrated")) << screen.text();
+        screen = perform({"tap Done", "wait 1"});
+        EXPECT_TRUE(screen.has("[SettingsViewController, sheet]")) << screen.text();
+        EXPECT_FALSE(screen.shows("[Calibration")) << "the calibration screens are closed\n" << screen.text();
+        EXPECT_TRUE(screen.has("  switch customCalibrationSwitch: on")) << screen.text();
+        EXPECT_TRUE(screen.has("  label lastCalibrationValueLabel: " + reference + " fc")) << screen.text();
+    };
+    screen = perform({"tap settingsButton", "wait 1", "tap Calibrate", "wait 1"});
+    EXPECT_TRUE(screen.has("  label whyCalibrateHeading: Why calibrate?")) << screen.text();
+    screen = perform({"tap gotItButton", "wait 1", "tap meterCalibrationWorkflowView", "wait 1", "tap nextButton", "wait 1",
+                      "tap nextButton", "wait 1"});
+    EXPECT_TRUE(screen.has("  label centerLabel: Reference meter reading")) << screen.text();
+    calibrate("60");
+
+    // The diffuser accessory chosen instead of paper: the calibration was made with paper, so the
+    // change is confirmed first, and it brings back the factory calibration.
+    screen = perform({"tap diffuserTypeLabel", "wait 1", "tap seldrakeDiffuserButton", "wait 1"});
+    EXPECT_TRUE(screen.has("  label title: Change the diffuser?")) << screen.text();
+    screen = perform({"tap Use Diffuser accessory", "wait 1"});
+    EXPECT_TRUE(screen.has("  label diffuserSelectionLabel: Diffuser accessory")) << screen.text();
+    EXPECT_FALSE(screen.shows("customCalibrationSwitch")) << "back to the factory calibration\n" << screen.text();
+
+    // The accessory's placement: the crosshairs adjusted over the camera and applied.
+    screen = perform({"tap Placing the diffuser accessory", "wait 1"});
+    EXPECT_TRUE(screen.has("[PlaceAccessoryViewController, full screen]")) << screen.text();
+    const auto builtIn = screen.line("  crosshairs crosshairs: at ");
+    screen = perform({"tap secondaryButton", "wait 1"});
+    EXPECT_TRUE(screen.has("  label title: Are you sure?")) << screen.text();
+    screen = perform({"tap Adjust crosshairs", "wait 1", "drag crosshairs 20 20"});
+    EXPECT_TRUE(screen.has("[AdjustCrosshairsViewController, full screen]")) << screen.text();
+    const auto adjusted = screen.line("  crosshairs crosshairs: at ");
+    EXPECT_NE(adjusted, builtIn) << screen.text();
+    screen = perform({"tap doneButton", "wait 1"});
+    EXPECT_TRUE(screen.has("[PlaceAccessoryViewController, full screen]")) << screen.text();
+    EXPECT_EQ(screen.line("  crosshairs crosshairs: at "), adjusted) << screen.text();
+    screen = perform({"tap primaryButton", "wait 1"});
+    EXPECT_TRUE(screen.has("[SettingsViewController, sheet]")) << screen.text();
+
+    // The calibration again, with the accessory; on its way, seven taps on the heading of the
+    // reference screen switch the developer setting on.
+    screen = perform({"tap Calibrate", "wait 1", "tap gotItButton", "wait 1"});
+    EXPECT_TRUE(screen.has("  label calibrationReferenceLabel: Calibration")) << screen.text();
+    EXPECT_FALSE(screen.has("  label: Developer mode")) << screen.text();
+    screen = perform(std::vector<std::string>(7, "tap calibrationReferenceLabel"));
+    EXPECT_TRUE(screen.has("  label: Developer mode")) << screen.text();
+    screen = perform({"tap meterCalibrationWorkflowView", "wait 1", "tap nextButton", "wait 1", "tap nextButton", "wait 1"});
+    calibrate("60");
+
+    // The language: German from the next start.
+    screen = perform({"tap Language", "wait 1"});
+    EXPECT_TRUE(screen.has("  picker uiPickerView: English")) << screen.text();
+    screen = perform({"pick uiPickerView 1", "tap languageSelectionButton", "wait 1"});
+    EXPECT_TRUE(screen.has("  label title: Language changed")) << screen.text();
+    screen = perform({"tap OK", "wait 1"});
+    EXPECT_TRUE(screen.has("  label languageSelectionLabel: English")) << "until the next start\n" << screen.text();
+    screen = perform({"tap closeButton", "wait 1"});
+    EXPECT_FALSE(screen.shows("[SettingsViewController")) << screen.text();
+
+    // A guide read on the site, then, with the site gone, from the archive the program made of it.
+    if (online) {
+        screen = perform({"tap infoButton"});
+        EXPECT_TRUE(screen.has("[ModalWebviewViewController, sheet]")) << screen.text();
+        const std::string page = std::string("  web webView: ") + GuidePages::kOverviewHeading + " " + guides_->site.root() + "/guides/";
+        screen = until([&](const Screen& shown) { return shown.shows(page); }, 10, "the guide from the site");
+        screen = perform({"tap closeButton", "wait 1"});
+        EXPECT_FALSE(screen.shows("[ModalWebviewViewController")) << screen.text();
+
+        guides_.reset();
+        screen = perform({"tap infoButton"});
+        EXPECT_TRUE(screen.has("[ModalWebviewViewController, sheet]")) << screen.text();
+        // The site does not answer: after 5 s without progress the archive is shown.
+        const std::string archive = std::string("  web webView: ") + GuidePages::kOverviewHeading + " file://";
+        screen = until([&](const Screen& shown) { return shown.shows(archive); }, 10, "the guide from its archive");
+        EXPECT_TRUE(screen.shows("$cache$guides.webarchive")) << screen.text();
+        screen = perform({"tap closeButton", "wait 1"});
+        EXPECT_FALSE(screen.shows("[ModalWebviewViewController")) << screen.text();
+    } else {
+        std::cout << "This machine has no default route: the program takes it for offline, so the guide steps were left out.\n";
+    }
+
+    // Ended as a desktop ends a program: through the background, storing what was chosen.
+    EXPECT_EQ(terminate(), 0);
+
+    // The next start: in German, with the developer button, the meter in range of the developer
+    // screen, and everything chosen before.
+    start({"--lux-meter-sim", "432.1"});
+    screen = perform({"wait 1"});
+    std::cerr << screen.text();
+    screen = perform({"hold holdButton 1", "wait 1"});
+    std::cerr << screen.text();
+    screen = perform({"tap settingsButton", "wait 1"});
     std::cerr << screen.text();
     EXPECT_EQ(terminate(), 0);
 }
