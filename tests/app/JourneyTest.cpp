@@ -139,7 +139,6 @@ protected:
                 return {};
             }
             if (isHeading(*line) && line->ends_with("after \"show\"")) ++showsSeen_;
-            debugLog_ << *line << "\n";
             printed_.push_back(std::move(*line));
         }
         program_->collectErrors();
@@ -187,7 +186,6 @@ protected:
     fs::path authorityFile_;
     std::unique_ptr<Program> program_;
     std::vector<std::string> printed_;
-    std::ofstream debugLog_{"/tmp/journey-out.txt"};
     std::size_t showsSent_ = 0;
     std::size_t showsSeen_ = 0;
     std::size_t errorsSeen_ = 0;
@@ -393,13 +391,51 @@ TEST_F(JourneyTest, APersonGoesThroughEveryScreenAndTheNextStartKeepsWhatTheyCho
 
     // The next start: in German, with the developer button, the meter in range of the developer
     // screen, and everything chosen before.
+    guides_ = std::make_unique<GuidePages>();  // the site is back
     start({"--lux-meter-sim", "432.1"});
+    // At the second start after the walkthrough a hint teaches the hold button, in German now.
     screen = perform({"wait 1"});
-    std::cerr << screen.text();
+    EXPECT_TRUE(screen.has("  label onboardingTopHeadingLabel: Profi-Tipp")) << screen.text();
     screen = perform({"hold holdButton 1", "wait 1"});
-    std::cerr << screen.text();
+    EXPECT_FALSE(screen.shows("onboarding")) << screen.text();
+    EXPECT_TRUE(screen.has("  label measurementUnitLabel: Beleuchtungsstärke")) << screen.text();
+    EXPECT_TRUE(screen.has("  label measurementUnitDescriptionLabel: Fußkerzen")) << screen.text();
+    EXPECT_EQ(screen.line("  crosshairs crosshairs: at "), adjusted) << "the accessory's place as adjusted\n" << screen.text();
+    EXPECT_TRUE(screen.has("  button developerButton: (image icon-developer)")) << screen.text();
+
+    // The guides in German, their button within reach beside the developer button.
+    if (online) {
+        const std::string page = std::string("  web webView: ") + GuidePages::kOverviewHeading + " " + guides_->site.root() + "/guides-de/";
+        perform({"tap infoButton"});
+        screen = until([&](const Screen& shown) { return shown.shows(page); }, 10, "the German guide from the site");
+        screen = perform({"tap closeButton", "wait 1"});
+        EXPECT_FALSE(screen.shows("[ModalWebviewViewController")) << screen.text();
+    }
+
     screen = perform({"tap settingsButton", "wait 1"});
-    std::cerr << screen.text();
+    for (const char* line : {"  label settingsHeadingLabel: Einstellungen", "  segments illuminanceSwitch: [fc] | Lux",
+                             "  label diffuserSelectionLabel: Diffusor-Aufsatz", "  label languageSelectionLabel: Deutsch",
+                             "  switch customCalibrationSwitch: on", "  label lastCalibrationValueLabel: 60 fc"}) {
+        EXPECT_TRUE(screen.has(line)) << line << "\n" << screen.text();
+    }
+    screen = perform({"tap closeButton", "wait 1"});
+    EXPECT_FALSE(screen.shows("[SettingsViewController")) << screen.text();
+
+    // The developer screen: the simulated meter's reading, and the remote control connected to
+    // the lab's server with the Connect ID typed into its alert.
+    screen = perform({"tap developerButton", "wait 1"});
+    EXPECT_TRUE(screen.has("[DeveloperModeViewController, full screen]")) << screen.text();
+    EXPECT_TRUE(screen.has("  button hiokiButton: Connect HIOKI")) << screen.text();
+    perform({"tap hiokiButton"});
+    screen = until([](const Screen& shown) { return shown.shows("RefLux: 432.1 "); }, 10, "the meter's reading");
+    EXPECT_TRUE(screen.has("  button hiokiButton: HIOKI ✅")) << screen.text();
+    screen = perform({"tap connectButton", "wait 1"});
+    EXPECT_TRUE(screen.has("  label title: Vantelo Connect")) << screen.text();
+    perform({"tap textField", "type 4711", "tap Connect"});
+    screen = until([](const Screen& shown) { return shown.has("  button connectButton: ✅ 4711 ✅"); }, 10, "connected");
+    ASSERT_TRUE(remote_.waitForUpgrades(1));
+    EXPECT_NE(remote_.targets().front().find("connId=4711"), std::string::npos) << remote_.targets().front();
+
     EXPECT_EQ(terminate(), 0);
 }
 
