@@ -103,10 +103,11 @@ protected:
         }
     }
 
-    // Starts the program over the data folder, with every address on loopback.
+    // Starts the program over the data folder, with every address on loopback, the remote-control
+    // server trusted through the test's authority, and English as the desktop's language.
     void start(std::vector<std::string> arguments) {
         arguments.insert(arguments.begin(), {"--device", "iPhone 14"});
-        const std::string site = guides_ ? guides_->site.root() : closedSite_;
+        const std::string site = guides_->site.root();
         program_ = std::make_unique<Program>(home_, arguments, std::vector<int>{}, Program::Input{"", true},
                                              std::vector<std::string>{
                                                  "VANTELO_SITE_MAKER_ROOT=" + site,
@@ -181,7 +182,6 @@ protected:
     vantelo::test::LoopbackDatabase database_;
     vantelo::test::LoopbackWebSocketServer remote_{authority_.issueServerCertificate({"localhost"}, {"127.0.0.1"})};
     std::unique_ptr<GuidePages> guides_ = std::make_unique<GuidePages>();
-    std::string closedSite_;
     fs::path home_;
     fs::path authorityFile_;
     std::unique_ptr<Program> program_;
