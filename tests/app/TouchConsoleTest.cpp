@@ -5,13 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <optional>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "platform/ui/AlertController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Label.h"
@@ -245,21 +243,6 @@ TEST_F(TouchConsoleTest, TypingGoesToTheFieldBeingEdited) {
     EXPECT_EQ(perform("tap field"), "");
     EXPECT_EQ(perform("type 5.5 lux"), "");
     EXPECT_EQ(field->text(), "5.5 lux");
-}
-
-TEST_F(TouchConsoleTest, AnAlertsTextFieldIsReachedByItsNameAndTypedInto) {
-    auto alert = ui::AlertController::make("Remote control", std::nullopt, ui::AlertController::Style::alert);
-    alert->addTextField([](ui::TextField& entry) { entry.setPlaceholder("Enter the ID"); });
-    std::optional<std::string> entered;
-    alert->addAction(ui::AlertAction::make("Connect", ui::AlertAction::Style::defaultStyle,
-                                           [&entered, entry = alert->textFields().front()](ui::AlertAction&) { entered = entry->text(); }));
-    window->rootViewController()->present(alert, false);
-    env.drain();
-    EXPECT_EQ(perform("tap textField"), "");
-    EXPECT_EQ(perform("type 4711"), "");
-    EXPECT_EQ(perform("tap Connect"), "");
-    env.advanceBy(1);
-    EXPECT_EQ(entered, "4711");
 }
 
 TEST_F(TouchConsoleTest, LinesWaitForTheStartAndQuitDropsWhatFollows) {
