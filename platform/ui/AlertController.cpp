@@ -73,6 +73,8 @@ void AlertController::loadView() {
     root->addSubview(messageLabel_);
     y += rowHeight;
     for (const auto& field : textFields_) {
+        // A name for the touch console, as the labels and buttons have: an empty field shows no text.
+        field->setOutletName("textField");
         field->setFrame({left + 16, y, boxWidth - 32, 30});
         root->addSubview(field);
         y += rowHeight;

@@ -1,6 +1,6 @@
 #pragma once
 // An alert or action sheet. Its view holds a title label, a message label, text fields and one
-// button per action (outlets "title", "message", the action's title), so it shows in the text
+// button per action (outlets "title", "message", "textField", "action"), so it shows in the text
 // snapshot and can be tapped through the window. Tests may also answer it with tapAction().
 // Choosing an action dismisses the alert and then runs the action's handler.
 //

@@ -296,6 +296,13 @@ TEST_F(MainScreenTest, TheLayoutFollowsTheDevice) {
                   c.rounded ? ui::CornerMask::minXMinY | ui::CornerMask::maxXMinY : ui::CornerMask::all);
         EXPECT_EQ(outlet("settingsButton")->frameInWindow().minY(), 16 + extra) << "laid out by its constraint";
         EXPECT_EQ(mainTextContains(text(), "button developerButton: (image icon-developer)"), c.rounded) << text();
+        // A finger on any of the top buttons reaches that button, the developer button included.
+        for (const std::shared_ptr<ui::View>& button : {outlet("settingsButton"), std::shared_ptr<ui::View>(screen->infoButton.get()),
+                                                        std::shared_ptr<ui::View>(screen->developerButton.get())}) {
+            if (button->isHidden()) continue;
+            const auto hit = window->hitTest(button->frameInWindow().center());
+            EXPECT_EQ(hit ? hit->outletName() : "nothing", button->outletName()) << text();
+        }
         window->setRootViewController(nullptr);
         env.drain();
     }

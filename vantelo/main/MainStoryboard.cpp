@@ -157,9 +157,10 @@ std::shared_ptr<ui::View> buildMainScreen(MainViewController& screen) {
     auto sprinkle = std::make_shared<ui::ImageView>(ui::requiredImage("sprinkle"));
     pin(*root, sprinkle, {52, -4, 12, 12}, info->topAnchor());
     screen.infoButtonSprinkle.connect(sprinkle);
-    auto developer = screen.developerButton.connect(
-        add(*root, imageButton("icon-developer"), {16, kStatusBarMargin + 60, 44, 44}, AutoresizingMask::flexibleBottomMargin));
-    (void)developer;
+    // Below the guides button, and moved down with it on displays with rounded corners.
+    auto developer = imageButton("icon-developer");
+    pin(*root, developer, {16, 16, 44, 44}, info->bottomAnchor());
+    screen.developerButton.connect(developer);
     auto holdText = text(ui::Font("NunitoSans-Bold", 16), 1, kCentre);
     holdText->setText(foundation::localized("main.hold.label"));
     screen.holdLabelTopMargin.connect(pin(*root, holdText, {W / 2 - 60, kStatusBarMargin + 4, 120, 36}, root->topAnchor()).top);
