@@ -30,10 +30,17 @@ const char* styleName(ModalPresentationStyle style) {
     return "";
 }
 
+// A text of several lines keeps its further lines indented below its own, so that a reader (or
+// the touch console's user) never takes one of them for another view.
 std::string describe(const std::string& kind, const View& view, const std::string& text) {
     std::string line = "  " + kind;
     if (!view.outletName().empty()) line += " " + view.outletName();
-    return line + ": " + text;
+    line += ": ";
+    for (char c : text) {
+        line += c;
+        if (c == '\n') line += "    ";
+    }
+    return line;
 }
 
 bool intersects(const Rect& a, const Rect& b) {

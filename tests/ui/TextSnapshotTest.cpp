@@ -139,6 +139,19 @@ TEST_F(TextSnapshotTest, APictureButtonReadsAsItsResourceName) {
     EXPECT_NE(text.find("  button: (image Checkbox-On)\n  button: (image)\n"), std::string::npos) << text;
 }
 
+TEST_F(TextSnapshotTest, ALabelOfSeveralLinesKeepsItsFurtherLinesIndentedBelowIt) {
+    auto screen = std::make_shared<ui::ViewController>();
+    auto window = show(screen);
+    screen->view()->addSubview(label({20, 20, 335, 80}, "RefLux: 432.1\n2930 K\nD: ACCESSORY"));
+    screen->view()->addSubview(button({20, 120, 335, 44}, "Hold"));
+    EXPECT_EQ(ui::textSnapshot(*window),
+              "[ViewController]\n"
+              "  label: RefLux: 432.1\n"
+              "    2930 K\n"
+              "    D: ACCESSORY\n"
+              "  button: Hold\n");
+}
+
 TEST(ProgrammingErrorTest, TheProgramMayLogThemInsteadOfThrowing) {
     TestEnvironment env;
     EXPECT_THROW(ui::reportProgrammingError("no scene \"X\""), ui::InterfaceError);
