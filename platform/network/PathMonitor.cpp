@@ -1,5 +1,7 @@
 #include "platform/network/PathMonitor.h"
 
+#include <condition_variable>
+#include <thread>
 #include <utility>
 
 #include "platform/network/NetlinkPathMonitorBackend.h"
@@ -20,6 +22,10 @@ struct PathMonitor::State {
     std::optional<Path> lastReported;
     Path current;
     bool cancelled = false;
+    // The handler call under way, if any: `cancel` waits for it so that the owner may go right
+    // after, except when the handler itself cancels.
+    std::optional<std::thread::id> handlerThread;
+    std::condition_variable handlerReturned;
 };
 
 PathMonitor::PathMonitor() : state_(std::make_shared<State>()) {}
@@ -52,18 +58,30 @@ void PathMonitor::start(std::shared_ptr<foundation::DispatchQueue> queue) {
             UpdateHandler handler;
             {
                 std::lock_guard lock(state->mutex);
-                if (state->cancelled) return;
+                if (state->cancelled || !state->handler) return;
                 handler = state->handler;
+                state->handlerThread = std::this_thread::get_id();
             }
-            if (handler) handler(path);
+            struct Returned {
+                State& state;
+                ~Returned() {
+                    std::lock_guard lock(state.mutex);
+                    state.handlerThread.reset();
+                    state.handlerReturned.notify_all();
+                }
+            } returned{*state};
+            handler(path);
         });
     });
 }
 
 void PathMonitor::cancel() {
     {
-        std::lock_guard lock(state_->mutex);
+        std::unique_lock lock(state_->mutex);
         state_->cancelled = true;
+        state_->handlerReturned.wait(lock, [&] {
+            return !state_->handlerThread || *state_->handlerThread == std::this_thread::get_id();
+        });
     }
     if (backend_) backend_->stop();
 }

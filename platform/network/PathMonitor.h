@@ -2,7 +2,8 @@
 // Watches whether the device is online, on all interfaces. `start(queue)` begins watching: the
 // update handler runs on that queue with the current path first and then with each path that
 // differs from the last one reported. `cancel` stops it; nothing is delivered afterwards, also
-// not what was already queued.
+// not what was already queued, and a handler call under way on another thread has returned when
+// `cancel` returns (so the handler's owner may be destroyed right after).
 //
 // The reports come from a backend: by default the routing table, watched through netlink
 // (online = a default route whose link is up); tests install a FakeNetwork instead.

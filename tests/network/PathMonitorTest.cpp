@@ -7,10 +7,13 @@
 #include <linux/netlink.h>
 #include <linux/rtnetlink.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <future>
 #include <mutex>
+#include <thread>
 
 #include "platform/network/FakeNetwork.h"
 #include "platform/network/NetlinkPathMonitorBackend.h"
@@ -160,6 +163,55 @@ TEST_F(PathMonitorTest, NothingArrivesAfterCancelNotEvenWhatWasQueued) {
     EXPECT_TRUE(seen.empty());
     EXPECT_EQ(network.runningMonitorCount(), 0u);
     monitor.start(queue);  // a cancelled monitor stays cancelled
+    EXPECT_EQ(network.runningMonitorCount(), 0u);
+}
+
+// The handler's owner (the network service) is destroyed as soon as `cancel` returns, from another
+// thread than the monitor's queue: a handler call under way must have returned by then, and a
+// handler that cancels its own monitor must not wait for itself.
+class PathMonitorThreadTest : public ::testing::Test {
+protected:
+    PathMonitorThreadTest() { foundation::DispatchQueue::setManualMode(false); }
+    ~PathMonitorThreadTest() override { foundation::DispatchQueue::setManualMode(true); }
+
+    vantelo::test::TestEnvironment env;
+    FakeNetwork network{Status::satisfied};
+    PathMonitor monitor;
+};
+
+TEST_F(PathMonitorThreadTest, CancelReturnsOnlyOnceAHandlerCallUnderWayHasReturned) {
+    std::promise<void> entered;
+    std::promise<void> release;
+    std::atomic<bool> handlerReturned{false};
+    monitor.setPathUpdateHandler([&, released = release.get_future().share()](const Path&) {
+        entered.set_value();
+        released.wait();
+        handlerReturned = true;
+    });
+    monitor.start(foundation::DispatchQueue::make("PathMonitorThreadTest"));
+    entered.get_future().wait();
+
+    std::atomic<bool> cancelling{false};
+    bool returnedFirst = false;
+    std::thread canceller([&] {
+        cancelling = true;
+        monitor.cancel();
+        returnedFirst = handlerReturned;
+    });
+    while (!cancelling) std::this_thread::yield();
+    release.set_value();
+    canceller.join();
+    EXPECT_TRUE(returnedFirst);
+}
+
+TEST_F(PathMonitorThreadTest, AHandlerMayCancelItsOwnMonitor) {
+    std::promise<void> done;
+    monitor.setPathUpdateHandler([&](const Path&) {
+        monitor.cancel();
+        done.set_value();
+    });
+    monitor.start(foundation::DispatchQueue::make("PathMonitorThreadTest"));
+    done.get_future().wait();
     EXPECT_EQ(network.runningMonitorCount(), 0u);
 }
 
