@@ -192,7 +192,7 @@ TEST_F(CalibrationScreenTest, EachPageShowsItsContentForTheType) {
     const std::string calibrate = l("calibration.flow.calibrate.button");
     const Case cases[] = {
         {CalibrationType::CHART, 0, "calibration.flow.page1.heading", l("calibration.flow.light.page1.subheading"), "",
-         "calibration-specification"},
+         "calibration-lamp-output"},
         {CalibrationType::METER, 0, "calibration.flow.page1.heading", l("calibration.flow.meter.page1.subheading"), "",
          "calibration-meter"},
         {CalibrationType::CHART, 1, "calibration.flow.page2.heading", l("calibration.flow.page2.subheading"),

@@ -145,7 +145,7 @@ void CalibrationContentViewController::showContent() {
             subheadingLabel->setText(text(chart ? "calibration.flow.light.page1.subheading"
                                                 : "calibration.flow.meter.page1.subheading"));
             centerLabel->setHidden(true);
-            contentImageView->setImage(ui::Image::named(chart ? "calibration-specification" : "calibration-meter"));
+            contentImageView->setImage(ui::Image::named(chart ? "calibration-lamp-output" : "calibration-meter"));
             break;
         case 1:
             headingLabel->setText(text("calibration.flow.page2.heading"));
