@@ -1,8 +1,9 @@
 #pragma once
 // Images of one size made again and again (a camera's frames) without allocating: the pool keeps
 // the images it made and writes one again only once nobody else holds it (nor a matrix header
-// copied from its mat()), so an image someone still holds never changes (Image.h). While every kept image is held, a new one is made, kept
-// up to `capacity` and not kept beyond it; a kept image of another size or type is replaced.
+// copied from its mat()), so an image someone still holds never changes (Image.h). While every
+// kept image is held, a new one is made, kept up to `capacity` and not kept beyond it; a kept
+// image of another size or type is replaced.
 //
 // One thread at a time; the images it hands out may be read and released on any thread.
 #include <cstddef>
