@@ -1,5 +1,5 @@
 // The engine's hot paths against one memcpy of a 307 200-byte luma plane, measured in the same
-// run: the per-frame path (pixel buffer → grey image → Core.process), the three image
+// run: the per-frame path (a pixel buffer with new pixels → grey image → Core.process), the three image
 // measurements, one ordinary tick, and one second of the running camera in virtual time. Each
 // benchmark reports its time as the counter "x_memcpy" next to its "target"; a summary at the
 // end names any ratio above its target, and the program then exits with status 1. Times are the
@@ -160,10 +160,18 @@ void BM_Memcpy(benchmark::State& state) {
     });
 }
 
+// Each time a frame with new pixels: a lock for writing gives the buffer a new content number, as
+// a camera's next frame would, so the camera service copies it out again (the same pixels again
+// would give the image it made before, without a copy).
 void BM_FramePath(benchmark::State& state) {
     auto& camera = vantelo::CameraService::shared();
     const auto& sample = *scene().sample;
-    measure(state, "per-frame path", 1.5, [&] { camera.processSampleBuffer(sample); });
+    av::PixelBuffer& buffer = *sample.imageBuffer();
+    measure(state, "per-frame path", 1.5, [&] {
+        buffer.lockBaseAddress(av::PixelBufferLockFlags::none);
+        buffer.unlockBaseAddress(av::PixelBufferLockFlags::none);
+        camera.processSampleBuffer(sample);
+    });
 }
 
 void BM_MeanY(benchmark::State& state) {

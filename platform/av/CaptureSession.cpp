@@ -63,12 +63,15 @@ struct CaptureSession::State : std::enable_shared_from_this<CaptureSession::Stat
         frameIndex = std::max(frameIndex + 1, passed + 1);
         std::weak_ptr<State> weak = weak_from_this();
         const std::uint64_t thisRun = run;
-        pendingTask = RunLoop::main().schedule(dueTime(frameIndex), [weak, thisRun] {
-            if (auto state = weak.lock()) state->deliverFrame(thisRun);
+        const Nanoseconds due = dueTime(frameIndex);
+        pendingTask = RunLoop::main().schedule(due, [weak, thisRun, due] {
+            if (auto state = weak.lock()) state->deliverFrame(thisRun, due);
         });
     }
 
-    void deliverFrame(std::uint64_t thisRun) {
+    // The frame of time `due`, whenever the loop gets to it: a frame run late (the loop's leeway,
+    // a busy loop) shows what the scene showed at its own time, with that time on it.
+    void deliverFrame(std::uint64_t thisRun, Nanoseconds due) {
         std::shared_ptr<CaptureDevice> device;
         std::vector<std::shared_ptr<CaptureVideoDataOutput>> targets;
         {
@@ -78,16 +81,16 @@ struct CaptureSession::State : std::enable_shared_from_this<CaptureSession::Stat
             if (!inputs.empty()) device = inputs.front()->device();
             targets = outputs;
         }
-        const Nanoseconds now = RunLoop::main().now();
         if (device) {
-            if (auto frame = device->nextFrame(now)) {
+            if (auto frame = device->nextFrame(due)) {
                 {
                     std::lock_guard lock(mutex);
                     ++frames;
                 }
-                send(*frame, now, targets);
+                send(*frame, due, targets);
             }
         }
+        const Nanoseconds now = RunLoop::main().now();
         std::lock_guard lock(mutex);
         if (running && run == thisRun && pendingTask == 0) scheduleNextLocked(now);
     }
@@ -101,15 +104,16 @@ struct CaptureSession::State : std::enable_shared_from_this<CaptureSession::Stat
             auto& sample = samples[format];
             if (!sample) {
                 std::shared_ptr<PixelBuffer> pixels;
-                if (frame.luma) pixels = pixelBuffer(*frame.luma, frame.lumaBytesPerRow, format);
+                if (frame.luma) pixels = pixelBuffer(frame.luma, frame.lumaBytesPerRow, format);
                 sample = SampleBuffer::make(std::move(pixels), frame.attachments, time);
             }
             output->deliver(sample);
         }
     }
 
-    std::shared_ptr<PixelBuffer> pixelBuffer(const cv::Mat& luma, std::size_t bytesPerRow, PixelFormatType format) {
-        const auto attributes = PixelBufferPool::attributesFor(luma, bytesPerRow, format);
+    std::shared_ptr<PixelBuffer> pixelBuffer(const std::shared_ptr<const cv::Mat>& luma, std::size_t bytesPerRow,
+                                             PixelFormatType format) {
+        const auto attributes = PixelBufferPool::attributesFor(*luma, bytesPerRow, format);
         auto found = std::find_if(pools.begin(), pools.end(),
                                   [&](const auto& pool) { return pool->attributes() == attributes; });
         if (found == pools.end()) {

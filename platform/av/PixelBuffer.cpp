@@ -22,6 +22,10 @@ constexpr std::array<std::uint8_t, 256> videoLevels = [] {
 }();
 
 std::atomic<std::size_t> allocated{0};
+std::atomic<std::size_t> lumaWrites{0};
+std::atomic<std::uint64_t> lastContentId{0};
+
+std::uint64_t newContentId() { return lastContentId.fetch_add(1, std::memory_order_relaxed) + 1; }
 
 }  // namespace
 
@@ -32,11 +36,16 @@ PixelBuffer::PixelBuffer(PixelFormatType format, int width, int height, std::siz
       height_(height),
       lumaBytesPerRow_(lumaBytesPerRow),
       chromaBytesPerRow_(chromaBytesPerRow),
-      memory_(new std::uint8_t[lumaBytesPerRow * height + chromaBytesPerRow * (height / 2)]) {
+      memory_(new std::uint8_t[lumaBytesPerRow * height + chromaBytesPerRow * (height / 2)]),
+      contentId_(newContentId()) {
     ++allocated;
 }
 
 std::size_t PixelBuffer::allocatedCount() { return allocated.load(); }
+
+std::size_t PixelBuffer::lumaWriteCount() { return lumaWrites.load(); }
+
+void PixelBuffer::changeContent() { contentId_.store(newContentId(), std::memory_order_release); }
 
 void PixelBuffer::checkBiPlanar(const cv::Mat& luma, PixelFormatType format) {
     if (luma.empty() || luma.type() != CV_8UC1 || luma.dims != 2 || luma.cols % 2 != 0 || luma.rows % 2 != 0) {
@@ -82,7 +91,22 @@ void PixelBuffer::copyRows(const std::uint8_t* from, std::size_t fromBytesPerRow
     }
 }
 
+void PixelBuffer::write(const std::shared_ptr<const cv::Mat>& luma) {
+    write(*luma);
+    source_ = luma;
+    sourceContentId_ = contentId();
+}
+
+bool PixelBuffer::holds(const std::shared_ptr<const cv::Mat>& luma) const {
+    // Compared by owner: the weak reference keeps the image's control block, so no other image
+    // can come to share it, even once this one is gone.
+    const bool same = luma && !source_.owner_before(luma) && !luma.owner_before(source_);
+    return same && sourceContentId_ == contentId();
+}
+
 void PixelBuffer::write(const cv::Mat& luma) {
+    ++lumaWrites;
+    source_.reset();
     const auto width = static_cast<std::size_t>(width_);
     const auto height = static_cast<std::size_t>(height_);
     std::uint8_t* plane = memory_.get();
@@ -100,6 +124,7 @@ void PixelBuffer::write(const cv::Mat& luma) {
             std::memset(plane + row * lumaBytesPerRow_ + width, paddingByte, lumaBytesPerRow_ - width);
         }
     }
+    changeContent();
     if (chromaIntact_.exchange(true)) return;
     std::uint8_t* chroma = plane + lumaBytesPerRow_ * static_cast<std::size_t>(height_);
     for (int row = 0; row < height_ / 2; ++row) {
@@ -129,15 +154,22 @@ std::size_t PixelBuffer::bytesPerRowOfPlane(std::size_t plane) const {
 
 bool PixelBuffer::lockBaseAddress(PixelBufferLockFlags flags) {
     // Whoever may write could change the chroma plane, which reuse otherwise leaves as it is.
-    if (flags != PixelBufferLockFlags::readOnly) chromaIntact_ = false;
+    if (flags != PixelBufferLockFlags::readOnly) {
+        chromaIntact_ = false;
+        changeContent();
+    }
     ++lockCount_;
     return true;
 }
 
-bool PixelBuffer::unlockBaseAddress(PixelBufferLockFlags) {
+bool PixelBuffer::unlockBaseAddress(PixelBufferLockFlags flags) {
     int count = lockCount_.load();
     while (count > 0) {
-        if (lockCount_.compare_exchange_weak(count, count - 1)) return true;
+        if (lockCount_.compare_exchange_weak(count, count - 1)) {
+            // What was written through the lock is a content of its own.
+            if (flags != PixelBufferLockFlags::readOnly) changeContent();
+            return true;
+        }
     }
     return false;
 }

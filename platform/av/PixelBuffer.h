@@ -57,6 +57,12 @@ public:
     // The start of a plane while locked; nullptr when not locked or for a plane that does not exist.
     std::uint8_t* baseAddressOfPlane(std::size_t plane) const;
 
+    // Names the pixels the buffer holds now: a number no other content in this process had,
+    // changed whenever they may change (a write by the camera, a lock without readOnly and its
+    // unlock). While it stays the same the pixels do, so a consumer may keep what it made of
+    // them instead of reading them again.
+    std::uint64_t contentId() const { return contentId_.load(std::memory_order_acquire); }
+
     // Copies `rows` rows of `width` bytes from a plane whose rows lie `fromBytesPerRow` apart to
     // one whose rows lie `toBytesPerRow` apart, as fast as such a copy goes: in fixed 64-byte
     // pieces that the compiler copies inline (a library call per short row costs as much again as
@@ -67,6 +73,9 @@ public:
     // Buffers allocated in this process so far: a running camera recycles its buffers, so this
     // stays put while frames are delivered (tests).
     static std::size_t allocatedCount();
+    // Luma planes written in this process so far: a camera that delivers an image a free buffer
+    // already holds does not copy it again (tests).
+    static std::size_t lumaWriteCount();
 
 private:
     friend class PixelBufferPool;
@@ -80,6 +89,11 @@ private:
     // Writes `luma` (of this buffer's size) and its row padding; the chroma plane only when it
     // is new or may have been written through a lock without readOnly.
     void write(const cv::Mat& luma);
+    // As write(luma), remembering which shared image the buffer now holds.
+    void write(const std::shared_ptr<const cv::Mat>& luma);
+    // Whether the buffer holds exactly `luma` as written by write(): unchanged since.
+    bool holds(const std::shared_ptr<const cv::Mat>& luma) const;
+    void changeContent();
 
     PixelFormatType format_;
     int width_;
@@ -89,6 +103,11 @@ private:
     std::unique_ptr<std::uint8_t[]> memory_;
     std::atomic<int> lockCount_{0};
     std::atomic<bool> chromaIntact_{false};  // false until written, and after a lock for writing
+    std::atomic<std::uint64_t> contentId_;
+    // The shared image last written and the content that gave. Held weakly, so that the image
+    // can go; as long as this refers to it, no other image can be taken for it.
+    std::weak_ptr<const cv::Mat> source_;
+    std::uint64_t sourceContentId_ = 0;
 };
 
 }  // namespace av

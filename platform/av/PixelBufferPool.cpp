@@ -1,5 +1,6 @@
 #include "platform/av/PixelBufferPool.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace av {
@@ -50,25 +51,45 @@ PixelBufferPool::PixelBufferPool(Attributes attributes, std::size_t maximumFree)
 PixelBufferPool::~PixelBufferPool() = default;
 
 std::shared_ptr<PixelBuffer> PixelBufferPool::pixelBuffer(const cv::Mat& luma) {
+    auto buffer = take(luma, nullptr);
+    buffer->write(luma);
+    return handOut(std::move(buffer));
+}
+
+std::shared_ptr<PixelBuffer> PixelBufferPool::pixelBuffer(const std::shared_ptr<const cv::Mat>& luma) {
+    if (!luma) throw std::invalid_argument("no image for the pixel buffer");
+    auto buffer = take(*luma, &luma);
+    if (!buffer->holds(luma)) buffer->write(luma);
+    return handOut(std::move(buffer));
+}
+
+std::unique_ptr<PixelBuffer> PixelBufferPool::take(const cv::Mat& luma, const std::shared_ptr<const cv::Mat>* shared) {
     if (attributesFor(luma, attributes_.lumaBytesPerRow, attributes_.format) != attributes_) {
         throw std::invalid_argument("the image does not fit the pixel buffer pool");
     }
-    std::unique_ptr<PixelBuffer> buffer;
     {
         std::lock_guard lock(shared_->mutex);
-        if (!shared_->free.empty()) {
-            buffer = std::move(shared_->free.back());
-            shared_->free.pop_back();
-        } else {
-            ++shared_->created;
+        auto& free = shared_->free;
+        if (!free.empty()) {
+            // The most recently freed buffer, unless another holds this image already.
+            auto chosen = free.end() - 1;
+            if (shared) {
+                const auto holding = std::find_if(free.begin(), free.end(), [&](const auto& b) { return b->holds(*shared); });
+                if (holding != free.end()) chosen = holding;
+            }
+            std::unique_ptr<PixelBuffer> buffer = std::move(*chosen);
+            free.erase(chosen);
+            return buffer;
         }
+        ++shared_->created;
     }
-    if (!buffer) {
-        buffer.reset(new PixelBuffer(attributes_.format, attributes_.width, attributes_.height,
-                                     attributes_.lumaBytesPerRow, PixelBuffer::chromaBytesPerRowFor(attributes_.width)));
-    }
+    return std::unique_ptr<PixelBuffer>(new PixelBuffer(attributes_.format, attributes_.width, attributes_.height,
+                                                        attributes_.lumaBytesPerRow,
+                                                        PixelBuffer::chromaBytesPerRowFor(attributes_.width)));
+}
+
+std::shared_ptr<PixelBuffer> PixelBufferPool::handOut(std::unique_ptr<PixelBuffer> buffer) {
     buffer->lockCount_ = 0;  // a holder that forgot to unlock does not lock the next one
-    buffer->write(luma);
     return std::shared_ptr<PixelBuffer>(buffer.release(), ReturnToPool<Shared>{shared_});
 }
 

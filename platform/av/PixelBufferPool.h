@@ -44,6 +44,9 @@ public:
     // A free buffer (or a new one) holding `luma`, exactly as makeBiPlanar would make it. `luma`
     // must match the attributes (std::invalid_argument otherwise).
     std::shared_ptr<PixelBuffer> pixelBuffer(const cv::Mat& luma);
+    // The same for a shared image that does not change (a frame source's): a free buffer that
+    // already holds it, unchanged since, is handed out without writing it again.
+    std::shared_ptr<PixelBuffer> pixelBuffer(const std::shared_ptr<const cv::Mat>& luma);
 
     // Buffers allocated over the pool's life, and buffers waiting to be handed out again.
     std::size_t createdCount() const;
@@ -52,6 +55,10 @@ public:
 private:
     struct Shared;
     PixelBufferPool(Attributes attributes, std::size_t maximumFree);
+
+    // A free buffer, the one holding `luma` if there is one, else a new one.
+    std::unique_ptr<PixelBuffer> take(const cv::Mat& luma, const std::shared_ptr<const cv::Mat>* shared);
+    std::shared_ptr<PixelBuffer> handOut(std::unique_ptr<PixelBuffer> buffer);
 
     Attributes attributes_;
     std::shared_ptr<Shared> shared_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -142,6 +143,22 @@ TEST_F(CaptureSessionTest, FramesArriveAtTheSourcesRateInVirtualTime) {
     }
 }
 
+// A frame the loop gets to late (its leeway, a busy moment) carries its own time, as a camera's
+// frame carries the time it was taken, and the next one is still due at its own time.
+TEST_F(CaptureSessionTest, AFrameRunLateCarriesTheTimeItWasDue) {
+    wire(FrameSource::still(uniform(90), FrameValues{}));
+    auto clock = std::make_shared<foundation::ManualClock>();
+    foundation::RunLoop::main().setClock(clock);
+    session.startRunning();
+    clock->set(std::chrono::milliseconds(45));  // the first frame was due at 33.3 ms
+    foundation::RunLoop::main().runDueTasks();
+    ASSERT_EQ(recorder->samples.size(), 1u);
+    EXPECT_EQ(recorder->samples[0]->presentationTimeStamp(), Time(33'333'333, 1'000'000'000));
+    clock->set(std::chrono::milliseconds(67));
+    foundation::RunLoop::main().runDueTasks();
+    EXPECT_EQ(recorder->samples.size(), 2u) << "the second frame, due at 66.7 ms";
+}
+
 TEST_F(CaptureSessionTest, StoppingEndsTheFramesAndRestartingBeginsANewClock) {
     wire(FrameSource::still(uniform(90), FrameValues{}, 30));
     session.startRunning();
@@ -282,9 +299,11 @@ TEST_F(CaptureSessionTest, ARunningCameraRecyclesItsPixelBuffers) {
     session.startRunning();
     env.advanceBy(1.0);
     const auto allocated = PixelBuffer::allocatedCount();
+    const auto writes = PixelBuffer::lumaWriteCount();
     env.advanceBy(2.0);
     EXPECT_EQ(output->deliveredCount(), 90u);
     EXPECT_EQ(PixelBuffer::allocatedCount(), allocated) << "no buffer allocated per frame once running";
+    EXPECT_EQ(PixelBuffer::lumaWriteCount(), writes) << "a still scene is copied into its buffer once";
 }
 
 TEST_F(CaptureSessionTest, FramesStillHeldKeepTheirPixels) {

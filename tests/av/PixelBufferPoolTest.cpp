@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include <opencv2/core.hpp>
@@ -27,6 +28,13 @@ struct PixelBufferPoolTest : ::testing::Test {
             for (int x = 0; x < m.cols; ++x) m.at<std::uint8_t>(y, x) = static_cast<std::uint8_t>((x * 7 + y * 13 + seed) % 251);
         }
         return m;
+    }
+
+    // Writes over the luma plane through a lock for writing, as a consumer of the frame may.
+    static void scribble(PixelBuffer& buffer) {
+        buffer.lockBaseAddress(PixelBufferLockFlags::none);
+        std::memset(buffer.baseAddressOfPlane(0), 9, buffer.bytesPerRowOfPlane(0) * buffer.heightOfPlane(0));
+        buffer.unlockBaseAddress(PixelBufferLockFlags::none);
     }
 
     // Both planes, padding included, as bytes.
@@ -118,6 +126,59 @@ TEST_F(PixelBufferPoolTest, ImagesThatDoNotFitAreRefused) {
     EXPECT_THROW(pool->pixelBuffer(cv::Mat(480, 640, CV_8UC3)), std::invalid_argument);
     EXPECT_THROW(PixelBufferPool::attributesFor(pattern(0), 639, PixelFormatType::yuv420BiPlanarFullRange),
                  std::invalid_argument);
+}
+
+// A frame source hands out the same shared image for every frame of a still scene: a free
+// buffer holding it comes back without a copy, but only while nothing can have changed it.
+TEST_F(PixelBufferPoolTest, AnImageAFreeBufferHoldsIsNotCopiedAgain) {
+    const auto image = std::make_shared<const cv::Mat>(pattern(3));
+    const struct {
+        const char* what;
+        std::function<std::shared_ptr<const cv::Mat>(PixelBuffer&)> between;  // gives the image asked for next
+        bool copied;
+    } cases[] = {
+        {"the same image", [&](PixelBuffer&) { return image; }, false},
+        {"read through a lock", [&](PixelBuffer& b) { bytes(b); return image; }, false},
+        {"written through a lock", [&](PixelBuffer& b) { scribble(b); return image; }, true},
+        {"another image of the same pixels", [&](PixelBuffer&) { return std::make_shared<const cv::Mat>(pattern(3)); }, true},
+        {"another image", [&](PixelBuffer&) { return std::make_shared<const cv::Mat>(pattern(4)); }, true},
+    };
+    for (const auto& c : cases) {
+        auto pool = PixelBufferPool::make({});
+        std::shared_ptr<const cv::Mat> next;
+        std::uint64_t content = 0;
+        {
+            auto buffer = pool->pixelBuffer(image);
+            content = buffer->contentId();
+            next = c.between(*buffer);
+        }
+        const auto writes = PixelBuffer::lumaWriteCount();
+        auto again = pool->pixelBuffer(next);
+        EXPECT_EQ(PixelBuffer::lumaWriteCount() - writes, c.copied ? 1u : 0u) << c.what;
+        EXPECT_EQ(again->contentId() == content, !c.copied) << c.what;
+        EXPECT_EQ(bytes(*again), bytes(*PixelBuffer::makeBiPlanar(*next))) << c.what;
+        EXPECT_EQ(pool->createdCount(), 1u) << c.what;
+    }
+}
+
+TEST_F(PixelBufferPoolTest, TheFreeBufferThatHoldsTheImageIsChosen) {
+    auto pool = PixelBufferPool::make({});
+    const auto first = std::make_shared<const cv::Mat>(pattern(1));
+    const auto second = std::make_shared<const cv::Mat>(pattern(2));
+    auto a = pool->pixelBuffer(first);
+    auto b = pool->pixelBuffer(second);
+    const PixelBuffer* holdingFirst = a.get();
+    a.reset();
+    b.reset();  // freed last, so handed out first otherwise
+    const auto writes = PixelBuffer::lumaWriteCount();
+    EXPECT_EQ(pool->pixelBuffer(first).get(), holdingFirst);
+    EXPECT_EQ(PixelBuffer::lumaWriteCount(), writes);
+
+    // An image that is gone is never taken for a later one, even one the allocator puts where
+    // it was.
+    { pool->pixelBuffer(std::make_shared<const cv::Mat>(pattern(5))); }
+    auto buffer = pool->pixelBuffer(std::make_shared<const cv::Mat>(pattern(6)));
+    EXPECT_EQ(bytes(*buffer), bytes(*PixelBuffer::makeBiPlanar(pattern(6))));
 }
 
 }  // namespace

@@ -119,4 +119,28 @@ TEST_F(PixelBufferTest, SampleBufferHandsOutCopiesOfItsAttachments) {
                     .is_object());
 }
 
+// What a consumer made of a buffer's pixels stays good while its content number does: reading
+// keeps it, anything that may write changes it, at the lock and again at the unlock (what was
+// written in between is a content of its own), and no two buffers share one.
+TEST_F(PixelBufferTest, TheContentNumberChangesWheneverThePixelsMay) {
+    auto buffer = PixelBuffer::makeBiPlanar(pattern());
+    const auto made = buffer->contentId();
+    EXPECT_NE(PixelBuffer::makeBiPlanar(pattern())->contentId(), made);
+
+    buffer->lockBaseAddress(PixelBufferLockFlags::readOnly);
+    buffer->unlockBaseAddress(PixelBufferLockFlags::readOnly);
+    EXPECT_EQ(buffer->contentId(), made);
+
+    buffer->lockBaseAddress(PixelBufferLockFlags::none);
+    const auto locked = buffer->contentId();
+    EXPECT_NE(locked, made);
+    buffer->unlockBaseAddress(PixelBufferLockFlags::none);
+    EXPECT_NE(buffer->contentId(), locked);
+    EXPECT_NE(buffer->contentId(), made);
+
+    const auto unlocked = buffer->contentId();
+    EXPECT_FALSE(buffer->unlockBaseAddress(PixelBufferLockFlags::none)) << "not locked";
+    EXPECT_EQ(buffer->contentId(), unlocked);
+}
+
 }  // namespace

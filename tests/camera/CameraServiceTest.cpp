@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <string>
@@ -488,6 +489,29 @@ TEST_F(CameraServiceTest, AFrameImageKeepsItsPixelsWhileHeldAndIsRecycledOnceRel
     for (std::uint8_t value = 12; value < 16; ++value) later.insert(deliver(value)->mat().data);
     EXPECT_EQ(later.count(heldPixels), 1u) << "a released frame's bitmap is used again";
     EXPECT_EQ(cv::countNonZero(Core::shared().image->mat() != 15), 0);
+}
+
+// A still scene copies its pixels once: the same content again gives the engine the image it
+// already has, yet every frame still reaches the engine; pixels written since give a new one.
+TEST_F(CameraServiceTest, TheSamePixelsAgainGiveTheEngineTheSameImage) {
+    camera().device = av::CaptureDevice::frontCamera();
+    auto pixels = av::PixelBuffer::makeBiPlanar(cv::Mat(480, 640, CV_8UC1, cv::Scalar(40)));
+    auto sample = av::SampleBuffer::make(pixels, av::FrameSource::attachmentsWithExif(av::FrameSource::defaultExif()),
+                                         av::Time(1, 30));
+    camera().processSampleBuffer(*sample);
+    const auto first = Core::shared().image;
+    camera().processSampleBuffer(*sample);
+    EXPECT_EQ(Core::shared().image, first);
+    EXPECT_EQ(Core::shared().imgCounter, 2);
+
+    pixels->lockBaseAddress(av::PixelBufferLockFlags::none);
+    std::uint8_t* luma = pixels->baseAddressOfPlane(0);
+    for (std::size_t row = 0; row < 480; ++row) std::memset(luma + row * pixels->bytesPerRowOfPlane(0), 41, 640);
+    pixels->unlockBaseAddress(av::PixelBufferLockFlags::none);
+    camera().processSampleBuffer(*sample);
+    EXPECT_NE(Core::shared().image, first);
+    EXPECT_EQ(cv::countNonZero(Core::shared().image->mat() != 41), 0);
+    EXPECT_EQ(cv::countNonZero(first->mat() != 40), 0) << "the image held before keeps its pixels";
 }
 
 TEST_F(CameraServiceTest, AFrameWithoutAnImageLeavesTheEngineAlone) {

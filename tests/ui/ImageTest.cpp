@@ -243,5 +243,55 @@ TEST_F(ImageTest, APoolWritesAgainOnlyTheImagesNobodyHolds) {
     EXPECT_THROW(pool.make(2, 2, CV_16UC1, 1.0, ImageOrientation::up, fill(0)), std::invalid_argument);
 }
 
+// Pixels with a name (a pixel buffer's content number) are copied once: the same name gives the
+// same image, held or not; another name, or a fill that failed, fills again.
+TEST_F(ImageTest, APoolGivesTheImageOfTheSameNamedPixelsAgainWithoutFilling) {
+    ImagePool pool(2);
+    int fills = 0;
+    auto make = [&](std::uint64_t key, std::uint8_t value, int rows = 4) {
+        return pool.make(key, rows, 6, CV_8UC1, 1.0, ImageOrientation::leftMirrored, [&, value](cv::Mat& pixels) {
+            ++fills;
+            pixels.setTo(value);
+        });
+    };
+
+    auto held = make(7, 1);
+    EXPECT_EQ(make(7, 1), held) << "held: the same image";
+    EXPECT_EQ(fills, 1);
+    const Image* first = held.get();
+    held.reset();
+    EXPECT_EQ(make(7, 1).get(), first) << "free: still the same image";
+    EXPECT_EQ(fills, 1);
+
+    auto other = make(8, 2);
+    EXPECT_EQ(fills, 2);
+    EXPECT_EQ(cv::countNonZero(other->mat() != 2), 0);
+    EXPECT_EQ(make(8, 2, 2)->pixelHeight(), 2) << "another size is another image";
+    EXPECT_EQ(fills, 3);
+
+    // The image of 7 was written again for 9 (nobody held it): 7 must be filled anew.
+    other.reset();
+    auto nine = make(9, 3);
+    EXPECT_EQ(cv::countNonZero(make(7, 1)->mat() != 1), 0);
+
+    // A fill that throws leaves no name behind on the pixels it began to write.
+    nine.reset();
+    EXPECT_THROW(pool.make(10, 4, 6, CV_8UC1, 1.0, ImageOrientation::leftMirrored,
+                           [](cv::Mat& pixels) {
+                               pixels.setTo(5);
+                               throw std::runtime_error("half written");
+                           }),
+                 std::runtime_error);
+    const int before = fills;
+    EXPECT_EQ(cv::countNonZero(make(10, 6)->mat() != 6), 0);
+    EXPECT_EQ(fills, before + 1);
+
+    const int unnamed = fills;
+    auto a = make(0, 4);
+    auto b = make(0, 4);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(fills, unnamed + 2) << "0 names nothing";
+}
+
 }  // namespace
 }  // namespace ui

@@ -347,7 +347,9 @@ void CameraService::processSampleBuffer(const av::SampleBuffer& sampleBuffer) {
     if (plane == nullptr || width <= 0 || height <= 0 || bytesPerRow < static_cast<std::size_t>(width) || !device) {
         return;
     }
-    auto image = framePool.make(height, width, CV_8UC1, 1.0, ui::ImageOrientation::leftMirrored, [&](cv::Mat& grey) {
+    // The same pixels as a frame before (a still scene) give the same image, copied once.
+    auto image = framePool.make(buffer->contentId(), height, width, CV_8UC1, 1.0, ui::ImageOrientation::leftMirrored,
+                                [&](cv::Mat& grey) {
         const auto rowBytes = static_cast<std::size_t>(width);
         av::PixelBuffer::copyRows(plane, bytesPerRow, grey.data, rowBytes, rowBytes, static_cast<std::size_t>(height));
     });
