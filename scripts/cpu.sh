@@ -57,6 +57,15 @@ int main(int argc, char** argv) {
 C
 cc -O2 -o "$work/bare" "$work/bare.c"
 
+# Voluntary context switches of all the program's threads: how often it went to sleep.
+wakes() {
+    local total=0 n
+    for f in /proc/"$1"/task/*/status; do
+        n=$(awk '/^voluntary_ctxt_switches/ {print $2}' "$f" 2>/dev/null) && total=$((total + ${n:-0}))
+    done
+    echo "$total"
+}
+
 cpu_ns() {
     local total=0 a
     for f in /proc/"$1"/task/*/schedstat; do
@@ -87,14 +96,14 @@ PLIST
     ticks_pid=$!
 
     sleep 5
-    p0=$(cpu_ns "$program_pid"); b0=$(cpu_ns "$bare_pid"); t0=$(cpu_ns "$ticks_pid"); w0=$(date +%s%N)
+    p0=$(cpu_ns "$program_pid"); b0=$(cpu_ns "$bare_pid"); t0=$(cpu_ns "$ticks_pid"); s0=$(wakes "$program_pid"); w0=$(date +%s%N)
     sleep 20
-    p1=$(cpu_ns "$program_pid"); b1=$(cpu_ns "$bare_pid"); t1=$(cpu_ns "$ticks_pid"); w1=$(date +%s%N)
+    p1=$(cpu_ns "$program_pid"); b1=$(cpu_ns "$bare_pid"); t1=$(cpu_ns "$ticks_pid"); s1=$(wakes "$program_pid"); w1=$(date +%s%N)
     wait "$program_pid" "$bare_pid" "$ticks_pid"
-    awk -v p=$((p1 - p0)) -v b=$((b1 - b0)) -v t=$((t1 - t0)) -v w=$((w1 - w0)) \
+    awk -v p=$((p1 - p0)) -v b=$((b1 - b0)) -v t=$((t1 - t0)) -v w=$((w1 - w0)) -v s=$((s1 - s0)) \
         -v load="$(cut -d' ' -f1 /proc/loadavg)" 'BEGIN {
-        printf "program %.2f %%; bare loop %.2f %% (frames, ticks, lines: 51 wake-ups/s), %.2f %% (ticks, lines: 26/s)",
-               100 * p / w, 100 * b / w, 100 * t / w
+        printf "program %.2f %% (%.0f wake-ups/s); bare loop %.2f %% (frames, ticks, lines: 51 wake-ups/s), %.2f %% (ticks, lines: 26/s)",
+               100 * p / w, s * 1e9 / w, 100 * b / w, 100 * t / w
         printf " of one core over %.1f s; load %s\n", w / 1e9, load
     }'
 done

@@ -25,6 +25,27 @@ void RunLoop::setClock(std::shared_ptr<Clock> clock) {
     clock_ = std::move(clock);
 }
 
+void RunLoop::setLeeway(Nanoseconds leeway) {
+    std::lock_guard lock(mutex_);
+    leeway_ = std::max(leeway, Nanoseconds(0));
+}
+
+Nanoseconds RunLoop::nextWakeTime() const {
+    std::lock_guard lock(mutex_);
+    return wakeTimeLocked();
+}
+
+Nanoseconds RunLoop::wakeTimeLocked() const {
+    if (tasks_.empty()) return Nanoseconds::max();
+    const Nanoseconds first = tasks_.begin()->first.due;
+    if (leeway_ <= Nanoseconds(0) || first >= Nanoseconds::max() - leeway_) return first;
+    // The map is ordered by due time: walk the few tasks inside the window.
+    const Nanoseconds last = first + leeway_;
+    Nanoseconds wakeAt = first;
+    for (auto it = tasks_.begin(); it != tasks_.end() && it->first.due <= last; ++it) wakeAt = it->first.due;
+    return wakeAt;
+}
+
 Nanoseconds RunLoop::now() const {
     std::lock_guard lock(mutex_);
     return clock_->now();
@@ -125,9 +146,9 @@ void RunLoop::runUntil(Nanoseconds deadline) {
         }
         Nanoseconds current = clock_->now();
         if (current >= deadline) return;
-        Nanoseconds wakeAt = deadline;
-        if (!tasks_.empty()) wakeAt = std::min(wakeAt, tasks_.begin()->first.due);
-        if (wakeAt <= current) continue;
+        // A task that fell due since runNext looked runs now, not after the others in its window.
+        if (!tasks_.empty() && tasks_.begin()->first.due <= current) continue;
+        const Nanoseconds wakeAt = std::min(deadline, wakeTimeLocked());
         waiting_.store(true);
         const std::uint32_t seen = wakeWord_.load();
         lock.unlock();

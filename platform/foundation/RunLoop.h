@@ -7,6 +7,11 @@
 // timed wait, and on a contended mutex the unlock costs a second call, at each of the program's
 // 55 wake-ups a second. Only work that must run before the loop's planned wake-up wakes it early
 // (a post or stop() from another thread); the loop's own posts never need to.
+//
+// A leeway (setLeeway) lets tasks due close together share one wake-up, as a phone's system
+// coalesces timers: the loop sleeps until the last task due within the leeway of the first and
+// then runs them all, in order. No task runs early, none more than the leeway late. A manual
+// clock ignores it: there each task runs at its own due time.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -31,6 +36,9 @@ public:
     RunLoop& operator=(const RunLoop&) = delete;
 
     void setClock(std::shared_ptr<Clock> clock);
+    // How late a task may run on the steady clock so that it shares a wake-up; 0 (the default):
+    // each at its own time. Negative counts as 0.
+    void setLeeway(Nanoseconds leeway);
     Nanoseconds now() const;
     double nowSeconds() const { return nanosecondsToSeconds(now()); }
 
@@ -50,6 +58,10 @@ public:
     void stop();
 
     std::size_t pendingTaskCount() const;
+    // When a loop on the steady clock would wake for its tasks: the first due time or, with a
+    // leeway, the due time of the last task within the leeway of it; Nanoseconds::max() with
+    // no task.
+    Nanoseconds nextWakeTime() const;
     // Whether the loop is asleep waiting for its next due time or for work from another thread
     // (or about to be). Lets a test hand work to a loop that really sleeps.
     bool isWaiting() const { return waiting_.load(); }
@@ -64,6 +76,7 @@ private:
     bool needsWakeLocked();
     void wakeUp();
     void sleepFor(std::uint32_t seen, Nanoseconds timeout);
+    Nanoseconds wakeTimeLocked() const;
 
     struct Key {
         Nanoseconds due;
@@ -77,6 +90,7 @@ private:
     std::atomic<std::uint32_t> wakeWord_{0};
     std::atomic<bool> waiting_{false};
     std::shared_ptr<Clock> clock_;
+    Nanoseconds leeway_{0};
     std::map<Key, std::pair<TaskId, Task>> tasks_;
     std::map<TaskId, Key> keys_;
     std::uint64_t nextOrder_ = 0;

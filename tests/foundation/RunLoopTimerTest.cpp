@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -118,6 +119,39 @@ TEST_F(RunLoopTest, WorkFromAnotherThreadWakesASleepingLoop) {
         }
         loop.cancel(tooLate);
     }
+}
+
+// With a leeway, tasks due close together share a wake-up: the loop wakes at the last one due
+// within the leeway of the first, never before the first. A manual clock still runs each at its
+// own time.
+TEST_F(RunLoopTest, ALeewayLetsTasksDueCloseTogetherShareAWakeUp) {
+    using std::chrono::milliseconds;
+    const auto at = [&](int ms) { return loop.now() + milliseconds(ms); };
+    EXPECT_EQ(loop.nextWakeTime(), Nanoseconds::max()) << "no task";
+    const struct {
+        int leeway;  // ms
+        std::vector<int> due;
+        int wake;
+    } cases[] = {
+        {0, {10, 12}, 10},
+        {5, {10, 12, 15, 16}, 15},  // 16 is beyond the window
+        {5, {10, 30}, 10},
+        {10, {40, 33}, 40},  // an engine tick and a camera frame
+        {-3, {10, 11}, 10},
+    };
+    for (const auto& c : cases) {
+        loop.reset();
+        loop.setLeeway(milliseconds(c.leeway));
+        for (int due : c.due) loop.schedule(at(due), [] {});
+        EXPECT_EQ(loop.nextWakeTime(), at(c.wake)) << "leeway " << c.leeway << " ms, first due " << c.due.front();
+    }
+
+    loop.reset();
+    loop.setLeeway(milliseconds(10));
+    std::vector<double> seen;
+    for (int due : {15, 10}) loop.schedule(at(due), [&] { seen.push_back(env.now()); });
+    env.advanceBy(0.1);
+    EXPECT_EQ(seen, (std::vector<double>{0.010, 0.015}));
 }
 
 TEST_F(RunLoopTest, RepeatingTimerFiresExactly25TimesPerSecond) {

@@ -50,6 +50,7 @@ TestEnvironment::TestEnvironment()
     fs::create_directories(directory_);
     clock_->set(foundation::Nanoseconds(0));
     foundation::RunLoop::main().setClock(clock_);
+    foundation::RunLoop::main().setLeeway(foundation::Nanoseconds(0));
     foundation::DispatchQueue::setManualMode(true);
     foundation::setWallClock([] { return foundation::Date{1'700'000'000.0}; });
     foundation::ProcessInfo::processInfo().setArguments({"vantelo"});
