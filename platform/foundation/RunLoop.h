@@ -5,8 +5,8 @@
 // On the steady clock the loop sleeps until its next due time in one system call, a futex wait
 // on a word of its own: a condition variable would also have to take its mutex back after every
 // timed wait, and on a contended mutex the unlock costs a second call, at each of the program's
-// 55 wake-ups a second. Only work that must run before the loop's planned wake-up wakes it early
-// (a post or stop() from another thread); the loop's own posts never need to.
+// 40 or so wake-ups a second. Only work that must run before the loop's planned wake-up wakes it
+// early (a post or stop() from another thread); the loop's own posts never need to.
 //
 // A leeway (setLeeway) lets tasks due close together share one wake-up, as a phone's system
 // coalesces timers: the loop sleeps until the last task due within the leeway of the first and
