@@ -51,19 +51,19 @@ PixelBufferPool::PixelBufferPool(Attributes attributes, std::size_t maximumFree)
 PixelBufferPool::~PixelBufferPool() = default;
 
 std::shared_ptr<PixelBuffer> PixelBufferPool::pixelBuffer(const cv::Mat& luma) {
-    auto buffer = take(luma, nullptr);
+    auto buffer = take(luma, {});
     buffer->write(luma);
     return handOut(std::move(buffer));
 }
 
 std::shared_ptr<PixelBuffer> PixelBufferPool::pixelBuffer(const std::shared_ptr<const cv::Mat>& luma) {
     if (!luma) throw std::invalid_argument("no image for the pixel buffer");
-    auto buffer = take(*luma, &luma);
+    auto buffer = take(*luma, luma);
     if (!buffer->holds(luma)) buffer->write(luma);
     return handOut(std::move(buffer));
 }
 
-std::unique_ptr<PixelBuffer> PixelBufferPool::take(const cv::Mat& luma, const std::shared_ptr<const cv::Mat>* shared) {
+std::unique_ptr<PixelBuffer> PixelBufferPool::take(const cv::Mat& luma, const std::shared_ptr<const cv::Mat>& shared) {
     if (attributesFor(luma, attributes_.lumaBytesPerRow, attributes_.format) != attributes_) {
         throw std::invalid_argument("the image does not fit the pixel buffer pool");
     }
@@ -72,11 +72,8 @@ std::unique_ptr<PixelBuffer> PixelBufferPool::take(const cv::Mat& luma, const st
         auto& free = shared_->free;
         if (!free.empty()) {
             // The most recently freed buffer, unless another holds this image already.
-            auto chosen = free.end() - 1;
-            if (shared) {
-                const auto holding = std::find_if(free.begin(), free.end(), [&](const auto& b) { return b->holds(*shared); });
-                if (holding != free.end()) chosen = holding;
-            }
+            auto chosen = std::find_if(free.begin(), free.end(), [&](const auto& b) { return b->holds(shared); });
+            if (chosen == free.end()) chosen = free.end() - 1;
             std::unique_ptr<PixelBuffer> buffer = std::move(*chosen);
             free.erase(chosen);
             return buffer;

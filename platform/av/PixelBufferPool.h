@@ -56,8 +56,9 @@ private:
     struct Shared;
     PixelBufferPool(Attributes attributes, std::size_t maximumFree);
 
-    // A free buffer, the one holding `luma` if there is one, else a new one.
-    std::unique_ptr<PixelBuffer> take(const cv::Mat& luma, const std::shared_ptr<const cv::Mat>* shared);
+    // A free buffer for `luma`: the one that holds `shared` if any (null: none), else the most
+    // recently freed, else a new one.
+    std::unique_ptr<PixelBuffer> take(const cv::Mat& luma, const std::shared_ptr<const cv::Mat>& shared);
     std::shared_ptr<PixelBuffer> handOut(std::unique_ptr<PixelBuffer> buffer);
 
     Attributes attributes_;
