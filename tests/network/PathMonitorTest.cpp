@@ -166,6 +166,26 @@ TEST_F(PathMonitorTest, NothingArrivesAfterCancelNotEvenWhatWasQueued) {
     EXPECT_EQ(network.runningMonitorCount(), 0u);
 }
 
+TEST_F(PathMonitorTest, StartAndCancelOnTwoThreadsLeaveNoBackendRunning) {
+    for (int round = 0; round < 200; ++round) {
+        PathMonitor monitor;
+        std::atomic<int> ready{0};
+        const auto together = [&ready] {
+            ++ready;
+            while (ready < 2) std::this_thread::yield();
+        };
+        std::thread starter([&] {
+            together();
+            monitor.start(queue);
+        });
+        together();
+        monitor.cancel();
+        starter.join();
+        ASSERT_EQ(network.runningMonitorCount(), 0u) << "round " << round;
+    }
+    queue->drain();
+}
+
 // The handler's owner (the network service) is destroyed as soon as `cancel` returns, from another
 // thread than the monitor's queue: a handler call under way must have returned by then, and a
 // handler that cancels its own monitor must not wait for itself.

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <optional>
 #include <thread>
 
@@ -235,6 +237,30 @@ TEST_F(URLSessionTest, ASessionGoneBeforeItsTransfersNeverCallsThem) {
 }  // namespace
 
 namespace {
+
+// A task resumed on one thread while the session goes on another: the transfer thread must
+// either be joined by the session's end or never start (one started after it was ended the
+// program with std::terminate when the engine went).
+TEST(URLSessionRaceTest, AResumeRacingTheSessionsEndLeavesNoThreadBehind) {
+    vantelo::test::TestEnvironment env;
+    for (int round = 0; round < 200; ++round) {
+        auto session = std::make_unique<URLSession>("URLSessionRaceTest");
+        auto task = session->dataTask(URLRequest("http://127.0.0.1:9/"), [](auto, auto, auto) {});
+        std::atomic<int> ready{0};
+        const auto together = [&ready] {
+            ++ready;
+            while (ready < 2) std::this_thread::yield();
+        };
+        std::thread resumer([&] {
+            together();
+            task->resume();
+        });
+        together();
+        session.reset();
+        resumer.join();
+        task.reset();  // the last owner of the engine
+    }
+}
 
 TEST_F(URLSessionTest, AResponseAboveTheCapFailsInsteadOfFillingTheMemory) {
     // One server that declares its length, one that streams without declaring it.
