@@ -153,6 +153,7 @@ void VanteloConnectService::stopTimers() {
 void VanteloConnectService::disconnect() {
     setState(VanteloConnectState::READY);
     cancelReconnect();
+    reconnectDelay_ = RECONNECT_DELAY_FIRST;
     retireSocket();
     stopTimers();
 }
@@ -252,6 +253,8 @@ std::shared_ptr<ui::AlertController> VanteloConnectService::makeConnectIdEntry()
 void VanteloConnectService::confirmConnectId(const std::optional<std::string>& text) {
     if (!text) return;
     connectId = *text;
+    // The operator's own attempt starts the delays over, whatever failed before it.
+    reconnectDelay_ = RECONNECT_DELAY_FIRST;
     setState(VanteloConnectState::CONNECTING);
     connect();
 }
