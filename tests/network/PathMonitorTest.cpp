@@ -17,6 +17,7 @@
 
 #include "platform/network/FakeNetwork.h"
 #include "platform/network/NetlinkPathMonitorBackend.h"
+#include "tests/support/AtOnce.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace network {
@@ -169,18 +170,7 @@ TEST_F(PathMonitorTest, NothingArrivesAfterCancelNotEvenWhatWasQueued) {
 TEST_F(PathMonitorTest, StartAndCancelOnTwoThreadsLeaveNoBackendRunning) {
     for (int round = 0; round < 200; ++round) {
         PathMonitor monitor;
-        std::atomic<int> ready{0};
-        const auto together = [&ready] {
-            ++ready;
-            while (ready < 2) std::this_thread::yield();
-        };
-        std::thread starter([&] {
-            together();
-            monitor.start(queue);
-        });
-        together();
-        monitor.cancel();
-        starter.join();
+        vantelo::test::atOnce([&] { monitor.start(queue); }, [&] { monitor.cancel(); });
         ASSERT_EQ(network.runningMonitorCount(), 0u) << "round " << round;
     }
     queue->drain();

@@ -7,12 +7,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <memory>
 #include <optional>
 #include <thread>
 
 #include "platform/foundation/URLSession.h"
+#include "tests/support/AtOnce.h"
 #include "tests/support/LoopbackDatabase.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -246,18 +246,7 @@ TEST(URLSessionRaceTest, AResumeRacingTheSessionsEndLeavesNoThreadBehind) {
     for (int round = 0; round < 200; ++round) {
         auto session = std::make_unique<URLSession>("URLSessionRaceTest");
         auto task = session->dataTask(URLRequest("http://127.0.0.1:9/"), [](auto, auto, auto) {});
-        std::atomic<int> ready{0};
-        const auto together = [&ready] {
-            ++ready;
-            while (ready < 2) std::this_thread::yield();
-        };
-        std::thread resumer([&] {
-            together();
-            task->resume();
-        });
-        together();
-        session.reset();
-        resumer.join();
+        vantelo::test::atOnce([&] { task->resume(); }, [&] { session.reset(); });
         task.reset();  // the last owner of the engine
     }
 }
