@@ -358,10 +358,6 @@ private:
         emit_(std::move(happened));
     }
 
-    static bool isFinal(Kind kind) {
-        return kind == Kind::error || kind == Kind::disconnected || kind == Kind::cancelled || kind == Kind::peerClosed;
-    }
-
     void closeSocket() {
         beast::error_code ignored;
         beast::get_lowest_layer(stream_).socket().close(ignored);

@@ -66,6 +66,11 @@ const char* kindName(WebSocketEvent::Kind kind) {
     return "?";
 }
 
+bool isFinal(WebSocketEvent::Kind kind) {
+    using Kind = WebSocketEvent::Kind;
+    return kind == Kind::error || kind == Kind::disconnected || kind == Kind::cancelled || kind == Kind::peerClosed;
+}
+
 std::shared_ptr<WebSocket> WebSocket::make(const foundation::URLRequest& request) {
     Factory factory;
     ClientSettings settings;

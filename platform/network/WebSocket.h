@@ -55,6 +55,8 @@ struct WebSocketEvent {
 };
 
 const char* kindName(WebSocketEvent::Kind kind);
+// Whether the event ends its client: error, disconnected, cancelled or peerClosed.
+bool isFinal(WebSocketEvent::Kind kind);
 
 // What a name lookup gives: the addresses to try, in order, as numeric texts ("192.0.2.1",
 // "::1"), or, when there are none, why.
@@ -108,7 +110,7 @@ public:
     // Sends a close frame with `closeCode` and ends with `cancelled`; before the connection is
     // open it abandons the attempt (also `cancelled`). Does nothing after the final event.
     virtual void disconnect(std::uint16_t closeCode) = 0;
-    // Queued in order; dropped unless the connection is open.
+    // Queued in order, within the queue's bound; dropped unless the connection is open.
     virtual void write(std::string text) = 0;
     virtual void writeData(std::string bytes) = 0;
 };
