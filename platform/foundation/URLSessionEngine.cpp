@@ -142,13 +142,17 @@ URLSessionEngine::~URLSessionEngine() {
 }
 
 void URLSessionEngine::shutdown() {
+    // Taken under the lock that `resume` starts it under: once stopping, no thread starts, and
+    // one that started before is joined here.
+    std::thread transfers;
     {
         std::lock_guard lock(mutex_);
         if (stopping_) return;
         stopping_ = true;
+        transfers = std::move(thread_);
     }
     if (multi_) curl_multi_wakeup(static_cast<CURLM*>(multi_));
-    if (thread_.joinable()) thread_.join();
+    if (transfers.joinable()) transfers.join();
     std::lock_guard lock(mutex_);
     running_ = 0;
     incoming_.clear();
@@ -170,6 +174,8 @@ void URLSessionEngine::resume(const std::shared_ptr<URLSessionDataTask>& task) {
         return;
     }
     std::lock_guard lock(mutex_);
+    // Shut down meanwhile: dropped, as the transfers under way were.
+    if (stopping_) return;
     incoming_.push_back(task);
     if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
     curl_multi_wakeup(static_cast<CURLM*>(multi_));

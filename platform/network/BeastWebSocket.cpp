@@ -1,22 +1,30 @@
 #include "platform/network/BeastWebSocket.h"
 
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
 #include <openssl/ssl.h>
 
-#include <boost/asio/connect.hpp>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 
+#include <chrono>
 #include <deque>
+#include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/NumberText.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/network/WebSocketUrl.h"
 
@@ -52,29 +60,85 @@ WebSocketEvent event(Kind kind) {
     return result;
 }
 
+// The system's resolver. getaddrinfo blocks and cannot be interrupted, which is why it runs
+// where nothing waits for it (Session::start).
+NameLookupResult systemNameLookup(const std::string& host, const std::string& port) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICSERV;
+    addrinfo* found = nullptr;
+    NameLookupResult result;
+    if (const int failed = ::getaddrinfo(host.c_str(), port.c_str(), &hints, &found); failed != 0) {
+        result.error = ::gai_strerror(failed);
+        return result;
+    }
+    for (const addrinfo* entry = found; entry; entry = entry->ai_next) {
+        char text[INET6_ADDRSTRLEN] = {};
+        const void* address = nullptr;
+        if (entry->ai_family == AF_INET) address = &reinterpret_cast<const sockaddr_in*>(entry->ai_addr)->sin_addr;
+        if (entry->ai_family == AF_INET6) address = &reinterpret_cast<const sockaddr_in6*>(entry->ai_addr)->sin6_addr;
+        if (address && ::inet_ntop(entry->ai_family, address, text, sizeof text)) result.addresses.emplace_back(text);
+    }
+    ::freeaddrinfo(found);
+    return result;
+}
+
+class Session;
+
+// Where a name lookup hands its answer: the session while it lives, nothing once it is gone.
+struct LookupMailbox {
+    std::mutex mutex;
+    Session* session = nullptr;
+};
+
+struct Outgoing {
+    bool text = false;
+    std::string payload;
+};
+
 // Everything here runs on the client's own thread, apart from the constructor and destructor
 // (main thread, while that thread does not run). Completion handlers hold a raw pointer: the
 // client joins the thread before it destroys the session, and the handlers still queued then are
-// destroyed with the I/O context without running.
+// destroyed with the I/O context without running. Nothing on that thread waits for the network:
+// the name lookup runs on a detached thread of its own, everything else is asynchronous.
 class Session {
 public:
     using Emit = std::function<void(WebSocketEvent)>;
 
-    Session(WebSocketUrl url, const std::string& trustAnchorsPem, Emit emit)
-        : url_(std::move(url)), context_(makeContext(trustAnchorsPem)), emit_(std::move(emit)) {}
+    Session(WebSocketUrl url, const ClientSettings& settings, Emit emit)
+        : url_(std::move(url)),
+          context_(makeContext(settings.trustAnchorsPem)),
+          lookup_(settings.nameLookup ? settings.nameLookup : systemNameLookup),
+          keepAliveSeconds_(settings.keepAliveSeconds),
+          emit_(std::move(emit)) {
+        mailbox_->session = this;
+    }
+
+    ~Session() {
+        std::lock_guard lock(mailbox_->mutex);
+        mailbox_->session = nullptr;
+    }
+
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
 
     asio::io_context& ioContext() { return ioContext_; }
 
     void start() {
         if (phase_ != Phase::idle) return;
         phase_ = Phase::opening;
-        resolver_.async_resolve(url_.host, url_.port, [this](beast::error_code ec, tcp::resolver::results_type results) {
-            if (phase_ != Phase::opening) return;
-            if (ec) return fail(ec);
-            beast::get_lowest_layer(stream_).async_connect(results, [this](beast::error_code ec, const tcp::endpoint&) {
-                onConnected(ec);
-            });
-        });
+        try {
+            std::thread([mailbox = mailbox_, lookup = lookup_, host = url_.host, port = url_.port] {
+                auto result = lookup(host, port);
+                std::lock_guard lock(mailbox->mutex);
+                if (Session* session = mailbox->session) {
+                    asio::post(session->ioContext(), [session, result = std::move(result)] { session->onResolved(result); });
+                }
+            }).detach();
+        } catch (const std::system_error& error) {
+            finish(errorEvent(std::string("no thread for the name lookup: ") + error.what()));
+        }
     }
 
     void timeOut() {
@@ -88,22 +152,21 @@ public:
             return;
         }
         if (phase_ != Phase::open) return;
-        phase_ = Phase::closing;
-        outbox_.clear();
-        stream_.async_close(websocket::close_reason(code), [this](beast::error_code) {
-            finish(event(Kind::cancelled));
-        });
+        close(code);
     }
 
     void write(std::string payload, bool text) {
         if (phase_ != Phase::open) return;
-        outbox_.emplace_back(text, std::move(payload));
-        if (!writing_) writeNext();
+        queuedBytes_ += payload.size();
+        outbox_.push_back({text, std::move(payload)});
+        if (!writing_) return writeNext();
+        if (queuedBytes_ > WebSocket::sendQueueLimit) makeRoom();
     }
 
     // The client is going away: the connection ends now, without a close handshake.
     void abandon() {
         phase_ = Phase::finished;
+        closeDeadline_.cancel();
         closeSocket();
     }
 
@@ -116,9 +179,30 @@ private:
         return result;
     }
 
+    void onResolved(const NameLookupResult& result) {
+        if (phase_ != Phase::opening) return;
+        const auto port = static_cast<unsigned short>(std::stoi(url_.port));
+        endpoints_.clear();
+        for (const auto& text : result.addresses) {
+            beast::error_code invalid;
+            const auto address = asio::ip::make_address(text, invalid);
+            if (!invalid) endpoints_.emplace_back(address, port);
+        }
+        if (endpoints_.empty()) {
+            return finish(errorEvent(result.error.empty() ? "no address for " + url_.host : result.error));
+        }
+        beast::get_lowest_layer(stream_).async_connect(endpoints_, [this](beast::error_code ec, const tcp::endpoint&) {
+            onConnected(ec);
+        });
+    }
+
     void onConnected(beast::error_code ec) {
         if (phase_ != Phase::opening) return;
         if (ec) return fail(ec);
+        // Replies go out as they are written: with Nagle's algorithm a short message that follows
+        // another (the status after an echo) waits for the server's delayed acknowledgement.
+        beast::error_code ignored;
+        beast::get_lowest_layer(stream_).socket().set_option(tcp::no_delay(true), ignored);
         auto& tls = stream_.next_layer();
         // The name goes into the handshake (SNI) for virtual hosts; an address may not.
         if (!url_.hostIsAddress) SSL_set_tlsext_host_name(tls.native_handle(), url_.host.c_str());
@@ -131,11 +215,14 @@ private:
         if (phase_ != Phase::opening) return;
         if (ec) return fail(ec);
         // The opening is bounded by the request's time-out on the main run loop; a close
-        // handshake that the server never answers gives up after the same few seconds.
+        // handshake that the server never answers gives up after the same few seconds. Once
+        // open, the stream pings after half the keep-alive time without a byte from the server
+        // and gives up (a time-out error on the read) after the whole time.
         websocket::stream_base::timeout timeouts{};
-        timeouts.handshake_timeout = std::chrono::seconds(5);
-        timeouts.idle_timeout = websocket::stream_base::none();
-        timeouts.keep_alive_pings = false;
+        timeouts.handshake_timeout = kCloseSeconds;
+        timeouts.idle_timeout = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(keepAliveSeconds_));
+        timeouts.keep_alive_pings = true;
         stream_.set_option(timeouts);
         stream_.set_option(websocket::permessage_deflate{});
         stream_.set_option(websocket::stream_base::decorator(
@@ -144,7 +231,7 @@ private:
             if (kind == websocket::frame_type::close) return;
             auto control = event(kind == websocket::frame_type::ping ? Kind::ping : Kind::pong);
             control.data = std::string(payload);
-            emit_(std::move(control));
+            report(std::move(control));
         });
         stream_.async_handshake(response_, url_.hostHeader(), url_.target, [this](beast::error_code ec) {
             onUpgraded(ec);
@@ -159,10 +246,12 @@ private:
         for (const auto& field : response_) {
             connected.headers[std::string(field.name_string())] = std::string(field.value());
         }
-        emit_(std::move(connected));
+        report(std::move(connected));
         read();
     }
 
+    // Always under way while the connection is open or closing: the stream answers pings and
+    // close frames only while it reads.
     void read() {
         stream_.async_read(buffer_, [this](beast::error_code ec, std::size_t) {
             if (phase_ == Phase::finished) return;
@@ -170,13 +259,13 @@ private:
             auto message = event(stream_.got_text() ? Kind::text : Kind::binary);
             message.data = beast::buffers_to_string(buffer_.data());
             buffer_.consume(buffer_.size());
-            emit_(std::move(message));
+            report(std::move(message));
             read();
         });
     }
 
     void onReadFailed(beast::error_code ec) {
-        if (phase_ == Phase::closing) return;  // the close handler reports
+        if (phase_ == Phase::closing) return;  // the close handler ends it
         if (ec == websocket::error::closed) {
             auto closed = event(Kind::disconnected);
             closed.code = static_cast<std::uint16_t>(stream_.reason().code);
@@ -188,22 +277,65 @@ private:
             ec == asio::error::broken_pipe) {
             return finish(event(Kind::peerClosed));
         }
+        if (ec == beast::error::timeout) {
+            return finish(errorEvent("the server has not answered for " + foundation::describe(keepAliveSeconds_) + " s"));
+        }
         fail(ec);
     }
 
     void writeNext() {
         writing_ = true;
-        stream_.text(outbox_.front().first);
-        stream_.async_write(asio::buffer(outbox_.front().second), [this](beast::error_code ec, std::size_t) {
+        sending_ = std::move(outbox_.front());
+        outbox_.pop_front();
+        queuedBytes_ -= sending_.payload.size();
+        stream_.text(sending_.text);
+        stream_.async_write(asio::buffer(sending_.payload), [this](beast::error_code ec, std::size_t) {
             writing_ = false;
+            sending_ = {};
             if (ec || phase_ != Phase::open) {
                 // The read reports what ended the connection.
-                outbox_.clear();
+                dropQueue();
                 return;
             }
-            outbox_.pop_front();
             if (!outbox_.empty()) writeNext();
         });
+    }
+
+    // The server takes less than is sent. The oldest text messages go first; if the binary ones
+    // alone are still too many, the connection is given up.
+    void makeRoom() {
+        for (auto it = outbox_.begin(); it != outbox_.end() && queuedBytes_ > WebSocket::sendQueueLimit;) {
+            if (!it->text) {
+                ++it;
+                continue;
+            }
+            queuedBytes_ -= it->payload.size();
+            it = outbox_.erase(it);
+        }
+        if (queuedBytes_ <= WebSocket::sendQueueLimit) return;
+        report(errorEvent("the server does not take what is sent: more than " +
+                          std::to_string(WebSocket::sendQueueLimit) + " bytes wait to be sent"));
+        close(websocket::close_code::policy_error);
+    }
+
+    // Sends a close frame once the frame under way is out; without an answer within a few
+    // seconds the connection is cut.
+    void close(std::uint16_t code) {
+        phase_ = Phase::closing;
+        dropQueue();
+        closeDeadline_.expires_after(kCloseSeconds);
+        closeDeadline_.async_wait([this](beast::error_code ec) {
+            if (!ec) closeSocket();
+        });
+        stream_.async_close(websocket::close_reason(code), [this](beast::error_code) {
+            closeDeadline_.cancel();
+            finish(event(Kind::cancelled));
+        });
+    }
+
+    void dropQueue() {
+        outbox_.clear();
+        queuedBytes_ = 0;
     }
 
     void fail(beast::error_code ec) {
@@ -213,28 +345,44 @@ private:
     void finish(WebSocketEvent last) {
         if (phase_ == Phase::finished) return;
         phase_ = Phase::finished;
-        outbox_.clear();
+        dropQueue();
         closeSocket();
-        emit_(std::move(last));
+        report(std::move(last));
+    }
+
+    // Nothing follows the final event: a client that gave up reports nothing of what its
+    // connection still does.
+    void report(WebSocketEvent happened) {
+        if (ended_) return;
+        ended_ = isFinal(happened.kind);
+        emit_(std::move(happened));
     }
 
     void closeSocket() {
-        resolver_.cancel();
         beast::error_code ignored;
         beast::get_lowest_layer(stream_).socket().close(ignored);
     }
+
+    static constexpr std::chrono::seconds kCloseSeconds{5};
 
     WebSocketUrl url_;
     asio::io_context ioContext_{1};
     // The thread waits for work until the client stops the context.
     asio::executor_work_guard<asio::io_context::executor_type> keepRunning_ = asio::make_work_guard(ioContext_);
     ssl::context context_;
-    tcp::resolver resolver_{ioContext_};
+    WebSocket::NameLookup lookup_;
+    std::shared_ptr<LookupMailbox> mailbox_ = std::make_shared<LookupMailbox>();
+    std::vector<tcp::endpoint> endpoints_;
+    double keepAliveSeconds_;
     websocket::stream<beast::ssl_stream<beast::tcp_stream>> stream_{ioContext_, context_};
+    asio::steady_timer closeDeadline_{ioContext_};
     beast::flat_buffer buffer_;
     websocket::response_type response_;
-    std::deque<std::pair<bool, std::string>> outbox_;
+    std::deque<Outgoing> outbox_;
+    std::size_t queuedBytes_ = 0;
+    Outgoing sending_;
     bool writing_ = false;
+    bool ended_ = false;
     Phase phase_ = Phase::idle;
     Emit emit_;
 };
@@ -247,12 +395,12 @@ struct Delivery {
 
 class BeastWebSocket final : public WebSocket {
 public:
-    BeastWebSocket(const foundation::URLRequest& request, std::string trustAnchorsPem)
+    BeastWebSocket(const foundation::URLRequest& request, const ClientSettings& settings)
         : timeoutSeconds_(request.timeoutInterval), delivery_(std::make_shared<Delivery>()) {
         auto url = WebSocketUrl::parse(request.url);
         if (!url) return;
         std::weak_ptr<Delivery> delivery = delivery_;
-        session_ = std::make_unique<Session>(std::move(*url), trustAnchorsPem, [delivery](WebSocketEvent event) {
+        session_ = std::make_unique<Session>(std::move(*url), settings, [delivery](WebSocketEvent event) {
             post(delivery, std::move(event));
         });
     }
@@ -336,8 +484,8 @@ private:
 
 }  // namespace
 
-std::shared_ptr<WebSocket> makeBeastWebSocket(const foundation::URLRequest& request, std::string trustAnchorsPem) {
-    return std::make_shared<BeastWebSocket>(request, std::move(trustAnchorsPem));
+std::shared_ptr<WebSocket> makeBeastWebSocket(const foundation::URLRequest& request, ClientSettings settings) {
+    return std::make_shared<BeastWebSocket>(request, settings);
 }
 
 }  // namespace network

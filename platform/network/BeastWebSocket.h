@@ -12,6 +12,13 @@ namespace network {
 // Called by a real client each time it has posted an event to the main queue.
 void countPostedEvent();
 
-std::shared_ptr<WebSocket> makeBeastWebSocket(const foundation::URLRequest& request, std::string trustAnchorsPem);
+// What a client takes from the settings when it is made.
+struct ClientSettings {
+    std::string trustAnchorsPem;
+    WebSocket::NameLookup nameLookup;  // empty: the system's resolver
+    double keepAliveSeconds = WebSocket::defaultKeepAliveSeconds;
+};
+
+std::shared_ptr<WebSocket> makeBeastWebSocket(const foundation::URLRequest& request, ClientSettings settings);
 
 }  // namespace network

@@ -38,6 +38,9 @@ void PathMonitor::setPathUpdateHandler(UpdateHandler handler) {
 }
 
 void PathMonitor::start(std::shared_ptr<foundation::DispatchQueue> queue) {
+    // Held until the backend runs, so that a `cancel` on another thread either comes first (and
+    // nothing starts) or stops the backend once it is running.
+    std::lock_guard backendLock(backendMutex_);
     {
         std::lock_guard lock(state_->mutex);
         if (!queue || state_->queue || state_->cancelled) return;
@@ -83,6 +86,7 @@ void PathMonitor::cancel() {
             return !state_->handlerThread || *state_->handlerThread == std::this_thread::get_id();
         });
     }
+    std::lock_guard backendLock(backendMutex_);
     if (backend_) backend_->stop();
 }
 

@@ -45,6 +45,9 @@ public:
 private:
     struct State;
     std::shared_ptr<State> state_;
+    // Guards backend_ between `start` and `cancel` on different threads. Never held while
+    // waiting for a handler: the backend's reports take only the state's mutex.
+    std::mutex backendMutex_;
     std::unique_ptr<PathMonitorBackend> backend_;
 };
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <utility>
 
 #include "platform/network/BeastWebSocket.h"
 
@@ -22,6 +23,16 @@ WebSocket::Factory& installedFactory() {
 std::string& trustAnchors() {
     static std::string pem;
     return pem;
+}
+
+WebSocket::NameLookup& installedNameLookup() {
+    static WebSocket::NameLookup lookup;
+    return lookup;
+}
+
+double& keepAliveSeconds() {
+    static double seconds = WebSocket::defaultKeepAliveSeconds;
+    return seconds;
 }
 
 struct PostedEvents {
@@ -55,16 +66,23 @@ const char* kindName(WebSocketEvent::Kind kind) {
     return "?";
 }
 
+bool isFinal(WebSocketEvent::Kind kind) {
+    using Kind = WebSocketEvent::Kind;
+    return kind == Kind::error || kind == Kind::disconnected || kind == Kind::cancelled || kind == Kind::peerClosed;
+}
+
 std::shared_ptr<WebSocket> WebSocket::make(const foundation::URLRequest& request) {
     Factory factory;
-    std::string pem;
+    ClientSettings settings;
     {
         std::lock_guard lock(settingsMutex());
         factory = installedFactory();
-        pem = trustAnchors();
+        settings.trustAnchorsPem = trustAnchors();
+        settings.nameLookup = installedNameLookup();
+        settings.keepAliveSeconds = keepAliveSeconds();
     }
     if (factory) return factory(request);
-    return makeBeastWebSocket(request, std::move(pem));
+    return makeBeastWebSocket(request, std::move(settings));
 }
 
 WebSocket::Factory WebSocket::setFactory(Factory factory) {
@@ -75,6 +93,16 @@ WebSocket::Factory WebSocket::setFactory(Factory factory) {
 void WebSocket::setAdditionalTrustAnchors(std::string pem) {
     std::lock_guard lock(settingsMutex());
     trustAnchors() = std::move(pem);
+}
+
+WebSocket::NameLookup WebSocket::setNameLookup(NameLookup lookup) {
+    std::lock_guard lock(settingsMutex());
+    return std::exchange(installedNameLookup(), std::move(lookup));
+}
+
+double WebSocket::setKeepAliveSeconds(double seconds) {
+    std::lock_guard lock(settingsMutex());
+    return std::exchange(keepAliveSeconds(), seconds);
 }
 
 std::uint64_t WebSocket::eventsPosted() {

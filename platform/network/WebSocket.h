@@ -12,11 +12,21 @@
 // Each client ends with exactly one final event: error, disconnected (the server sent a close
 // frame), cancelled (this side closed it with `disconnect`) or peerClosed (the connection ended
 // without a close frame). Nothing is reported after it, and nothing once the client is destroyed.
+//
+// A server that stops reading or answering is found out: messages wait in a queue of at most
+// `sendQueueLimit` bytes behind the one being sent; past it the oldest text messages are dropped
+// first (in this app they carry live data that the next one replaces), and if the binary ones
+// alone pass it, the client ends with an error and closes the connection with 1008 (policy
+// violation) as soon as the frame under way is out. While open, the client pings the server
+// every half keep-alive time and ends with an error when nothing at all has come from the server
+// for half that time after a ping. Both count real time on the client's thread.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/URLRequest.h"
 
@@ -45,11 +55,26 @@ struct WebSocketEvent {
 };
 
 const char* kindName(WebSocketEvent::Kind kind);
+// Whether the event ends its client: error, disconnected, cancelled or peerClosed.
+bool isFinal(WebSocketEvent::Kind kind);
+
+// What a name lookup gives: the addresses to try, in order, as numeric texts ("192.0.2.1",
+// "::1"), or, when there are none, why.
+struct NameLookupResult {
+    std::vector<std::string> addresses;
+    std::string error;
+};
 
 class WebSocket {
 public:
     using EventHandler = std::function<void(const WebSocketEvent&)>;
     using Factory = std::function<std::shared_ptr<WebSocket>(const foundation::URLRequest&)>;
+    // Host and decimal port to addresses. It may block for as long as it likes.
+    using NameLookup = std::function<NameLookupResult(const std::string& host, const std::string& port)>;
+
+    // Bytes of messages that may wait behind the one being sent.
+    static constexpr std::size_t sendQueueLimit = std::size_t{1} << 20;
+    static constexpr double defaultKeepAliveSeconds = 30;
 
     // A client for `request.url` ("wss://host[:port][/path][?query]"); the request's
     // `timeoutInterval` bounds the opening. Made by the installed factory (a test's fake) or the
@@ -62,6 +87,14 @@ public:
     // Certificates (PEM) trusted besides the system's store by clients made from now on: a lab's
     // own certificate authority, or a test's. Empty restores the system store alone.
     static void setAdditionalTrustAnchors(std::string pem);
+    // How clients made from now on look up the server's name; nullptr restores the system's
+    // resolver. A lookup runs on a thread of its own that nothing waits for, so one that never
+    // returns holds up neither the main queue nor the destruction of its client: the opening's
+    // time-out ends the attempt. Returns the lookup it replaces.
+    static NameLookup setNameLookup(NameLookup lookup);
+    // The keep-alive time of clients made from now on (seconds; `defaultKeepAliveSeconds`
+    // unless a test shortens it). Returns the time it replaces.
+    static double setKeepAliveSeconds(double seconds);
 
     // Events posted to the main queue by real clients so far, for tests that wait (bounded, on a
     // condition) for a client's thread before draining the main queue.
@@ -77,7 +110,7 @@ public:
     // Sends a close frame with `closeCode` and ends with `cancelled`; before the connection is
     // open it abandons the attempt (also `cancelled`). Does nothing after the final event.
     virtual void disconnect(std::uint16_t closeCode) = 0;
-    // Queued in order; dropped unless the connection is open.
+    // Queued in order, within the queue's bound; dropped unless the connection is open.
     virtual void write(std::string text) = 0;
     virtual void writeData(std::string bytes) = 0;
 };

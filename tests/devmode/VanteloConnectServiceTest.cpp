@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
@@ -499,6 +500,35 @@ TEST_F(RemoteControlLinkTest, FailedAttemptsWaitLongerEachTimeUpToHalfAMinute) {
     env.advanceBy(1);
     EXPECT_EQ(made.size(), count + 1);
     service->disconnect();
+}
+
+TEST_F(RemoteControlLinkTest, TheOperatorsConnectAndTheEndOfTheLinkStartTheDelaysOver) {
+    onConnect = [](FakeWebSocket& client) { client.emit(Kind::error); };
+    struct Row {
+        const char* how;
+        std::function<void()> renew;
+    };
+    const std::vector<Row> rows = {
+        {"Connect tapped again", [&] { service->confirmConnectId("5"); }},
+        {"the screen left, then Connect", [&] {
+             service->disconnect();
+             EXPECT_EQ(service->reconnectDelay(), VanteloConnectService::RECONNECT_DELAY_FIRST);
+             service->confirmConnectId("5");
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.how);
+        service->confirmConnectId("5");
+        env.advanceBy(1 + 2 + 4 + 8);
+        ASSERT_EQ(service->reconnectDelay(), VanteloConnectService::RECONNECT_DELAY_LONGEST);
+        row.renew();
+        env.drain();
+        ASSERT_EQ(service->connectionState(), State::FAULTY);
+        const auto count = made.size();
+        env.advanceBy(1);
+        EXPECT_EQ(made.size(), count + 1) << "the next attempt 1 s after the operator's";
+        service->disconnect();
+    }
 }
 
 TEST_F(RemoteControlLinkTest, EndingTheLinkStopsEverythingAlsoAPendingAttempt) {

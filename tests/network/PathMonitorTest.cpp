@@ -17,6 +17,7 @@
 
 #include "platform/network/FakeNetwork.h"
 #include "platform/network/NetlinkPathMonitorBackend.h"
+#include "tests/support/AtOnce.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace network {
@@ -164,6 +165,15 @@ TEST_F(PathMonitorTest, NothingArrivesAfterCancelNotEvenWhatWasQueued) {
     EXPECT_EQ(network.runningMonitorCount(), 0u);
     monitor.start(queue);  // a cancelled monitor stays cancelled
     EXPECT_EQ(network.runningMonitorCount(), 0u);
+}
+
+TEST_F(PathMonitorTest, StartAndCancelOnTwoThreadsLeaveNoBackendRunning) {
+    for (int round = 0; round < 200; ++round) {
+        PathMonitor monitor;
+        vantelo::test::atOnce([&] { monitor.start(queue); }, [&] { monitor.cancel(); });
+        ASSERT_EQ(network.runningMonitorCount(), 0u) << "round " << round;
+    }
+    queue->drain();
 }
 
 // The handler's owner (the network service) is destroyed as soon as `cancel` returns, from another

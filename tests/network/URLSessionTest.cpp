@@ -7,10 +7,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <thread>
 
 #include "platform/foundation/URLSession.h"
+#include "tests/support/AtOnce.h"
 #include "tests/support/LoopbackDatabase.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -235,6 +237,19 @@ TEST_F(URLSessionTest, ASessionGoneBeforeItsTransfersNeverCallsThem) {
 }  // namespace
 
 namespace {
+
+// A task resumed on one thread while the session goes on another: the transfer thread must
+// either be joined by the session's end or never start (one started after it was ended the
+// program with std::terminate when the engine went).
+TEST(URLSessionRaceTest, AResumeRacingTheSessionsEndLeavesNoThreadBehind) {
+    vantelo::test::TestEnvironment env;
+    for (int round = 0; round < 200; ++round) {
+        auto session = std::make_unique<URLSession>("URLSessionRaceTest");
+        auto task = session->dataTask(URLRequest("http://127.0.0.1:9/"), [](auto, auto, auto) {});
+        vantelo::test::atOnce([&] { task->resume(); }, [&] { session.reset(); });
+        task.reset();  // the last owner of the engine
+    }
+}
 
 TEST_F(URLSessionTest, AResponseAboveTheCapFailsInsteadOfFillingTheMemory) {
     // One server that declares its length, one that streams without declaring it.

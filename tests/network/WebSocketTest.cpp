@@ -1,5 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +28,42 @@ using network::WebSocketEvent;
 using Kind = WebSocketEvent::Kind;
 using vantelo::test::LoopbackWebSocketServer;
 using vantelo::test::TestCertificateAuthority;
+
+// The socket of this process whose peer is `port` on loopback: the client's end of a connection
+// to a loopback server (the server's own end has that port as its local one).
+int clientSocketTo(int port) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        const int fd = std::stoi(entry.path().filename().string());
+        sockaddr_storage peer{};
+        socklen_t length = sizeof peer;
+        if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0) continue;
+        int peerPort = 0;
+        if (peer.ss_family == AF_INET) peerPort = ntohs(reinterpret_cast<const sockaddr_in&>(peer).sin_port);
+        if (peer.ss_family == AF_INET6) peerPort = ntohs(reinterpret_cast<const sockaddr_in6&>(peer).sin6_port);
+        if (peerPort == port) return fd;
+    }
+    return -1;
+}
+
+// The third number of a "min default max" line in /proc/sys/net/ipv4.
+std::size_t largestTcpBuffer(const char* name) {
+    std::ifstream file(std::string("/proc/sys/net/ipv4/") + name);
+    std::size_t low = 0;
+    std::size_t usual = 0;
+    std::size_t largest = 0;
+    return file >> low >> usual >> largest ? largest : std::size_t{8} << 20;
+}
+
+// A server whose connections take little before they hold the client up.
+constexpr int kSmallReceiveBuffer = 64 * 1024;
+
+// Messages of a megabyte enough to fill what the kernels hold between a client and a server that
+// no longer reads (the client's largest send buffer and the server's receive buffer, which the
+// kernel doubles) and then the client's own queue twice over.
+std::size_t megabytesPastEveryBuffer() {
+    const std::size_t kernel = largestTcpBuffer("tcp_wmem") + 4 * kSmallReceiveBuffer;
+    return (kernel + 2 * WebSocket::sendQueueLimit) / 1'000'000 + 3;
+}
 
 class WebSocketTest : public ::testing::Test {
 protected:
@@ -54,6 +100,14 @@ protected:
         std::vector<Kind> result;
         for (const auto& event : events) result.push_back(event.kind);
         return result;
+    }
+
+    // The server reads the message under way and then nothing more.
+    void stopReading(LoopbackWebSocketServer& server) {
+        const auto read = server.messages().size();
+        server.pauseReading(true);
+        client->write("the last one read");
+        ASSERT_TRUE(server.waitForMessages(read + 1));
     }
 
     vantelo::test::TestEnvironment env;
@@ -94,6 +148,130 @@ TEST_F(WebSocketTest, AnswersPingsItself) {
     EXPECT_EQ(server.pongs(), std::vector<std::string>{"p1"});
     ASSERT_TRUE(received(Kind::ping));
     EXPECT_EQ(events.back().data, "p1");
+}
+
+TEST_F(WebSocketTest, SendsEachMessageAtOnceWithoutWaitingForTheServersAcknowledgement) {
+    LoopbackWebSocketServer server(authority.issueServerCertificate({"localhost"}));
+    open(server.url());
+    ASSERT_TRUE(received(Kind::connected));
+    const int socket = clientSocketTo(server.port());
+    ASSERT_NE(socket, -1);
+    int noDelay = 0;
+    socklen_t size = sizeof noDelay;
+    ASSERT_EQ(::getsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &noDelay, &size), 0);
+    EXPECT_NE(noDelay, 0) << "with Nagle's algorithm a status that follows an echo waits about 40 ms";
+}
+
+TEST_F(WebSocketTest, AServerThatStopsReadingLosesTheOldestTextMessagesFirst) {
+    LoopbackWebSocketServer server(authority.issueServerCertificate({"localhost"}), kSmallReceiveBuffer);
+    open(server.url());
+    ASSERT_TRUE(received(Kind::connected));
+    stopReading(server);
+    const std::size_t sent = megabytesPastEveryBuffer();
+    client->writeData("first");
+    for (std::size_t i = 0; i < sent; ++i) {
+        auto text = std::to_string(i) + ":";
+        text.resize(1'000'000, 'x');
+        client->write(std::move(text));
+    }
+    client->writeData("last");
+    server.pauseReading(false);
+    ASSERT_TRUE(server.waitForMessagesWhere([](const auto& messages) {
+        return messages.back() == LoopbackWebSocketServer::Message{false, "last"};
+    }));
+    const auto messages = server.messages();
+    EXPECT_EQ(messages[1], (LoopbackWebSocketServer::Message{false, "first"}));
+    std::vector<std::size_t> texts;
+    for (std::size_t i = 2; i + 1 < messages.size(); ++i) {
+        ASSERT_TRUE(messages[i].text);
+        texts.push_back(std::stoul(messages[i].payload));
+    }
+    EXPECT_LT(texts.size(), sent) << "some text messages were dropped";
+    EXPECT_TRUE(std::is_sorted(texts.begin(), texts.end()));
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.back(), sent - 1) << "the newest text is kept";
+    env.drain();
+    EXPECT_EQ(kinds(), std::vector<Kind>{Kind::connected}) << "the connection stays";
+}
+
+TEST_F(WebSocketTest, WhenBinaryMessagesAloneFillTheQueueTheClientGivesUpWithPolicyViolation) {
+    LoopbackWebSocketServer server(authority.issueServerCertificate({"localhost"}), kSmallReceiveBuffer);
+    open(server.url());
+    ASSERT_TRUE(received(Kind::connected));
+    stopReading(server);
+    const auto read = server.messages().size();
+    const std::size_t sent = megabytesPastEveryBuffer();
+    for (std::size_t i = 0; i < sent; ++i) client->writeData(std::string(1'000'000, 'b'));
+    ASSERT_TRUE(received(Kind::error));
+    EXPECT_EQ(kinds(), (std::vector<Kind>{Kind::connected, Kind::error}));
+    EXPECT_NE(events.back().error.find("wait to be sent"), std::string::npos) << events.back().error;
+    // The close frame follows the frame under way once the server reads again.
+    server.pauseReading(false);
+    ASSERT_TRUE(server.waitForCloseCodes(1));
+    EXPECT_EQ(server.closeCodes(), std::vector<std::uint16_t>{1008});
+    EXPECT_LT(server.messages().size() - read, sent);
+    client->write("late");
+    env.drain();
+    EXPECT_EQ(events.size(), 2u);
+}
+
+TEST_F(WebSocketTest, KeepAlivePingsFindOutAServerThatFallsSilent) {
+    const double usual = WebSocket::setKeepAliveSeconds(1);
+    LoopbackWebSocketServer server(authority.issueServerCertificate({"localhost"}));
+    open(server.url());
+    WebSocket::setKeepAliveSeconds(usual);
+    ASSERT_TRUE(received(Kind::connected));
+    ASSERT_TRUE(server.waitForPings(1)) << "a ping after half the time without a word from the server";
+    ASSERT_TRUE(received(Kind::pong)) << "which the server answers";
+    stopReading(server);
+    ASSERT_TRUE(received(Kind::error));
+    EXPECT_EQ(events.back().error, "the server has not answered for 1.0 s");
+    const auto seen = kinds();
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), Kind::error), 1);
+}
+
+TEST_F(WebSocketTest, ANameLookupThatNeverAnswersHoldsUpNeitherTheMainQueueNorTheClientsEnd) {
+    struct Lookup {
+        std::mutex mutex;
+        std::condition_variable changed;
+        int entered = 0;
+        bool released = false;
+        int returned = 0;
+    };
+    const auto lookup = std::make_shared<Lookup>();
+    const auto previous = WebSocket::setNameLookup([lookup](const std::string&, const std::string&) {
+        std::unique_lock lock(lookup->mutex);
+        ++lookup->entered;
+        lookup->changed.notify_all();
+        lookup->changed.wait_for(lock, std::chrono::seconds(10), [&] { return lookup->released; });
+        ++lookup->returned;
+        return network::NameLookupResult{{}, "no answer"};
+    });
+    const auto waitForLookups = [&](int count) {
+        std::unique_lock lock(lookup->mutex);
+        return lookup->changed.wait_for(lock, std::chrono::seconds(10), [&] { return lookup->entered >= count; });
+    };
+
+    // The opening's time-out ends an attempt whose lookup hangs.
+    open("wss://lab.test:8443", 5);
+    ASSERT_TRUE(waitForLookups(1));
+    env.advanceBy(5);
+    ASSERT_TRUE(received(Kind::error));
+    EXPECT_EQ(events.back().error, "The request timed out.");
+
+    // A client destroyed during its lookup goes at once.
+    open("wss://lab.test:8443", 5);
+    ASSERT_TRUE(waitForLookups(2));
+    client.reset();
+    {
+        std::lock_guard lock(lookup->mutex);
+        EXPECT_EQ(lookup->returned, 0) << "the client waited for its name lookup";
+        lookup->released = true;
+    }
+    lookup->changed.notify_all();
+    WebSocket::setNameLookup(previous);
+    env.drain();
+    EXPECT_EQ(kinds(), std::vector<Kind>{Kind::error});
 }
 
 TEST_F(WebSocketTest, EachWayOfEndingGivesOneFinalEvent) {

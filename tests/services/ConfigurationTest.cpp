@@ -50,7 +50,7 @@ TEST_F(ConfigurationTest, FileValuesNestedByGroupReplaceTheBuiltInOnes) {
         "app": {"version": "2.3.1"},
         "site": {"maker_root": "https://maker.test", "brand_root": "https://brand.test/shop"},
         "database": {"device_data_root": "http://127.0.0.1:9000", "series_root": "https://series.test"},
-        "remote_control": {"server_url": "ws://[::1]:8080"},
+        "remote_control": {"server_url": "wss://[::1]:8080"},
         "product_analytics": {"release_token": "0123456789abcdef0123456789abcdef",
                               "development_token": "fedcba9876543210fedcba9876543210"},
         "mail": {"support": "help@maker.test"},
@@ -63,7 +63,7 @@ TEST_F(ConfigurationTest, FileValuesNestedByGroupReplaceTheBuiltInOnes) {
     EXPECT_EQ(configuration.brandSiteRoot(), "https://brand.test/shop");
     EXPECT_EQ(configuration.deviceDataDatabaseRoot(), "http://127.0.0.1:9000");
     EXPECT_EQ(configuration.seriesDatabaseRoot(), "https://series.test");
-    EXPECT_EQ(configuration.remoteControlServerUrl(), "ws://[::1]:8080");
+    EXPECT_EQ(configuration.remoteControlServerUrl(), "wss://[::1]:8080");
     EXPECT_EQ(configuration.productAnalyticsReleaseToken(), "0123456789abcdef0123456789abcdef");
     EXPECT_EQ(configuration.productAnalyticsDevelopmentToken(), "fedcba9876543210fedcba9876543210");
     EXPECT_EQ(configuration.supportEmailAddress(), "help@maker.test");
@@ -78,14 +78,14 @@ TEST_F(ConfigurationTest, EnvironmentOverridesEveryKeyAndTheVersionExactly) {
                                           {"VANTELO_APP_VERSION", "2.3.1"},
                                           {"VANTELO_SITE_MAKER_ROOT", "http://127.0.0.1:8123"},
                                           {"VANTELO_DATABASE_SERIES_ROOT", "http://localhost:8124/"},
-                                          {"VANTELO_REMOTE_CONTROL_SERVER_URL", "ws://127.0.0.1:8125"},
+                                          {"VANTELO_REMOTE_CONTROL_SERVER_URL", "wss://127.0.0.1:8125"},
                                           {"VANTELO_EXTRA_ADDED_LATER", "environment"},
                                       }));
     EXPECT_TRUE(configuration.problems().empty());
     EXPECT_EQ(configuration.appVersion(), "2.3.1");  // no development suffix on an explicit version
     EXPECT_EQ(configuration.makerSiteRoot(), "http://127.0.0.1:8123");
     EXPECT_EQ(configuration.seriesDatabaseRoot(), "http://localhost:8124");  // trailing "/" dropped
-    EXPECT_EQ(configuration.remoteControlServerUrl(), "ws://127.0.0.1:8125");
+    EXPECT_EQ(configuration.remoteControlServerUrl(), "wss://127.0.0.1:8125");
     EXPECT_EQ(configuration.value("extra.added_later"), "environment");
 }
 
@@ -129,6 +129,9 @@ TEST_F(ConfigurationTest, InvalidValuesAreReportedAndFallBackLayerByLayer) {
         {"remote_control.server_url", R"("https://connect.test")", "", "", 1},
         {"remote_control.server_url", R"("wss://connect.test/socket")", "", "", 1},
         {"remote_control.server_url", R"("wss://connect.test:4443")", "", "wss://connect.test:4443", 0},
+        // The client speaks TLS only: a plain address would never connect.
+        {"remote_control.server_url", R"("ws://connect.test:4443")", "", "", 1},
+        {"remote_control.server_url", R"("wss://connect.test")", "ws://127.0.0.1:8125", "wss://connect.test", 1},
         {"product_analytics.release_token", R"("0123456789ABCDEF0123456789ABCDEF")", "", "", 1},
         {"product_analytics.release_token", R"("0123456789abcdef")", "", "", 1},
         {"mail.support", R"("nobody")", "", "", 1},

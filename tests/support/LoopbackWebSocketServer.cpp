@@ -13,8 +13,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace vantelo::test {
 namespace {
@@ -39,18 +41,24 @@ struct LoopbackWebSocketServer::State {
     mutable std::mutex mutex;
     mutable std::condition_variable changed;
     bool hang = false;
+    bool paused = false;
     std::size_t accepted = 0;
     std::vector<std::string> targets;
     std::vector<Message> messages;
     std::vector<std::uint16_t> closeCodes;
     std::vector<std::string> pongs;
+    std::vector<std::string> pings;
 
     // Server thread only.
     std::vector<std::shared_ptr<Connection>> connections;
     std::vector<tcp::socket> hanging;
+    // The newest connection accepted over TCP. A client sees its upgrade before this thread has
+    // finished it: what a test sends it waits until then.
     std::shared_ptr<Connection> newest;
 
     void accept();
+    // Runs `action` on the newest connection once it is upgraded.
+    void toNewest(std::function<void(const std::shared_ptr<Connection>&)> action);
     template <typename Change>
     void record(Change change) {
         {
@@ -86,17 +94,20 @@ struct Connection : std::enable_shared_from_this<Connection> {
         auto self = shared_from_this();
         // Held by the stream itself: a strong handle here would keep the connection for ever.
         stream.control_callback([this](websocket::frame_type kind, beast::string_view payload) {
-            if (kind != websocket::frame_type::pong) return;
-            state.record([&] { state.pongs.emplace_back(payload); });
+            if (kind == websocket::frame_type::pong) state.record([&] { state.pongs.emplace_back(payload); });
+            if (kind == websocket::frame_type::ping) state.record([&] { state.pings.emplace_back(payload); });
         });
         stream.async_accept(request, [self](beast::error_code ec) {
             if (ec) return;
-            self->state.newest = self;
             self->state.record([&] { self->state.targets.emplace_back(self->request.target()); });
+            self->upgraded = true;
+            for (auto& action : std::exchange(self->pending, {})) action(self);
             self->read();
         });
     }
 
+    // While the server is paused the next message is the last one read, and nothing more is
+    // (pings included) until it resumes.
     void read() {
         auto self = shared_from_this();
         stream.async_read(buffer, [self](beast::error_code ec, std::size_t) {
@@ -108,7 +119,15 @@ struct Connection : std::enable_shared_from_this<Connection> {
             }
             LoopbackWebSocketServer::Message message{self->stream.got_text(), beast::buffers_to_string(self->buffer.data())};
             self->buffer.consume(self->buffer.size());
-            self->state.record([&] { self->state.messages.push_back(std::move(message)); });
+            bool paused = false;
+            self->state.record([&] {
+                self->state.messages.push_back(std::move(message));
+                paused = self->state.paused;
+            });
+            if (paused) {
+                self->readingStopped = true;
+                return;
+            }
             self->read();
         });
     }
@@ -137,7 +156,18 @@ struct Connection : std::enable_shared_from_this<Connection> {
     beast::http::request<beast::http::string_body> request;
     std::deque<std::pair<bool, std::string>> outbox;
     std::string partialFrame;
+    bool upgraded = false;
+    bool readingStopped = false;
+    std::vector<std::function<void(const std::shared_ptr<Connection>&)>> pending;
 };
+
+void LoopbackWebSocketServer::State::toNewest(std::function<void(const std::shared_ptr<Connection>&)> action) {
+    asio::post(io, [this, action = std::move(action)]() mutable {
+        if (!newest) return;
+        if (newest->upgraded) return action(newest);
+        newest->pending.push_back(std::move(action));
+    });
+}
 
 void LoopbackWebSocketServer::State::accept() {
     acceptor.async_accept([this](beast::error_code ec, tcp::socket socket) {
@@ -152,19 +182,23 @@ void LoopbackWebSocketServer::State::accept() {
         } else {
             auto connection = std::make_shared<Connection>(std::move(socket), *this);
             connections.push_back(connection);
+            newest = connection;
             connection->start();
         }
         accept();
     });
 }
 
-LoopbackWebSocketServer::LoopbackWebSocketServer(const TestIdentity& identity) : state_(std::make_shared<State>()) {
+LoopbackWebSocketServer::LoopbackWebSocketServer(const TestIdentity& identity, int receiveBufferBytes)
+    : state_(std::make_shared<State>()) {
     auto& state = *state_;
     state.context.use_certificate_chain(asio::buffer(identity.certificatePem));
     state.context.use_private_key(asio::buffer(identity.privateKeyPem), ssl::context::pem);
     const tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), 0);
     state.acceptor.open(endpoint.protocol());
     state.acceptor.set_option(asio::socket_base::reuse_address(true));
+    // Set before listening: accepted connections inherit it, with the window it allows.
+    if (receiveBufferBytes > 0) state.acceptor.set_option(asio::socket_base::receive_buffer_size(receiveBufferBytes));
     state.acceptor.bind(endpoint);
     state.acceptor.listen();
     state.accept();
@@ -241,35 +275,46 @@ bool LoopbackWebSocketServer::waitForPongs(std::size_t count, double timeoutSeco
     return state_->waitFor(timeoutSeconds, [&] { return state_->pongs.size() >= count; });
 }
 
+bool LoopbackWebSocketServer::waitForPings(std::size_t count, double timeoutSeconds) const {
+    return state_->waitFor(timeoutSeconds, [&] { return state_->pings.size() >= count; });
+}
+
 bool LoopbackWebSocketServer::waitForMessagesWhere(const std::function<bool(const std::vector<Message>&)>& ready,
                                                    double timeoutSeconds) const {
     return state_->waitFor(timeoutSeconds, [&] { return ready(state_->messages); });
 }
 
+void LoopbackWebSocketServer::pauseReading(bool pause) {
+    state_->record([&] { state_->paused = pause; });
+    if (pause) return;
+    asio::post(state_->io, [state = state_.get()] {
+        for (auto& connection : state->connections) {
+            if (!std::exchange(connection->readingStopped, false)) continue;
+            connection->read();
+        }
+    });
+}
+
 void LoopbackWebSocketServer::sendText(std::string text) {
-    asio::post(state_->io, [state = state_.get(), text = std::move(text)]() mutable {
-        if (state->newest) state->newest->send(std::move(text), true);
+    state_->toNewest([text = std::move(text)](const std::shared_ptr<Connection>& connection) mutable {
+        connection->send(std::move(text), true);
     });
 }
 
 void LoopbackWebSocketServer::sendBinary(std::string bytes) {
-    asio::post(state_->io, [state = state_.get(), bytes = std::move(bytes)]() mutable {
-        if (state->newest) state->newest->send(std::move(bytes), false);
+    state_->toNewest([bytes = std::move(bytes)](const std::shared_ptr<Connection>& connection) mutable {
+        connection->send(std::move(bytes), false);
     });
 }
 
 void LoopbackWebSocketServer::ping(std::string payload) {
-    asio::post(state_->io, [state = state_.get(), payload = std::move(payload)] {
-        if (!state->newest) return;
-        auto connection = state->newest;
+    state_->toNewest([payload = std::move(payload)](const std::shared_ptr<Connection>& connection) {
         connection->stream.async_ping(websocket::ping_data(payload.c_str()), [connection](beast::error_code) {});
     });
 }
 
 void LoopbackWebSocketServer::close(std::uint16_t code, std::string reason) {
-    asio::post(state_->io, [state = state_.get(), code, reason = std::move(reason)] {
-        if (!state->newest) return;
-        auto connection = state->newest;
+    state_->toNewest([code, reason = std::move(reason)](const std::shared_ptr<Connection>& connection) {
         websocket::close_reason why(code);
         why.reason = reason.c_str();
         connection->stream.async_close(why, [connection](beast::error_code) {});
@@ -277,9 +322,7 @@ void LoopbackWebSocketServer::close(std::uint16_t code, std::string reason) {
 }
 
 void LoopbackWebSocketServer::drop(bool midFrame) {
-    asio::post(state_->io, [state = state_.get(), midFrame] {
-        if (!state->newest) return;
-        auto connection = state->newest;
+    state_->toNewest([midFrame](const std::shared_ptr<Connection>& connection) {
         auto end = [connection] {
             beast::error_code ignored;
             beast::get_lowest_layer(connection->stream).socket().shutdown(tcp::socket::shutdown_both, ignored);

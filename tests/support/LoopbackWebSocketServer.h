@@ -1,9 +1,11 @@
 #pragma once
 // A secure WebSocket server on loopback for tests of the client: TLS with a test certificate, one
 // thread of its own. It records the request target of every connection it accepts, every message
-// and close code it receives and the pongs that answer its pings; it sends text, binary, pings
-// and close frames to the newest connection, drops connections without a close frame, or
-// accepts TCP and never answers the TLS handshake (a server that hangs mid-handshake).
+// and close code it receives, the pings it gets and the pongs that answer its own; it sends text,
+// binary, pings and close frames to the newest connection (once that is upgraded), drops
+// connections without a close frame, stops reading (a server that no longer takes what is
+// sent, nor answers pings), or accepts TCP and never answers the TLS handshake (a server that
+// hangs mid-handshake).
 // Tests wait for what it records with bounded waits on a condition, never with sleeps.
 #include <cstdint>
 #include <functional>
@@ -23,7 +25,9 @@ public:
         bool operator==(const Message&) const = default;
     };
 
-    explicit LoopbackWebSocketServer(const TestIdentity& identity);
+    // `receiveBufferBytes`: the kernel's receive buffer of each connection (0: the system's own,
+    // which grows as needed), so that a server that stops reading holds up the client early.
+    explicit LoopbackWebSocketServer(const TestIdentity& identity, int receiveBufferBytes = 0);
     ~LoopbackWebSocketServer();
     LoopbackWebSocketServer(const LoopbackWebSocketServer&) = delete;
     LoopbackWebSocketServer& operator=(const LoopbackWebSocketServer&) = delete;
@@ -47,11 +51,17 @@ public:
     bool waitForMessages(std::size_t count, double timeoutSeconds = 10) const;
     bool waitForCloseCodes(std::size_t count, double timeoutSeconds = 10) const;
     bool waitForPongs(std::size_t count, double timeoutSeconds = 10) const;
+    bool waitForPings(std::size_t count, double timeoutSeconds = 10) const;
     // Until the messages received so far satisfy `ready`.
     bool waitForMessagesWhere(const std::function<bool(const std::vector<Message>&)>& ready,
                               double timeoutSeconds = 10) const;
 
-    // To the newest upgraded connection.
+    // While paused, each connection reads one more message (the one it is waiting for) and then
+    // nothing, until reading resumes.
+    void pauseReading(bool pause);
+
+    // To the newest connection accepted, as soon as its upgrade is done: a client may report its
+    // upgrade before the server has finished it.
     void sendText(std::string text);
     void sendBinary(std::string bytes);
     void ping(std::string payload);

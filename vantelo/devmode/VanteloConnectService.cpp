@@ -26,10 +26,6 @@ using Kind = network::WebSocketEvent::Kind;
 
 void log(const std::string& line) { foundation::log("CONNECT | " + line); }
 
-bool isFinal(Kind kind) {
-    return kind == Kind::error || kind == Kind::disconnected || kind == Kind::cancelled || kind == Kind::peerClosed;
-}
-
 foundation::SharedInstance<VanteloConnectService>& connectServiceInstance() {
     static foundation::SharedInstance<VanteloConnectService> shared([] {
         auto service = std::make_shared<VanteloConnectService>(Configuration::shared().remoteControlServerUrl());
@@ -89,7 +85,7 @@ void VanteloConnectService::connect() {
         if (!service) return;
         if (service->socket.get() == origin) {
             service->handleSocketEvent(event);
-        } else if (isFinal(event.kind)) {
+        } else if (network::isFinal(event.kind)) {
             // A client closed earlier has ended: nothing of it is needed any more.
             std::erase_if(service->closing_, [origin](const auto& closed) { return closed.get() == origin; });
         }
@@ -153,6 +149,7 @@ void VanteloConnectService::stopTimers() {
 void VanteloConnectService::disconnect() {
     setState(VanteloConnectState::READY);
     cancelReconnect();
+    reconnectDelay_ = RECONNECT_DELAY_FIRST;
     retireSocket();
     stopTimers();
 }
@@ -172,7 +169,7 @@ void VanteloConnectService::observeLiveData() {
 }
 
 void VanteloConnectService::handleSocketEvent(const network::WebSocketEvent& event) {
-    if (isFinal(event.kind)) socketEnded_ = true;
+    if (network::isFinal(event.kind)) socketEnded_ = true;
     switch (event.kind) {
         case Kind::connected: {
             // Header values may carry cookies or tokens: only the names are logged.
@@ -252,6 +249,8 @@ std::shared_ptr<ui::AlertController> VanteloConnectService::makeConnectIdEntry()
 void VanteloConnectService::confirmConnectId(const std::optional<std::string>& text) {
     if (!text) return;
     connectId = *text;
+    // The operator's own attempt starts the delays over, whatever failed before it.
+    reconnectDelay_ = RECONNECT_DELAY_FIRST;
     setState(VanteloConnectState::CONNECTING);
     connect();
 }

@@ -7,8 +7,9 @@
 // The link: `connect` opens a client (the IDs percent-encoded into the query, so a pasted "&" or
 // "#" cannot change the parameters); the client's events arrive on the main queue, and those of a
 // client that is no longer the current one are ignored. A failed or lost link is opened again
-// after a delay of 1 s that doubles up to 30 s and starts over once a connection is accepted, so
-// a server that is down costs no busy loop. Main queue only.
+// after a delay of 1 s that doubles up to 30 s and starts over once a connection is accepted, the
+// operator connects or the link is ended, so a server that is down costs no busy loop. Main
+// queue only.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -75,8 +76,9 @@ public:
     void connect();
     void handleDrop(bool reconnect);
     void handleSocketEvent(const network::WebSocketEvent& event);
-    // Ends the link for good: READY, the client closed with 1000, no timer and no reconnect left.
-    // What the developer screen does when it goes and the Connect button while connected.
+    // Ends the link for good: READY, the client closed with 1000, no timer and no reconnect left,
+    // the delays started over. What the developer screen does when it goes and the Connect
+    // button while connected.
     void disconnect();
     // Returning to the foreground renews a link that was CONNECTED.
     void applicationWillEnterForeground();
@@ -90,6 +92,7 @@ public:
     // "Cancel".
     std::shared_ptr<ui::AlertController> makeConnectIdEntry();
     // "Connect" in the entry with the field's text (not validated; none when there is no field).
+    // A failure of this attempt is retried after the first delay again.
     void confirmConnectId(const std::optional<std::string>& text);
 
     // ---- What travels over the link ----

@@ -51,7 +51,7 @@ const char* describeKind(Configuration::Kind kind) {
     switch (kind) {
         case Configuration::Kind::text: return "a text without control characters";
         case Configuration::Kind::webRoot: return "an http(s) URL of a host, without query or fragment";
-        case Configuration::Kind::webSocketUrl: return "a ws(s) URL of a host, without path, query or fragment";
+        case Configuration::Kind::webSocketUrl: return "a wss URL of a host, without path, query or fragment";
         case Configuration::Kind::token: return "32 lower-case hexadecimal digits (or empty)";
         case Configuration::Kind::email: return "an e-mail address";
         case Configuration::Kind::host: return "a host name";
@@ -134,7 +134,8 @@ std::optional<std::string> Configuration::validate(Kind kind, const std::string&
                 return std::nullopt;
             return value;
         case Kind::webRoot: return url(value, {"https", "http"}, true);
-        case Kind::webSocketUrl: return url(value, {"wss", "ws"}, false);
+        // The client speaks TLS only: a "ws" address would fail at every attempt to connect.
+        case Kind::webSocketUrl: return url(value, {"wss"}, false);
         case Kind::token:
             if (value.empty()) return value;
             if (value.size() != 32 || !std::all_of(value.begin(), value.end(), [](unsigned char c) {

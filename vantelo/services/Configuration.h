@@ -51,7 +51,7 @@ public:
     // positions, diagnostics) and the lab's measurement series.
     const std::string& deviceDataDatabaseRoot() const { return value("database.device_data_root"); }
     const std::string& seriesDatabaseRoot() const { return value("database.series_root"); }
-    // The remote-control server's WebSocket endpoint (ws or wss, host only).
+    // The remote-control server's WebSocket endpoint (wss, host only).
     const std::string& remoteControlServerUrl() const { return value("remote_control.server_url"); }
     // Product-analytics project tokens: 32 lower-case hexadecimal digits, or empty when none is
     // configured (nothing then identifies a project to send to).
