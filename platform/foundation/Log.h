@@ -1,6 +1,12 @@
 #pragma once
 // The diagnostic log. Development builds write each line to "diagnostic.log" in the data folder
 // (and keep the recent lines for tests); release builds write nowhere.
+//
+// The file stays readable for a person however much arrives: a line is written to at most 4 KiB
+// (its length noted), a line that repeats the one before it is counted instead of written again,
+// the count following when another line comes (or every 1000 repeats), and a file that would grow
+// past 1 MiB is renamed to "diagnostic.log.1" (replacing the one before) and a new one begun.
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -10,7 +16,12 @@ namespace foundation {
 
 void log(std::string_view line);
 
-// Test hook: lines logged from now on are also handed to `sink` (nullptr removes it).
+// A text from outside (a received message) for a log line: whole when it is short, else its
+// first `limit` bytes, ending where a character ends, then "… (N bytes)".
+std::string logExcerpt(std::string_view text, std::size_t limit = 256);
+
+// Test hook: lines logged from now on are handed to `sink`, as composed, instead of the file
+// (nullptr removes it).
 void setLogSink(std::function<void(const std::string&)> sink);
 bool isDevelopmentBuild();
 

@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/foundation/Utf8.h"
+
 namespace foundation {
 namespace {
 
@@ -25,8 +27,6 @@ constexpr double referenceDateOffset = 978307200.0;  // s from 1970 to 2001
 constexpr double earliestStorable = -2147483648.0;  // s since 2001
 constexpr double latestStorable = 2147483647.0;     // s since 2001
 constexpr int maximumDepth = 64;
-// Far more than any settings file holds; it bounds the stack the parser may need.
-constexpr std::size_t maximumFileSize = 1u << 20;
 // XML this small nests few enough elements for any thread's stack.
 constexpr std::size_t smallXml = 16u << 10;
 
@@ -65,13 +65,20 @@ std::pair<std::int32_t, std::int32_t> storableDate(double since) {
     return {static_cast<std::int32_t>(whole), static_cast<std::int32_t>(micro)};
 }
 
+// What the reader takes back unchanged: the text up to a NUL character (where libplist ends it),
+// with what is not UTF-8 replaced, since a file holding it would not be read at all.
+std::string writableText(const std::string& text) {
+    const std::string_view kept(text.c_str());
+    return isValidUtf8(kept) ? std::string(kept) : repairedUtf8(kept);
+}
+
 plist_t toPlist(const PropertyValue& value);
 
 struct ToPlist {
     plist_t operator()(bool v) const { return plist_new_bool(v ? 1 : 0); }
     plist_t operator()(std::int64_t v) const { return plist_new_uint(static_cast<std::uint64_t>(v)); }
     plist_t operator()(double v) const { return plist_new_real(v); }
-    plist_t operator()(const std::string& v) const { return plist_new_string(v.c_str()); }
+    plist_t operator()(const std::string& v) const { return plist_new_string(writableText(v).c_str()); }
     plist_t operator()(const Date& v) const {
         auto [seconds, microseconds] = storableDate(v.timeIntervalSince1970 - referenceDateOffset);
         return plist_new_date(seconds, microseconds);
@@ -86,44 +93,19 @@ struct ToPlist {
     }
     plist_t operator()(const PropertyDictionary& v) const {
         plist_t dict = plist_new_dict();
-        for (auto& [key, item] : v) plist_dict_set_item(dict, key.c_str(), toPlist(item));
+        for (auto& [key, item] : v) plist_dict_set_item(dict, writableText(key).c_str(), toPlist(item));
         return dict;
     }
 };
 
 plist_t toPlist(const PropertyValue& value) { return std::visit(ToPlist{}, value.value); }
 
-bool isValidUtf8(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        auto c = static_cast<unsigned char>(text[i]);
-        if (c == 0) return false;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
-        if (length == 0 || c > 0xF4 || i + length > text.size()) return false;
-        std::uint32_t code = c & (0x7F >> length);
-        for (std::size_t k = 1; k < length; ++k) {
-            auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) return false;
-            code = (code << 6) | (next & 0x3F);
-        }
-        if ((length == 3 && code < 0x800) || (length == 4 && (code < 0x10000 || code > 0x10FFFF)) ||
-            (code >= 0xD800 && code <= 0xDFFF))
-            return false;
-        i += length;
-    }
-    return true;
-}
-
 std::optional<std::string> textOf(plist_t node) {
     std::uint64_t length = 0;
     const char* text = plist_get_string_ptr(node, &length);
     if (!text) return std::nullopt;
     std::string value(text, length);
-    if (!isValidUtf8(value)) return std::nullopt;
+    if (!isStorableText(value)) return std::nullopt;
     return value;
 }
 
@@ -136,7 +118,7 @@ std::optional<std::string> keyOf(plist_t keyNode) {
     char* raw = nullptr;
     plist_get_key_val(keyNode, &raw);
     std::unique_ptr<char, BufferDeleter> key(raw);
-    if (!key || !isValidUtf8(key.get())) return std::nullopt;
+    if (!key || !isStorableText(key.get())) return std::nullopt;
     return std::string(key.get());
 }
 
@@ -330,7 +312,27 @@ std::optional<PropertyValue> fromPlist(plist_t node, int depth = 0) {
     }
 }
 
+// Whether `value`, found `depth` levels below the root, reads back as it is.
+bool storableBelow(const PropertyValue& value, int depth) {
+    if (depth > maximumDepth) return false;
+    if (auto* text = value.get<std::string>()) return isStorableText(*text);
+    if (auto* array = value.get<PropertyArray>()) {
+        return std::all_of(array->begin(), array->end(),
+                           [depth](const PropertyValue& item) { return storableBelow(item, depth + 1); });
+    }
+    if (auto* dictionary = value.get<PropertyDictionary>()) {
+        return std::all_of(dictionary->begin(), dictionary->end(), [depth](const auto& entry) {
+            return isStorableText(entry.first) && storableBelow(entry.second, depth + 1);
+        });
+    }
+    return true;
+}
+
 }  // namespace
+
+bool isStorableText(std::string_view text) { return text.find('\0') == std::string_view::npos && isValidUtf8(text); }
+
+bool isStorable(const PropertyValue& root) { return storableBelow(root, 0); }
 
 std::string writePropertyListXml(const PropertyValue& root) {
     PlistPtr node(toPlist(root));
@@ -345,7 +347,7 @@ std::string writePropertyListBinary(const PropertyDictionary& root) {
 }
 
 std::optional<PropertyValue> readPropertyListValue(const std::string& bytes) {
-    if (bytes.empty() || bytes.size() > maximumFileSize) return std::nullopt;
+    if (bytes.empty() || bytes.size() > maximumPropertyListSize) return std::nullopt;
     std::optional<PropertyValue> value;
     auto parse = [&] {
         plist_t raw = nullptr;

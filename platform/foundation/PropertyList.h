@@ -9,10 +9,12 @@
 // Dates are stored to the microsecond within 1932-12-13T20:45:52Z … 2069-01-19T03:14:07Z
 // (32-bit seconds around 2001, libplist's limit); writing clamps a date into that range (one that
 // is not a number writes as the earliest), so whatever is written reads back.
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -42,7 +44,19 @@ struct PropertyValue {
     bool operator==(const PropertyValue&) const = default;
 };
 
-// Serialises a dictionary as an XML or a binary property list. Texts end at a NUL character.
+// The largest file the reader takes: far more than any settings file holds, it bounds the stack
+// the parser may need.
+inline constexpr std::size_t maximumPropertyListSize = 1u << 20;
+
+// Whether a text is UTF-8 without a NUL character, and whether a value as a file's root holds
+// only such texts and keys and nests no deeper than the reader takes: what is written and read
+// back unchanged. The reader refuses a file holding anything else.
+bool isStorableText(std::string_view text);
+bool isStorable(const PropertyValue& root);
+
+// Serialises a dictionary as an XML or a binary property list. A text or key ends at a NUL
+// character and bytes in it that are not UTF-8 are written as U+FFFD, so that no text makes the
+// file unreadable; a caller that must not see a value changed checks `isStorable` first.
 std::string writePropertyListXml(const PropertyDictionary& root);
 std::string writePropertyListBinary(const PropertyDictionary& root);
 // Parses XML or binary property lists; nullopt when the text is not a property list whose root

@@ -9,6 +9,7 @@
 #include "platform/foundation/NumberText.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/SharedInstance.h"
+#include "platform/foundation/Utf8.h"
 
 namespace foundation {
 namespace fs = std::filesystem;
@@ -161,12 +162,33 @@ void UserDefaults::set(const std::string& key, PropertyValue value) {
     std::optional<PropertyValue> old;
     {
         std::lock_guard lock(mutex_);
+        // Saved, such a value would come back changed, or make the whole file unreadable at the
+        // next start: it is refused, and the key keeps what it held.
+        if (auto problem = unstorable(key, value)) {
+            auto message = "The setting \"" + repairedUtf8(key) + "\" is not saved: " + *problem +
+                           "; it keeps its previous value.";
+            std::cerr << "vantelo: " << message << '\n';
+            log("❌ " + message);
+            return;
+        }
         old = lookup(key);
         app_[key] = value;
         dirty_ = true;
         persistLocked();
     }
     notify(key, old, value);
+}
+
+std::optional<std::string> UserDefaults::unstorable(const std::string& key, const PropertyValue& value) const {
+    PropertyDictionary entry{{key, value}};
+    if (!isStorable(PropertyValue(entry)))
+        return "it holds a text that is not UTF-8 or has a NUL character, or nests too deep";
+    if (file_.empty()) return std::nullopt;
+    auto all = app_;
+    all[key] = value;
+    if (writePropertyListBinary(all).size() > maximumPropertyListSize)
+        return "the settings would outgrow the " + std::to_string(maximumPropertyListSize >> 20) + " MiB they may fill";
+    return std::nullopt;
 }
 
 void UserDefaults::setStringArray(const std::string& key, const std::vector<std::string>& value) {

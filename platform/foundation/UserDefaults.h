@@ -74,6 +74,8 @@ public:
 
 private:
     std::optional<PropertyValue> lookup(const std::string& key) const;
+    // Why `value` cannot be saved under `key` as it is, if it cannot (called under the lock).
+    std::optional<std::string> unstorable(const std::string& key, const PropertyValue& value) const;
     void load();
     bool persistLocked();
     void notify(const std::string& key, const std::optional<PropertyValue>& oldValue,

@@ -52,6 +52,14 @@ TEST(RemoteCommandTest, ReadsFloatingPointNumbersStrictly) {
         {"--1", std::nullopt}, {"1..2", std::nullopt}, {"nan(1)", std::nullopt}, {"infin", std::nullopt},
         {"0x", std::nullopt}, {"0xg", std::nullopt}, {"0xnan", std::nullopt}, {"0x1p", std::nullopt},
         {"1e3]", std::nullopt}, {"\u0661", std::nullopt}, {"1_000", std::nullopt},
+        // Beyond the range by the value, not by the exponent's sign, as strtod reads them.
+        {"0." + std::string(400, '0') + "1", 0.0}, {"-0." + std::string(400, '0') + "1", -0.0},
+        {"1" + std::string(400, '0') + "e-10", inf}, {"1" + std::string(400, '0') + "e-100", 1e300},
+        {"0." + std::string(300, '0') + "1e400", 1e99}, {"1e-320", 1e-320},
+        {"2.4703282292062328e-324", std::numeric_limits<double>::denorm_min()}, {"2.4703282292062327e-324", 0.0},
+        {"1.7976931348623158e308", std::numeric_limits<double>::max()}, {"1.7976931348623159e308", inf},
+        {"0x1p-1074", std::numeric_limits<double>::denorm_min()}, {"0x1p-1076", 0.0}, {"0x1p1024", inf},
+        {"0x1" + std::string(300, '0') + "p-1200", 0x1p0}, {"1e-99999999999999999999", 0.0},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.text);
@@ -62,11 +70,23 @@ TEST(RemoteCommandTest, ReadsFloatingPointNumbersStrictly) {
             EXPECT_TRUE(std::isnan(*value));
         } else {
             EXPECT_EQ(*value, *row.value);
+            EXPECT_EQ(std::signbit(*value), std::signbit(*row.value));
         }
     }
-    EXPECT_EQ(parseSinglePrecision("1e300"), std::numeric_limits<float>::infinity());
-    EXPECT_EQ(parseSinglePrecision("-1e39"), -std::numeric_limits<float>::infinity());
-    EXPECT_EQ(parseSinglePrecision("50"), 50.0f);
+    // Single precision rounds once, as strtof does: not to a double first.
+    struct SingleRow {
+        std::string text;
+        float value;
+    };
+    const float infinity = std::numeric_limits<float>::infinity();
+    const std::vector<SingleRow> singles = {
+        {"1e300", infinity}, {"-1e39", -infinity}, {"50", 50.0f},
+        {"3.4028235e38", std::numeric_limits<float>::max()}, {"3.4028236e38", infinity},
+        {"1.0000000596046447753906250000000001", std::nextafter(1.0f, 2.0f)},
+        {"1e-45", std::numeric_limits<float>::denorm_min()}, {"1e-46", 0.0f},
+        {"0." + std::string(400, '0') + "1", 0.0f}, {"1" + std::string(400, '0') + "e-10", infinity},
+    };
+    for (const auto& row : singles) EXPECT_EQ(parseSinglePrecision(row.text), row.value) << row.text;
 }
 
 TEST(RemoteCommandTest, ReadsIntegersAndFlagsStrictly) {

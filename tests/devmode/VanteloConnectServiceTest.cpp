@@ -11,7 +11,9 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/network/WebSocket.h"
@@ -681,6 +683,35 @@ TEST_F(RemoteControlLinkTest, TheForegroundRenewsOnlyAConnectedLinkAndTheServerC
     EXPECT_EQ(shared.connectionState(), State::CONNECTED);
     EXPECT_EQ(made[0]->closes, std::vector<std::uint16_t>{1000});
     shared.disconnect();
+}
+
+TEST_F(RemoteControlLinkTest, TheDiagnosticLogKeepsAPrefixOfAHugeCommandAndCountsAPingFlood) {
+    if (!foundation::isDevelopmentBuild()) GTEST_SKIP() << "release builds write no log";
+    onConnect = [](FakeWebSocket& client) { client.emit(Kind::connected); };
+    service->confirmConnectId("1");
+    env.drain();
+    ASSERT_EQ(service->connectionState(), State::CONNECTED);
+    foundation::setLogSink(nullptr);  // to the file, as in the program
+
+    WebSocketEvent event;
+    event.kind = Kind::text;
+    event.data = "heartbeat=" + std::string(10'000'000, '7');
+    latest().handler(event);
+    event = WebSocketEvent{};
+    event.kind = Kind::ping;
+    for (int i = 0; i < 20'000; ++i) latest().handler(event);
+    event.kind = Kind::pong;
+    latest().handler(event);
+    env.drain();
+    service->disconnect();
+
+    const auto log = foundation::readFile(foundation::dataDirectory() / "diagnostic.log");
+    ASSERT_TRUE(log.has_value());
+    EXPECT_LT(log->size(), 4096u);
+    const auto has = [&](const std::string& lines) { return ("\n" + *log).find("\n" + lines + "\n") != std::string::npos; };
+    EXPECT_TRUE(has("CONNECT | Received text: heartbeat=" + std::string(246, '7') + "\u2026 (10000010 bytes)")) << *log;
+    EXPECT_TRUE(has("CONNECT | Got ping\n(the same line 1000 more times)")) << *log;
+    EXPECT_TRUE(has("(the same line 999 more times)\nCONNECT | Got pong")) << *log;
 }
 
 TEST_F(RemoteControlLinkTest, BatteryIsCountedInSinglePrecision) {

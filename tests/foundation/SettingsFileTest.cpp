@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -197,6 +198,64 @@ TEST_F(SettingsFileTest, DatesOutsideTheStorableRangeAreSavedAtItsLimits) {
         EXPECT_FALSE(defaults().loadError()) << stored;
         EXPECT_EQ(defaults().date("k"), read) << stored;
     }
+}
+
+// `levels` lists inside one another around a flag.
+PropertyValue nestedLists(int levels) {
+    PropertyValue value(true);
+    for (int level = 0; level < levels; ++level) value = PropertyValue(PropertyArray{value});
+    return value;
+}
+
+TEST_F(SettingsFileTest, AValueThatWouldNotReadBackIsRefusedAndEveryOtherSettingKept) {
+    defaults().setString("QZvgiCtQuf", "1.0.0");
+    defaults().setBool("hasAcceptedTerms", true);
+    struct Refused {
+        const char* what;
+        std::string key;
+        PropertyValue value;
+    };
+    const std::vector<Refused> refused{
+        {"an overlong NUL", "QZvgiCtQuf", PropertyValue("1.0\xC0\x80")},
+        {"a byte that is not UTF-8", "QZvgiCtQuf", PropertyValue("1.0\xFF")},
+        {"a surrogate", "QZvgiCtQuf", PropertyValue("1.0\xED\xA0\x80")},
+        {"a NUL character", "QZvgiCtQuf", PropertyValue(withNul("1.0", "1"))},
+        {"a list holding such a text", "QZvgiCtQuf", PropertyValue(PropertyArray{"en", "d\xE9"})},
+        {"a key that is not UTF-8", "k\xFF", PropertyValue(true)},
+        {"a dictionary with such a key", "k", PropertyValue(PropertyDictionary{{"\xC3", 1}})},
+        {"lists nested deeper than the reader takes", "k", nestedLists(64)},
+        {"more than the file may hold", "k", PropertyValue(Data(maximumPropertyListSize))},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        ::testing::internal::CaptureStderr();
+        defaults().set(c.key, c.value);
+        const auto err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_NE(err.find("is not saved"), std::string::npos) << err;
+        EXPECT_EQ(defaults().string("QZvgiCtQuf"), "1.0.0");
+        EXPECT_FALSE(defaults().object("k"));
+        EXPECT_FALSE(defaults().object("k\xFF"));
+    }
+    // Just within the reader's limits, and texts in every script, are kept as they are.
+    defaults().set("k", nestedLists(63));
+    defaults().setString("lastCalibrationValue2", "1.0 \xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8C\xB1");
+
+    env.relaunch();
+    EXPECT_FALSE(defaults().loadError()) << *defaults().loadError();
+    EXPECT_EQ(defaults().string("QZvgiCtQuf"), "1.0.0");
+    EXPECT_TRUE(defaults().boolValue("hasAcceptedTerms"));
+    EXPECT_EQ(defaults().object("k"), nestedLists(63));
+    EXPECT_EQ(defaults().string("lastCalibrationValue2"), "1.0 \xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8C\xB1");
+}
+
+TEST(PropertyListWriterTest, TextsThatWouldMakeTheFileUnreadableAreWrittenRepaired) {
+    const PropertyDictionary root{{"k\xFF", PropertyValue("1.0\xC0\x80")}, {"n", PropertyValue(withNul("1.0", "1"))}};
+    const PropertyDictionary repaired{{"k\uFFFD", PropertyValue("1.0\uFFFD\uFFFD")}, {"n", PropertyValue("1.0")}};
+    EXPECT_EQ(readPropertyList(writePropertyListBinary(root)), repaired);
+    EXPECT_EQ(readPropertyList(writePropertyListXml(root)), repaired);
+    EXPECT_FALSE(isStorable(PropertyValue(root)));
+    EXPECT_TRUE(isStorable(PropertyValue(repaired)));
 }
 
 TEST_F(SettingsFileTest, TemporariesOfWritesKilledHalfWayAreRemovedAtStart) {

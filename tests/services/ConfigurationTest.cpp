@@ -139,6 +139,10 @@ TEST_F(ConfigurationTest, InvalidValuesAreReportedAndFallBackLayerByLayer) {
         {"mail.support", R"("help @maker.test")", "", "", 1},
         {"guides.ignored_video_host", R"("video.test/path")", "", "", 1},
         {"app.version", R"("1.0\n2")", "", "", 1},
+        {"app.version", R"("1.0.0")", "1.0\xC0\x80", "", 1},  // an overlong NUL
+        {"app.version", R"("1.0.0")", "1.0\xFF", "", 1},
+        {"app.version", R"("1.0.0")", "1.0\xED\xA0\x80", "", 1},  // a surrogate
+        {"app.version", R"("1.0.0")", "1.0 \xC3\xA9\xF0\x9F\x8C\xB1", "1.0 \xC3\xA9\xF0\x9F\x8C\xB1", 0},
     };
     Configuration builtIn(env.directory() / "absent.json", environment({}));
     for (auto& c : cases) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -24,6 +25,7 @@
 #include "vantelo/measure/Core.h"
 #include "vantelo/measure/DeviceCalibrationService.h"
 #include "vantelo/services/AnalyticsService.h"
+#include "vantelo/services/Configuration.h"
 #include "vantelo/services/DeviceService.h"
 #include "vantelo/services/Util.h"
 
@@ -155,6 +157,34 @@ TEST_F(AppDelegateTest, FirstInstalledVersionIsNeverOverwritten) {
     launch();
     EXPECT_EQ(defaults().string("QZvgiCtQuf"), "2.0.0");
     EXPECT_EQ(defaults().integer("appOpenCount"), 2);
+}
+
+TEST_F(AppDelegateTest, AVersionThatIsNotUtf8IsRefusedAndTheNextStartKeepsEverySetting) {
+    // Stored as given, the first made the whole settings file unreadable at the next start, and
+    // the second was saved cut short to "1.0".
+    for (const std::string given : {"1.0\xC0\x80", "1.0\xFF"}) {
+        SCOPED_TRACE(::testing::PrintToString(given));
+        std::filesystem::remove(env.settingsFile());
+        env.relaunch();
+        defaults().setBool("hasAcceptedTerms", true);
+        defaults().setInteger("illuminanceUnit", 0);
+        std::string version;
+        {
+            test::ScopedEnvironmentVariable variable("VANTELO_APP_VERSION", given);
+            launch();
+            version = Util::appVersion();
+            ASSERT_EQ(Configuration::shared().problems().size(), 1u);
+            EXPECT_NE(Configuration::shared().problems()[0].find("VANTELO_APP_VERSION"), std::string::npos);
+        }
+        EXPECT_NE(version, given);
+        EXPECT_EQ(defaults().string("QZvgiCtQuf"), version);
+
+        env.relaunch();
+        EXPECT_FALSE(defaults().loadError()) << *defaults().loadError();
+        EXPECT_TRUE(defaults().boolValue("hasAcceptedTerms"));
+        EXPECT_EQ(defaults().integer("illuminanceUnit"), 0);
+        EXPECT_EQ(defaults().string("QZvgiCtQuf"), version);
+    }
 }
 
 TEST_F(AppDelegateTest, OpensSinceOnboardingAreCountedOnceTheWalkthroughWasSeen) {

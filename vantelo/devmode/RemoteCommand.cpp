@@ -3,10 +3,12 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
+#include <locale.h>  // newlocale, locale_t
+#include <stdlib.h>  // strtod_l, strtof_l
+
 #include <cctype>
 #include <charconv>
-#include <cmath>
-#include <limits>
+#include <string>
 
 namespace vantelo {
 namespace {
@@ -50,14 +52,38 @@ bool isExponent(std::string_view text) {
     return true;
 }
 
-// `text` has been checked against the syntax; from_chars reads it exactly and without a locale.
-// Out of range, it leaves the value alone: a negative exponent means the value was too small.
-double readChecked(std::string_view text, std::chars_format format, bool exponentNegative) {
-    double value = 0;
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), value, format);
-    if (result.ec == std::errc::result_out_of_range) {
-        return exponentNegative ? 0.0 : std::numeric_limits<double>::infinity();
+// Whether `text` is, as a whole, a number of the commands' syntax (Data model of the header).
+bool isFloatingPointText(std::string_view text) {
+    if (!text.empty() && (text[0] == '+' || text[0] == '-')) text.remove_prefix(1);
+    if (text.empty()) return false;
+    if (equalsIgnoringCase(text, "inf") || equalsIgnoringCase(text, "infinity") || equalsIgnoringCase(text, "nan")) {
+        return true;
     }
+    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    if (hex) text.remove_prefix(2);
+    const auto exponent = text.find_first_of(hex ? "pP" : "eE");
+    const auto mantissa = text.substr(0, exponent);
+    if (hex ? !isMantissa(mantissa, isHexDigit) : !isMantissa(mantissa, isDigit)) return false;
+    return exponent == std::string_view::npos || isExponent(text.substr(exponent + 1));
+}
+
+// The C library's "C" locale, whatever the program's own: a point is the decimal separator.
+locale_t cLocale() {
+    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return locale;
+}
+
+// Reads a text of the syntax above as the C library does (strtod, strtof): rounded correctly to
+// the nearest value, so that one beyond the range reads as an infinity and one below it as zero
+// or the nearest subnormal, by its value, however many digits and whatever exponent it is
+// written with.
+template <typename Number>
+std::optional<Number> readNumber(std::string_view text, Number (*read)(const char*, char**, locale_t)) {
+    if (!isFloatingPointText(text)) return std::nullopt;
+    const std::string terminated(text);
+    char* end = nullptr;
+    const Number value = read(terminated.c_str(), &end, cLocale());
+    if (end != terminated.c_str() + terminated.size()) return std::nullopt;
     return value;
 }
 
@@ -82,47 +108,9 @@ std::string upperCased(std::string_view text) {
     return result;
 }
 
-std::optional<double> parseFloatingPoint(std::string_view text) {
-    bool negative = false;
-    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
-        negative = text[0] == '-';
-        text.remove_prefix(1);
-    }
-    if (text.empty()) return std::nullopt;
-    double value = 0;
-    if (equalsIgnoringCase(text, "inf") || equalsIgnoringCase(text, "infinity")) {
-        value = std::numeric_limits<double>::infinity();
-    } else if (equalsIgnoringCase(text, "nan")) {
-        value = std::numeric_limits<double>::quiet_NaN();
-    } else if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-        text.remove_prefix(2);
-        const auto p = text.find_first_of("pP");
-        const auto mantissa = text.substr(0, p);
-        if (!isMantissa(mantissa, isHexDigit)) return std::nullopt;
-        const bool hasExponent = p != std::string_view::npos;
-        if (hasExponent && !isExponent(text.substr(p + 1))) return std::nullopt;
-        value = readChecked(text, std::chars_format::hex, hasExponent && text[p + 1] == '-');
-    } else {
-        const auto e = text.find_first_of("eE");
-        const auto mantissa = text.substr(0, e);
-        if (!isMantissa(mantissa, isDigit)) return std::nullopt;
-        const bool hasExponent = e != std::string_view::npos;
-        if (hasExponent && !isExponent(text.substr(e + 1))) return std::nullopt;
-        value = readChecked(text, std::chars_format::general, hasExponent && text[e + 1] == '-');
-    }
-    return negative ? -value : value;
-}
+std::optional<double> parseFloatingPoint(std::string_view text) { return readNumber<double>(text, strtod_l); }
 
-std::optional<float> parseSinglePrecision(std::string_view text) {
-    const auto value = parseFloatingPoint(text);
-    if (!value) return std::nullopt;
-    // Beyond the single-precision range the conversion itself would be undefined; it reads as
-    // an infinity, as a value beyond the range of the text's own type does.
-    if (std::fabs(*value) > static_cast<double>(std::numeric_limits<float>::max())) {
-        return *value < 0 ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
-    }
-    return static_cast<float>(*value);
-}
+std::optional<float> parseSinglePrecision(std::string_view text) { return readNumber<float>(text, strtof_l); }
 
 std::optional<std::int64_t> parseInteger(std::string_view text) {
     std::string_view digits = text;

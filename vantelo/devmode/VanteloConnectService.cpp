@@ -196,7 +196,7 @@ void VanteloConnectService::handleSocketEvent(const network::WebSocketEvent& eve
             stopTimers();
             break;
         case Kind::text:
-            log("Received text: " + event.data);
+            log("Received text: " + foundation::logExcerpt(event.data));
             handleCommand(event.data);
             break;
         case Kind::binary: log("Received data: " + std::to_string(event.data.size())); break;

@@ -11,6 +11,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/SharedInstance.h"
+#include "platform/foundation/Utf8.h"
 
 namespace vantelo {
 namespace {
@@ -49,7 +50,7 @@ Configuration::Kind kindOf(const std::string& key) {
 
 const char* describeKind(Configuration::Kind kind) {
     switch (kind) {
-        case Configuration::Kind::text: return "a text without control characters";
+        case Configuration::Kind::text: return "a UTF-8 text without control characters";
         case Configuration::Kind::webRoot: return "an http(s) URL of a host, without query or fragment";
         case Configuration::Kind::webSocketUrl: return "a wss URL of a host, without path, query or fragment";
         case Configuration::Kind::token: return "32 lower-case hexadecimal digits (or empty)";
@@ -130,7 +131,9 @@ std::optional<std::string> url(std::string value, std::initializer_list<const ch
 std::optional<std::string> Configuration::validate(Kind kind, const std::string& value) {
     switch (kind) {
         case Kind::text:
-            if (std::any_of(value.begin(), value.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; }))
+            // Texts end up in the settings and in reports, which hold UTF-8 only.
+            if (!foundation::isValidUtf8(value) ||
+                std::any_of(value.begin(), value.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; }))
                 return std::nullopt;
             return value;
         case Kind::webRoot: return url(value, {"https", "http"}, true);
