@@ -8,12 +8,14 @@ namespace {
 
 void run(AnimationRecord record, const std::function<void()>& animations, std::function<void(bool)> completion) {
     const double total = std::max(0.0, record.delay) + std::max(0.0, record.duration);
-    AnimationRecorder::shared().record(std::move(record));
+    auto& loop = foundation::RunLoop::main();
+    const auto end = loop.now() + foundation::secondsToNanoseconds(total);
+    auto& recorder = AnimationRecorder::shared();
+    if (!(record.options & AnimationOptions::repeat)) recorder.noteRunningUntil(end);
+    recorder.record(std::move(record));
     if (animations) animations();
     if (!completion) return;
-    auto& loop = foundation::RunLoop::main();
-    loop.schedule(loop.now() + foundation::secondsToNanoseconds(total),
-                  [completion = std::move(completion)] { completion(true); });
+    loop.schedule(end, [completion = std::move(completion)] { completion(true); });
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/AnimationRecorder.h"
+#include "platform/ui/ScrollView.h"
 #include "tests/ui/UiTestSupport.h"
 
 namespace vantelo::test {
@@ -41,6 +43,30 @@ TEST_F(AnimationTest, EveryFormIsRecordedWithItsTiming) {
     EXPECT_EQ(records[2].kind, AnimationRecord::Kind::transition);
     EXPECT_EQ(records[2].options, AnimationOptions::transitionFlipFromBottom);
     EXPECT_EQ(records[2].view.lock(), button);
+}
+
+// A host waits for the screen to stop moving before it reads it: animations, animated scrolls and
+// decelerations count; one that repeats for ever does not, nobody could wait for it.
+TEST_F(AnimationTest, TheRecorderKnowsWhenTheRunningAnimationsEnd) {
+    auto& loop = foundation::RunLoop::main();
+    const auto in = [&](double seconds) { return loop.now() + foundation::secondsToNanoseconds(seconds); };
+    auto& recorder = ui::AnimationRecorder::shared();
+    EXPECT_LE(recorder.runningUntil(), loop.now());
+    View::animate(0.3, 0.1, AnimationOptions::none, [] {});
+    EXPECT_EQ(recorder.runningUntil(), in(0.4));
+    View::animate(5, 0, AnimationOptions::repeat | AnimationOptions::autoreverse, [] {});
+    View::animate(0.1, [] {});
+    EXPECT_EQ(recorder.runningUntil(), in(0.4));
+    env.advanceBy(0.3);
+    auto list = std::make_shared<ui::ScrollView>(ui::Rect{0, 0, 100, 100});
+    list->setContentSize({400, 100});
+    list->setContentOffset({100, 0}, true);
+    EXPECT_EQ(recorder.runningUntil(), in(ui::ScrollView::scrollAnimationDuration));
+    env.advanceBy(1);
+    list->drag({-50, 0}, {-0.5, 0});
+    EXPECT_EQ(recorder.runningUntil(), in(ui::ScrollView::decelerationDuration));
+    env.advanceBy(1);
+    EXPECT_LE(recorder.runningUntil(), loop.now());
 }
 
 TEST_F(AnimationTest, NestedCompletionsRunInVirtualTimeInOrder) {
