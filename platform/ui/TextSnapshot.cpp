@@ -108,14 +108,15 @@ std::vector<std::string> shownTexts(View& view) {
 }
 
 std::optional<std::string> touchHint(const View& view) {
-    bool touchable = true;
-    for (auto v = view.shared_from_this(); v; v = v->superview()) touchable = touchable && v->isUserInteractionEnabled();
+    // A disabled control that shows nothing is nothing a person sees or can use.
+    for (auto v = view.shared_from_this(); v; v = v->superview()) {
+        if (!v->isUserInteractionEnabled()) return std::nullopt;
+    }
     std::vector<std::string> words;
     if (const auto* control = dynamic_cast<const Control*>(&view)) {
-        if (!control->isEnabled() || !touchable) return "(disabled)";
+        if (!control->isEnabled()) return std::nullopt;
         words.push_back("tap");
     }
-    if (!touchable) return std::nullopt;
     for (const auto& recognizer : view.gestureRecognizers()) {
         if (!recognizer->isEnabled()) continue;
         auto word = gestureWord(*recognizer);

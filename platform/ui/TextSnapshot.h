@@ -31,8 +31,8 @@ bool readsBefore(const Rect& a, const Rect& b);
 std::vector<std::string> shownTexts(View& view);
 
 // What a finger can do on `view`, for a view that shows no text of its own: "(tap)",
-// "(tap 7 times)", "(hold)", "(tap or hold)", "(disabled)" for a disabled control or one in a view
-// that takes no touches; none when it takes no touches.
+// "(tap 7 times)", "(hold)", "(tap or hold)"; none when it takes no touches (a disabled control,
+// a view in one that takes none).
 std::optional<std::string> touchHint(const View& view);
 
 }  // namespace ui

@@ -103,7 +103,7 @@ protected:
                  view->setEnabled(false);
                  return view;
              },
-             "  button go: (disabled)\n"},
+             ""},
             {"field with text",
              [=] {
                  auto view = named(std::make_shared<ui::TextField>(frame), "email");
