@@ -31,8 +31,8 @@ public:
     const std::vector<AnimationRecord>& records() const { return records_; }
     void clear() { records_.clear(); }
 
-    // An animation (or an animated scroll) that runs until `end`, run-loop time. One that repeats
-    // for ever is not noted: nobody can wait for its end.
+    // An animation whose end changes the screen (its completion runs, an animated scroll tells
+    // its delegate) runs until `end`, run-loop time.
     void noteRunningUntil(foundation::Nanoseconds end) { runningUntil_ = std::max(runningUntil_, end); }
     // When the last of the animations noted so far ends; in the past when none is running.
     foundation::Nanoseconds runningUntil() const { return runningUntil_; }

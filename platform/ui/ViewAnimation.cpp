@@ -11,7 +11,9 @@ void run(AnimationRecord record, const std::function<void()>& animations, std::f
     auto& loop = foundation::RunLoop::main();
     const auto end = loop.now() + foundation::secondsToNanoseconds(total);
     auto& recorder = AnimationRecorder::shared();
-    if (!(record.options & AnimationOptions::repeat)) recorder.noteRunningUntil(end);
+    // The end values are set at once: only a completion changes the screen later. One that
+    // repeats for ever never completes.
+    if (completion && !(record.options & AnimationOptions::repeat)) recorder.noteRunningUntil(end);
     recorder.record(std::move(record));
     if (animations) animations();
     if (!completion) return;

@@ -45,17 +45,19 @@ TEST_F(AnimationTest, EveryFormIsRecordedWithItsTiming) {
     EXPECT_EQ(records[2].view.lock(), button);
 }
 
-// A host waits for the screen to stop moving before it reads it: animations, animated scrolls and
-// decelerations count; one that repeats for ever does not, nobody could wait for it.
+// A host waits for the screen to stop changing before it reads it: animations that complete,
+// animated scrolls and decelerations count. One without a completion changes nothing at its end
+// (the end values are set at once), one that repeats for ever never ends.
 TEST_F(AnimationTest, TheRecorderKnowsWhenTheRunningAnimationsEnd) {
     auto& loop = foundation::RunLoop::main();
     const auto in = [&](double seconds) { return loop.now() + foundation::secondsToNanoseconds(seconds); };
     auto& recorder = ui::AnimationRecorder::shared();
+    const auto done = [](bool) {};
     EXPECT_LE(recorder.runningUntil(), loop.now());
-    View::animate(0.3, 0.1, AnimationOptions::none, [] {});
+    View::animate(0.3, 0.1, AnimationOptions::none, [] {}, done);
     EXPECT_EQ(recorder.runningUntil(), in(0.4));
-    View::animate(5, 0, AnimationOptions::repeat | AnimationOptions::autoreverse, [] {});
-    View::animate(0.1, [] {});
+    View::animate(5, 0, AnimationOptions::repeat | AnimationOptions::autoreverse, [] {}, done);
+    View::animate(2, [] {});
     EXPECT_EQ(recorder.runningUntil(), in(0.4));
     env.advanceBy(0.3);
     auto list = std::make_shared<ui::ScrollView>(ui::Rect{0, 0, 100, 100});
