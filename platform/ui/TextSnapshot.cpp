@@ -108,7 +108,7 @@ std::vector<std::string> shownTexts(View& view) {
 }
 
 std::optional<std::string> touchHint(const View& view) {
-    // A disabled control that shows nothing is nothing a person sees or can use.
+    // Nothing a finger can use: a view inside one that takes no touches, a disabled control.
     for (auto v = view.shared_from_this(); v; v = v->superview()) {
         if (!v->isUserInteractionEnabled()) return std::nullopt;
     }
