@@ -72,6 +72,16 @@ std::variant<std::monostate, ConsoleCommand, std::string> ConsoleCommand::parse(
         if (rest.empty()) return needs("a NAME");
         command.kind = Kind::tap;
         command.name = rest;
+        const auto [word, name] = lastWord(rest);
+        if (!name.empty() && word.find_first_not_of("0123456789") == std::string_view::npos) {
+            int count = 0;
+            const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), count);
+            if (error != std::errc() || end != word.data() + word.size() || count < 1 || count > maximumTaps) {
+                return badNumber("N", word, "a number of taps from 1 to " + std::to_string(maximumTaps));
+            }
+            command.name = name;
+            command.count = count;
+        }
     } else if (verb == "hold") {
         const auto [word, name] = lastWord(rest);
         if (name.empty()) return needs("a NAME and SECONDS");
@@ -146,7 +156,7 @@ std::variant<std::monostate, ConsoleCommand, std::string> ConsoleCommand::parse(
 }
 
 std::string ConsoleCommand::summary() {
-    return "  tap NAME                         a tap on the button, label or field NAME\n"
+    return "  tap NAME [N]                     a tap on the button, label or field NAME (N taps in a row, 0.1 s apart)\n"
            "  hold NAME SECONDS                touch NAME and lift the finger SECONDS later\n"
            "  swipe left|right|up|down [NAME]  swipe the pages or the list NAME (or under the middle)\n"
            "  drag NAME DX DY                  put the finger on NAME, move it by DX, DY points, lift it\n"

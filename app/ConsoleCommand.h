@@ -2,15 +2,17 @@
 // One line of the touch console, as a person types it (see TouchConsole). A parser of outside
 // input: any line gives a command or one line of error text, never a crash.
 //
-//   tap NAME                  hold NAME SECONDS          swipe left|right|up|down [NAME]
+//   tap NAME [N]              hold NAME SECONDS          swipe left|right|up|down [NAME]
 //   drag NAME DX DY           pick NAME ROW              type TEXT
 //   wait SECONDS              show                       quit
 //   message NAME TEXT         (on a web view: the page posts TEXT to its handler NAME)
 //   volume up|down            (a press on one of the device's volume buttons)
 //
 // NAME is the rest of the line (an outlet name or a text on screen may hold spaces), up to the
-// numbers that end the line. Words are separated by spaces or tabs; a line's outer blanks and a
-// trailing carriage return are ignored; an empty line and a line starting with "#" are no command.
+// numbers that end the line; for `tap`, a whole number that ends the line is how many taps (so a
+// text ending in a number is tapped once as `tap NAME 1`). Words are separated by spaces or tabs;
+// a line's outer blanks and a trailing carriage return are ignored; an empty line and a line
+// starting with "#" are no command.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,11 +31,13 @@ struct ConsoleCommand {
     Direction direction = Direction::left;  // swipe; volume: up or down
     double dx = 0, dy = 0;  // drag, points
     int row = 0;  // pick
+    int count = 1;  // tap: how many taps in a row
 
     // Longest wait or hold, and largest drag, a line may ask for.
     static constexpr double maximumSeconds = 86'400;  // s
     static constexpr double maximumDistance = 100'000;  // points
     static constexpr std::size_t maximumLineLength = 4096;  // bytes
+    static constexpr int maximumTaps = 100;
 
     // None for an empty or comment line; an error text for a line that is not a command.
     static std::variant<std::monostate, ConsoleCommand, std::string> parse(std::string_view line);

@@ -12,6 +12,7 @@
 #include "app/ConsoleInput.h"
 #include "app/DeviceEmulation.h"
 #include "app/MessageText.h"
+#include "app/ScreenChanges.h"
 #include "app/TouchConsole.h"
 #include "platform/analytics/CrashReporter.h"
 #include "platform/av/CaptureDevice.h"
@@ -276,11 +277,17 @@ std::string MeterHost::lastCameraProblem() const {
 void MeterHost::showOnce() {
     if (finished_) return;
     ++secondsShown_;
-    if (auto window = mainScreenWindow()) {
-        // Only what changed: a still screen is not printed again.
+    if (console_->isSettling()) {
+        // The command's own screen follows within a second.
+    } else if (auto window = mainScreenWindow()) {
+        // Only what changed: a still screen is not printed again, a changed one as its changes
+        // when they can be told so (ScreenChanges).
         if (auto screen = ui::textSnapshot(*window); screen != lastScreen_) {
+            const auto changes = lastScreen_.empty() ? std::nullopt : screenChanges(lastScreen_, screen);
             lastScreen_ = std::move(screen);
-            out_ << std::setw(4) << secondsShown_ << " s\n" << lastScreen_ << std::flush;
+            if (!changes || !changes->empty()) {
+                out_ << std::setw(4) << secondsShown_ << " s\n" << (changes ? *changes : lastScreen_) << std::flush;
+            }
         }
     } else {
         out_ << readingsLine(vantelo::Core::shared(), secondsShown_) << std::endl;

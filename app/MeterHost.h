@@ -3,10 +3,12 @@
 // model, gives the camera its frames, launches the application through the platform's entry
 // point (so `AppDelegate` starts it as a phone would, launch arguments and all) and shows, once a
 // second, what a user would read: the engine's readings until the application has its main
-// screen, the main screen's text from then on: whenever it changed, at most once a second.
+// screen, the main screen's text from then on: whenever it changed, at most once a second, as the
+// lines that changed (ScreenChanges) or, the first time and when another screen came or went,
+// as a whole.
 //
 // It also takes the touch console's lines (TouchConsole) once the application has launched, and
-// prints the screen after each command that touched it.
+// prints the whole screen after each command that touched it and on `show`.
 //
 // Until the main screen exists the host also does the main screen's part with the camera: it
 // starts it after launch, except in screenshot mode, where the engine measures its still frame.

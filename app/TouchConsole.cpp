@@ -11,12 +11,14 @@
 #include "platform/av/AudioSession.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
+#include "platform/ui/AnimationRecorder.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/PageViewController.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextSnapshot.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "platform/web/WebView.h"
@@ -33,6 +35,14 @@ constexpr double kSwipeVelocity = 0.5;  // points per millisecond
 constexpr int kDragSteps = 4;
 // One press of a volume button: the device has sixteen steps from silent to loudest.
 constexpr float kVolumeStep = 1.0f / 16;
+// A quick finger: taps in a row this far apart count as one gesture (within 0.35 s of each other).
+constexpr double kTapInterval = 0.1;  // s
+// How long the screen may go on moving after a command before it is printed all the same (an
+// animation that never ends, or one after the other).
+constexpr double kAnimationPatience = 1.0;  // s
+// Where something covers the middle of a view, a finger aims at the first point of this grid over
+// it that nothing covers.
+constexpr int kAimGrid = 5;
 
 std::shared_ptr<ui::ViewController> topmostScreen(const ui::Window& window) {
     const auto visible = window.visibleControllers();
@@ -57,16 +67,27 @@ std::string nameOf(View& view) {
     return "a view without a name";
 }
 
+// How a message names what covers `target`: the covering view is often an unnamed part (a blur)
+// of a named one (a panel), which a person finds on the screen by that name.
+std::string nameOfCover(View& cover, const View& target) {
+    for (auto v = cover.shared_from_this(); v && !target.isDescendant(*v); v = v->superview()) {
+        if (!v->outletName().empty()) return v->outletName();
+        if (v->owningViewController()) break;
+    }
+    return nameOf(cover);
+}
+
 struct Matches {
-    std::vector<std::shared_ptr<View>> shown;
+    std::vector<std::shared_ptr<View>> shown;  // in the order the screen is printed
     std::vector<std::shared_ptr<View>> hidden;
+    bool byOutlet = false;
 };
 
 // Views the way the text snapshot reads them: a view that describes itself speaks for its
 // subviews, so a button's title is the button.
 // Whether a view showing `shown` shows `name`: a person reads "OK (disabled)" as the button OK.
 bool shows(std::string_view shown, std::string_view name) {
-    for (std::string_view state : {" (selected)", " (disabled)"}) {
+    for (std::string_view state : {" (in the ring)", " (selected)", " (disabled)"}) {
         if (shown == name) return true;
         if (shown.ends_with(state)) shown.remove_suffix(state.size());
     }
@@ -82,18 +103,102 @@ void search(const std::shared_ptr<View>& view, const std::string& name, bool byO
     for (const auto& child : view->subviews()) search(child, name, byOutlet, window, matches);
 }
 
-// Why a finger cannot use `view`, if it cannot.
-std::optional<std::string> untouchable(View& view, const ui::Window& window) {
+// Outlet names first, then texts; what a person sees in the order the screen is printed.
+Matches find(const std::shared_ptr<View>& root, const std::string& name, const ui::Window& window) {
+    for (const bool byOutlet : {true, false}) {
+        Matches matches;
+        matches.byOutlet = byOutlet;
+        search(root, name, byOutlet, window, matches);
+        std::stable_sort(matches.shown.begin(), matches.shown.end(), [](const auto& a, const auto& b) {
+            return ui::readsBefore(a->frameInWindow(), b->frameInWindow());
+        });
+        if (!matches.shown.empty() || !matches.hidden.empty()) return matches;
+    }
+    return {};
+}
+
+// "NAME#K": the K-th view called or showing NAME.
+std::optional<std::pair<std::string, std::size_t>> numbered(const std::string& name) {
+    const auto hash = name.rfind('#');
+    if (hash == std::string::npos || hash == 0 || hash + 1 == name.size() || name.size() - hash > 5) return std::nullopt;
+    std::size_t k = 0;
+    for (char c : name.substr(hash + 1)) {
+        if (c < '0' || c > '9') return std::nullopt;
+        k = k * 10 + static_cast<std::size_t>(c - '0');
+    }
+    if (k == 0) return std::nullopt;
+    return std::pair{name.substr(0, hash), k};
+}
+
+// "CMH#1 (titleLabel), CMH#2 (titleLabel) or CMH#3 (titleLabel)": how to name each of `matches`.
+std::string numberedForms(const std::string& name, const Matches& matches) {
+    std::string forms;
+    for (std::size_t i = 0; i < matches.shown.size(); ++i) {
+        View& view = *matches.shown[i];
+        std::string what;
+        if (!matches.byOutlet) {
+            what = view.outletName();
+        } else if (auto shown = view.snapshotText(); shown && shown->text) {
+            what = shown->kind + " " + quotedForMessage(*shown->text);
+        }
+        if (i > 0) forms += i + 1 == matches.shown.size() ? " or " : ", ";
+        forms += name + "#" + std::to_string(i + 1) + (what.empty() ? "" : " (" + what + ")");
+    }
+    return forms;
+}
+
+ui::Rect overlap(const ui::Rect& a, const ui::Rect& b) {
+    const double x = std::max(a.minX(), b.minX());
+    const double y = std::max(a.minY(), b.minY());
+    return {x, y, std::max(0.0, std::min(a.maxX(), b.maxX()) - x), std::max(0.0, std::min(a.maxY(), b.maxY()) - y)};
+}
+
+// Why `view` is not shown, and for one that a scroll view holds outside its visible part, the
+// swipe that brings it in.
+std::string whyHidden(const View& view, const ui::Window& window) {
+    for (auto v = view.shared_from_this(); v; v = v->superview()) {
+        if (v->isHidden() || v->alpha() < 0.01) return "";
+    }
+    const ui::Rect frame = view.frameInWindow();
+    for (auto v = view.superview(); v; v = v->superview()) {
+        auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(v);
+        if (!scroll || !scroll->isScrollEnabled()) continue;
+        const ui::Rect visible = overlap(scroll->frameInWindow(), window.bounds());
+        const auto where = [&](const char* side, const char* swipe) {
+            return std::string(", ") + side + " the visible part: swipe " + swipe;
+        };
+        if (frame.minY() >= visible.maxY()) return where("below", "up");
+        if (frame.maxY() <= visible.minY()) return where("above", "down");
+        if (frame.minX() >= visible.maxX()) return where("right of", "left");
+        if (frame.maxX() <= visible.minX()) return where("left of", "right");
+    }
+    return "";
+}
+
+// Where a finger touches `view`: its middle, else, when something covers that, the first point of
+// a grid over the part of it in the window that nothing covers (a full-screen view under a
+// panel). The reason when a finger cannot use it.
+std::variant<ui::Point, std::string> aim(View& view, const ui::Window& window) {
     if (auto* control = dynamic_cast<ui::Control*>(&view); control && (!control->isEnabled() || !control->isUserInteractionEnabled())) {
-        return "is disabled";
+        return std::string("is disabled");
     }
     for (auto v = view.superview(); v; v = v->superview()) {
         if (!v->isUserInteractionEnabled()) return "is disabled (" + nameOf(*v) + " takes no touches)";
     }
-    const ui::Rect frame = view.frameInWindow();
-    auto hit = const_cast<ui::Window&>(window).hitTest(frame.center());
-    if (hit && !hit->isDescendant(view) && !view.isDescendant(*hit)) return "is covered by " + nameOf(*hit);
-    return std::nullopt;
+    const auto hitAt = [&](ui::Point point) { return const_cast<ui::Window&>(window).hitTest(point); };
+    const auto ours = [&](const View& hit) { return hit.isDescendant(view) || view.isDescendant(hit); };
+    const ui::Point middle = view.frameInWindow().center();
+    const auto cover = hitAt(middle);
+    if (!cover || ours(*cover)) return middle;
+    const ui::Rect part = overlap(view.frameInWindow(), window.bounds());
+    for (int row = 0; row < kAimGrid; ++row) {
+        for (int column = 0; column < kAimGrid; ++column) {
+            const ui::Point point{part.minX() + part.width() * (column + 0.5) / kAimGrid,
+                                  part.minY() + part.height() * (row + 0.5) / kAimGrid};
+            if (auto hit = hitAt(point); hit && ours(*hit)) return point;
+        }
+    }
+    return "is covered by " + nameOfCover(*cover, view);
 }
 
 ui::Point centreOf(const View& view) { return view.frameInWindow().center(); }
@@ -157,6 +262,7 @@ void TouchConsole::start() {
 void TouchConsole::stop() {
     stopped_ = true;
     busy_ = false;
+    settling_ = false;
     lines_.clear();
     if (timer_) timer_->invalidate();
     timer_.reset();
@@ -171,19 +277,26 @@ std::variant<std::shared_ptr<View>, std::string> TouchConsole::resolve(const ui:
     const auto root = screen ? screen->viewIfLoaded() : nullptr;
     if (!root) return std::string("there is no screen");
     const std::string where = " on " + screen->typeName();
-    for (const bool byOutlet : {true, false}) {
-        Matches matches;
-        search(root, name, byOutlet, window, matches);
-        if (matches.shown.size() == 1) return matches.shown.front();
-        if (matches.shown.size() > 1) {
-            std::string names;
-            for (const auto& view : matches.shown) names += (names.empty() ? "" : ", ") + nameOf(*view);
-            return quotedForMessage(name) + " is ambiguous" + where + ": " + std::to_string(matches.shown.size()) +
-                   " views (" + names + "); name one by its outlet";
+    auto matches = find(root, name, window);
+    std::string called = name;
+    std::size_t k = 0;
+    if (matches.shown.empty() && matches.hidden.empty()) {
+        // A text with "#" in it is itself first; otherwise NAME#K counts among NAME's views.
+        if (auto parts = numbered(name)) {
+            std::tie(called, k) = *parts;
+            matches = find(root, called, window);
         }
-        if (!matches.hidden.empty()) return quotedForMessage(name) + " is hidden" + where;
+        if (matches.shown.empty() && matches.hidden.empty()) return "nothing" + where + " is called or shows " + quotedForMessage(name);
     }
-    return "nothing" + where + " is called or shows " + quotedForMessage(name);
+    if (matches.shown.empty()) return quotedForMessage(name) + " is hidden" + where + whyHidden(*matches.hidden.front(), window);
+    if (k > matches.shown.size()) {
+        return quotedForMessage(name) + ": " + std::to_string(matches.shown.size()) + (matches.shown.size() == 1 ? " view" : " views") +
+               " called or showing " + quotedForMessage(called) + where + " (" + numberedForms(called, matches) + ")";
+    }
+    if (k > 0) return matches.shown[k - 1];
+    if (matches.shown.size() == 1) return matches.shown.front();
+    return quotedForMessage(name) + " is ambiguous" + where + ": " + std::to_string(matches.shown.size()) + " views; name one as " +
+           numberedForms(name, matches);
 }
 
 void TouchConsole::performNext() {
@@ -249,21 +362,29 @@ std::string TouchConsole::perform(const ConsoleCommand& command, const std::stri
         return {};
     }
     std::shared_ptr<View> target;
+    ui::Point at;  // where the finger touches the target
     if (!command.name.empty()) {
+        window->layoutIfNeeded();
         auto resolved = resolve(*window, command.name);
         if (auto* reason = std::get_if<std::string>(&resolved)) return *reason;
         target = std::get<std::shared_ptr<View>>(resolved);
         if (command.kind != Kind::swipe) {
-            if (auto reason = untouchable(*target, *window)) return quotedForMessage(command.name) + " " + *reason;
+            auto aimed = aim(*target, *window);
+            if (auto* reason = std::get_if<std::string>(&aimed)) return quotedForMessage(command.name) + " " + *reason;
+            at = std::get<ui::Point>(aimed);
         }
     }
 
     switch (command.kind) {
     case Kind::tap:
-        window->tap(*target);
+        window->tap(at);
+        if (command.count > 1) {
+            tapAgain(window, at, command.count - 1, line);
+            return {};
+        }
         break;
     case Kind::hold:
-        if (!window->touchDown(centreOf(*target))) return quotedForMessage(command.name) + " takes no touches";
+        if (!window->touchDown(at)) return quotedForMessage(command.name) + " takes no touches";
         holding_ = true;
         holdWindow_ = window;
         after(command.seconds, [this, line] {
@@ -313,7 +434,7 @@ std::string TouchConsole::perform(const ConsoleCommand& command, const std::stri
             // Let go without speed: the content stays where the finger left it.
             scroll->drag({-finger.x, -finger.y}, {0, 0});
         } else {
-            const ui::Point from = centreOf(*target);
+            const ui::Point from = at;
             if (!window->touchDown(from)) return quotedForMessage(command.name) + " takes no touches";
             for (int step = 1; step <= kDragSteps; ++step) {
                 window->moveTouch({from.x + finger.x * step / kDragSteps, from.y + finger.y * step / kDragSteps});
@@ -370,13 +491,41 @@ void TouchConsole::after(double seconds, std::function<void()> then) {
     });
 }
 
+void TouchConsole::tapAgain(const std::shared_ptr<ui::Window>& window, ui::Point finger, int taps, const std::string& line) {
+    after(kTapInterval, [this, weak = std::weak_ptr<ui::Window>(window), finger, taps, line] {
+        auto shown = weak.lock();
+        if (shown) shown->tap(finger);
+        if (shown && taps > 1) {
+            tapAgain(shown, finger, taps - 1, line);
+        } else {
+            finishCommand(line, true);
+        }
+    });
+}
+
 void TouchConsole::finishCommand(const std::string& line, bool acted) {
+    settling_ = acted;
+    const auto& loop = foundation::RunLoop::main();
+    settle(line, acted, loop.now() + foundation::secondsToNanoseconds(kAnimationPatience));
+}
+
+void TouchConsole::settle(const std::string& line, bool acted, foundation::Nanoseconds patience) {
     // One turn of the main run loop first: what the command started on the main queue (a screen
     // appearing, a page settling) is on screen when it is printed and when the next command acts.
     std::weak_ptr<TouchConsole> weak = weak_from_this();
-    foundation::RunLoop::main().post([weak, line, acted] {
+    foundation::RunLoop::main().post([weak, line, acted, patience] {
         auto console = weak.lock();
         if (!console || console->stopped_) return;
+        // A screen printed while it still moves shows what is about to go (a button fading out)
+        // and not what is coming (a tooltip growing), so the person would act on the wrong one.
+        const auto now = foundation::RunLoop::main().now();
+        const auto still = std::min(ui::AnimationRecorder::shared().runningUntil(), patience);
+        if (acted && still > now) {
+            console->after(foundation::nanosecondsToSeconds(still - now),
+                           [console = console.get(), line, patience] { console->settle(line, true, patience); });
+            return;
+        }
+        console->settling_ = false;
         if (acted && console->hooks_.show) console->hooks_.show(line);
         console->busy_ = false;
         console->performNext();

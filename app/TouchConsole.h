@@ -2,12 +2,18 @@
 // The touch console: the terminal is the phone's touch screen. Each line is a command
 // (ConsoleCommand) performed through the interface layer as a finger would do it: hit testing,
 // control events, gestures, a pager's swipe, a scroll view's drag, a picker's wheel, the keyboard
-// of the field being edited. Between two commands the main run loop runs (at least one turn; a
-// `wait` or a `hold` for their time), so the screen reacts before the next command.
+// of the field being edited. A finger aims at the middle of a view, or, where something covers
+// that, at a part of it that shows; `tap NAME N` taps N times, 0.1 s apart. Between two commands
+// the main run loop runs (at least one turn; a `wait` or a `hold` for their time), and after one
+// that acted it runs on until the animations running have ended (at most a second), so the screen
+// printed, and the one the next command acts on, is the one a person would see once it is still.
 //
-// NAME is an outlet name or a text shown on the topmost screen (outlet names first). A name that
-// matches nothing, matches several views, is hidden or off screen, or names a disabled or covered
-// control, and a bad line, write one line on the error stream and do nothing.
+// NAME is an outlet name or a text shown on the topmost screen (outlet names first); NAME#K is the
+// K-th of the views NAME designates, in the order the screen is printed. A name that matches
+// nothing, matches several views (the answer lists their NAME#K), is hidden or off screen (below
+// a scroll view's visible part: the answer says which way to swipe), or names a disabled or
+// covered control (the answer names the covering view), and a bad line, write one line on the
+// error stream and do nothing.
 //
 // Lines received before start() wait for it (the application launches after input may arrive).
 // Main thread only; lines from another thread arrive through the main run loop.
@@ -19,6 +25,8 @@
 #include <variant>
 
 #include "app/ConsoleCommand.h"
+#include "platform/foundation/Clock.h"
+#include "platform/ui/Geometry.h"
 
 namespace foundation {
 class Timer;
@@ -52,6 +60,9 @@ public:
     void stop();
     // Whether a command is still in progress or queued.
     bool isBusy() const { return busy_ || !lines_.empty(); }
+    // Whether a command that acted is over and its screen about to be printed (the run loop
+    // turning, animations ending): a screen printed now would come just before that one.
+    bool isSettling() const { return settling_; }
 
     // The view `name` designates on the topmost screen of `window`, or the reason there is none
     // (one line, without the command).
@@ -63,7 +74,12 @@ private:
     // command is over (at once, or after a hold or a wait).
     std::string perform(const ConsoleCommand& command, const std::string& line);
     void after(double seconds, std::function<void()> then);
+    // The next `taps` taps of `tap NAME N` at `finger`, each kTapInterval after the one before.
+    void tapAgain(const std::shared_ptr<ui::Window>& window, ui::Point finger, int taps, const std::string& line);
+    // The command is over; the screen is printed (when it `acted`) once the run loop has turned
+    // and the animations running have ended, or at `patience` (run-loop time) at the latest.
     void finishCommand(const std::string& line, bool acted);
+    void settle(const std::string& line, bool acted, foundation::Nanoseconds patience);
 
     std::ostream& err_;
     Hooks hooks_;
@@ -71,6 +87,7 @@ private:
     bool started_ = false;
     bool stopped_ = false;
     bool busy_ = false;
+    bool settling_ = false;
     bool holding_ = false;
     std::shared_ptr<foundation::Timer> timer_;
     std::shared_ptr<ui::Window> holdWindow_;

@@ -23,6 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         }
         if (command->row < 0) std::abort();
+        if (command->count < 1 || command->count > ConsoleCommand::maximumTaps || (command->kind != Kind::tap && command->count != 1)) {
+            std::abort();
+        }
         const bool named = command->kind == Kind::tap || command->kind == Kind::hold || command->kind == Kind::drag ||
                            command->kind == Kind::pick;
         if (named && command->name.empty()) std::abort();

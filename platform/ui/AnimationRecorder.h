@@ -1,7 +1,11 @@
 #pragma once
-// Every animation call, in order, with its timing, so tests can check durations and options.
+// Every animation call, in order, with its timing, so tests can check durations and options; and
+// when the animations running now end, so that a host can let them end before it reads the screen.
+#include <algorithm>
 #include <memory>
 #include <vector>
+
+#include "platform/foundation/Clock.h"
 
 namespace ui {
 
@@ -27,8 +31,15 @@ public:
     const std::vector<AnimationRecord>& records() const { return records_; }
     void clear() { records_.clear(); }
 
+    // An animation whose end changes the screen (its completion runs, an animated scroll tells
+    // its delegate) runs until `end`, run-loop time.
+    void noteRunningUntil(foundation::Nanoseconds end) { runningUntil_ = std::max(runningUntil_, end); }
+    // When the last of the animations noted so far ends; in the past when none is running.
+    foundation::Nanoseconds runningUntil() const { return runningUntil_; }
+
 private:
     std::vector<AnimationRecord> records_;
+    foundation::Nanoseconds runningUntil_{0};
 };
 
 }  // namespace ui

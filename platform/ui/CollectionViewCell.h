@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/ui/View.h"
@@ -19,6 +20,9 @@ public:
     virtual void setHighlighted(bool highlighted) { highlighted_ = highlighted; }
     // Called before the cell is handed out again.
     virtual void prepareForReuse() {}
+
+    // A card: one line of what its views show, in reading order ("(selected)" when selected).
+    std::optional<SnapshotText> snapshotText() override;
 
 private:
     friend class CollectionView;

@@ -63,14 +63,20 @@ std::optional<std::string> PickerView::rowText(int row, int component) {
 }
 
 std::optional<SnapshotText> PickerView::snapshotText() {
-    // The selected row of each component, "(none)" where nothing is selected.
+    // Every row, as a segmented control reads, the selected one in brackets; each further
+    // component on a line of its own.
     const int components = numberOfComponents();
     if (components == 0) return SnapshotText{"picker", std::nullopt};
     std::string shown;
     for (int component = 0; component < components; ++component) {
-        if (component > 0) shown += " | ";
-        const int row = selectedRow(component);
-        shown += row < 0 ? "(none)" : rowText(row, component).value_or("row " + std::to_string(row + 1));
+        if (component > 0) shown += "\n";
+        const int rows = numberOfRows(component);
+        for (int row = 0; row < rows; ++row) {
+            if (row > 0) shown += " | ";
+            const std::string title = rowText(row, component).value_or("row " + std::to_string(row + 1));
+            shown += row == selectedRow(component) ? "[" + title + "]" : title;
+        }
+        if (rows == 0) shown += "(no rows)";
     }
     return SnapshotText{"picker", std::move(shown)};
 }

@@ -1,6 +1,7 @@
 #include "platform/ui/ScrollView.h"
 
 #include "platform/foundation/WeakFrom.h"
+#include "platform/ui/AnimationRecorder.h"
 #include "platform/ui/GestureRecognizer.h"
 
 namespace ui {
@@ -23,6 +24,7 @@ void ScrollView::setContentOffset(Point offset, bool animated) {
     setContentOffset(offset);
     if (!animated) return;
     foundation::RunLoop& loop = foundation::RunLoop::main();
+    AnimationRecorder::shared().noteRunningUntil(loop.now() + foundation::secondsToNanoseconds(scrollAnimationDuration));
     loop.schedule(loop.now() + foundation::secondsToNanoseconds(scrollAnimationDuration),
                   [weak = foundation::weakFrom(this)] {
         auto self = weak.lock();
@@ -59,6 +61,7 @@ void ScrollView::drag(Point translation, Point velocity) {
     setContentOffset(target);
     std::weak_ptr<ScrollView> weak = self;
     foundation::RunLoop& loop = foundation::RunLoop::main();
+    AnimationRecorder::shared().noteRunningUntil(loop.now() + foundation::secondsToNanoseconds(decelerationDuration));
     pending_ = loop.schedule(loop.now() + foundation::secondsToNanoseconds(decelerationDuration), [weak] {
         auto view = weak.lock();
         if (!view) return;

@@ -5,16 +5,34 @@
 //     "  <kind> <outlet>: <text>"
 // (without the outlet name when the view has none). Each view kind says what it shows
 // (View::snapshotText): labels, buttons, text fields, switches, segmented controls, page
-// controls, pickers and spinners; other views show their subviews. A button that shows only a
-// picture reads "(image NAME)" with the picture's resource name, or "(image)". Hidden views, views with alpha
-// below 0.01, views outside the window and empty labels are left out. Tests assert on it; the
-// program prints it.
+// controls, pickers (every row, the selected one in brackets), collection view cells (one line
+// each) and spinners; other views show their subviews. A button that shows only a picture reads
+// "(image NAME)" with the picture's resource name, or "(image)". A view with an outlet name that
+// takes touches (a control, or a view with a gesture recogniser) but shows no text of its own has
+// a line all the same, with what a finger can do there: "  view screenDarkenView: (tap)". Hidden
+// views, views with alpha below 0.01, views outside the window and empty labels are left out.
+// Tests assert on it; the program prints it.
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace ui {
 
+struct Rect;
+class View;
 class Window;
 
 std::string textSnapshot(const Window& window);
+
+// Whether a view with the frame `a` (in the window) is read before one with the frame `b`.
+bool readsBefore(const Rect& a, const Rect& b);
+
+// The texts the visible views inside `view` show, in reading order (a cell reads as one line).
+std::vector<std::string> shownTexts(View& view);
+
+// What a finger can do on `view`, for a view that shows no text of its own: "(tap)",
+// "(tap 7 times)", "(hold)", "(tap or hold)"; none when it takes no touches (a disabled control,
+// a view in one that takes none).
+std::optional<std::string> touchHint(const View& view);
 
 }  // namespace ui

@@ -8,12 +8,16 @@ namespace {
 
 void run(AnimationRecord record, const std::function<void()>& animations, std::function<void(bool)> completion) {
     const double total = std::max(0.0, record.delay) + std::max(0.0, record.duration);
-    AnimationRecorder::shared().record(std::move(record));
+    auto& loop = foundation::RunLoop::main();
+    const auto end = loop.now() + foundation::secondsToNanoseconds(total);
+    auto& recorder = AnimationRecorder::shared();
+    // The end values are set at once: only a completion changes the screen later. One that
+    // repeats for ever never completes.
+    if (completion && !(record.options & AnimationOptions::repeat)) recorder.noteRunningUntil(end);
+    recorder.record(std::move(record));
     if (animations) animations();
     if (!completion) return;
-    auto& loop = foundation::RunLoop::main();
-    loop.schedule(loop.now() + foundation::secondsToNanoseconds(total),
-                  [completion = std::move(completion)] { completion(true); });
+    loop.schedule(end, [completion = std::move(completion)] { completion(true); });
 }
 
 }  // namespace

@@ -29,10 +29,16 @@ TEST_F(ConsoleCommandTest, LinesBecomeCommandsWithTheirNamesAndNumbers) {
         double dx = 0, dy = 0;
         int row = 0;
         std::string text = {};
+        int count = 1;
     };
     const Case cases[] = {
         {"tap holdButton", Kind::tap, "holdButton"},
         {"  tap \tLight for photosynthesis \r", Kind::tap, "Light for photosynthesis"},
+        {"tap calibrationReferenceLabel 7", Kind::tap, "calibrationReferenceLabel", 0, Direction::left, 0, 0, 0, "", 7},
+        {"tap Step 2 1", Kind::tap, "Step 2", 0, Direction::left, 0, 0, 0, "", 1},
+        {"tap 5", Kind::tap, "5"},
+        {"tap CMH#2", Kind::tap, "CMH#2"},
+        {"tap CMH 3000 K", Kind::tap, "CMH 3000 K"},
         {"hold holdButton 2.5", Kind::hold, "holdButton", 2.5},
         {"hold Tap to release 0", Kind::hold, "Tap to release", 0},
         {"swipe left", Kind::swipe, "", 0, Direction::left},
@@ -69,6 +75,7 @@ TEST_F(ConsoleCommandTest, LinesBecomeCommandsWithTheirNamesAndNumbers) {
         EXPECT_EQ(command.dy, c.dy);
         EXPECT_EQ(command.row, c.row);
         EXPECT_EQ(command.text, c.text);
+        EXPECT_EQ(command.count, c.count);
     }
 }
 
@@ -87,6 +94,9 @@ TEST_F(ConsoleCommandTest, BadLinesGetOneLineSayingWhatIsWrong) {
         {"jump", "unknown command \"jump\" (commands: tap, hold, swipe, drag, pick, type, message, volume, wait, show, quit)"},
         {"TAP holdButton", "unknown command \"TAP\""},
         {"tap", "tap needs a NAME"},
+        {"tap calibrationReferenceLabel 0", "N must be a number of taps from 1 to 100, not \"0\""},
+        {"tap calibrationReferenceLabel 101", "N must be a number of taps from 1 to 100, not \"101\""},
+        {"tap calibrationReferenceLabel 99999999999", "not \"99999999999\""},
         {"hold holdButton", "hold needs a NAME and SECONDS"},
         {"hold 2", "hold needs a NAME and SECONDS"},
         {"hold holdButton -1", "not \"-1\""},

@@ -244,10 +244,23 @@ TEST_F(JourneyTest, APersonGoesThroughEveryScreenAndTheNextStartKeepsWhatTheyCho
 
     // Another light source activated in the carousel.
     const auto lamp = screen.line("  button lightSourceMenuButton: ");
+    // The cards, one line each, the one in the ring marked.
+    const auto inTheRing = [](const Screen& shown) {
+        std::vector<std::string> cards;
+        for (const auto& line : shown.lines) {
+            if (line.starts_with("  card: ") && line.ends_with(" (in the ring)")) cards.push_back(line);
+        }
+        return cards;
+    };
     screen = perform({"tap lightSourceMenuButton", "wait 1"});
-    EXPECT_TRUE(screen.has("  label titleLabel: CMH")) << "the carousel is open\n" << screen.text();
-    screen = perform({"swipe left lightSourceCollectionView", "wait 1.5", "tap lightSourceMenuButton", "wait 1"});
-    EXPECT_FALSE(screen.has("  label titleLabel: CMH")) << "the carousel is closed\n" << screen.text();
+    EXPECT_TRUE(screen.shows("  card: CMH ")) << "the carousel is open\n" << screen.text();
+    const auto ringed = inTheRing(screen);
+    EXPECT_EQ(ringed.size(), 1u) << screen.text();
+    screen = perform({"swipe left lightSourceCollectionView", "wait 1.5"});
+    EXPECT_EQ(inTheRing(screen).size(), 1u) << screen.text();
+    EXPECT_NE(inTheRing(screen), ringed) << "another card in the ring\n" << screen.text();
+    screen = perform({"tap lightSourceMenuButton", "wait 1"});
+    EXPECT_FALSE(screen.shows("  card: ")) << "the carousel is closed\n" << screen.text();
     EXPECT_NE(screen.line("  button lightSourceMenuButton: "), lamp) << screen.text();
 
     // The settings: the illuminance unit switched to foot-candles, shown on the illuminance page.
@@ -356,7 +369,8 @@ TEST_F(JourneyTest, APersonGoesThroughEveryScreenAndTheNextStartKeepsWhatTheyCho
 
     // The language: German from the next start.
     screen = perform({"tap Language", "wait 1"});
-    EXPECT_TRUE(screen.has("  picker uiPickerView: English")) << screen.text();
+    EXPECT_TRUE(screen.has("  picker uiPickerView: [English] | Deutsch | Français | Español | Português | Русский | 简体中文 | 繁體中文"))
+        << "every language, the one in use chosen\n" << screen.text();
     screen = perform({"pick uiPickerView 1", "tap languageSelectionButton", "wait 1"});
     EXPECT_TRUE(screen.has("  label title: Language changed")) << screen.text();
     screen = perform({"tap OK", "wait 1"});

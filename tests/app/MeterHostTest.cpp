@@ -23,6 +23,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Storyboard.h"
+#include "platform/ui/TextSnapshot.h"
 #include "platform/ui/View.h"
 #include "tests/app/PrintedScreens.h"
 #include "tests/support/ImageFiles.h"
@@ -256,6 +257,34 @@ TEST_F(MeterHostTest, WithTheApplicationsInterfaceFilesScreenshotModeShowsTheMai
         EXPECT_NE(std::find(screen.begin(), screen.end(), line), screen.end()) << line;
     }
     EXPECT_FALSE(vantelo::CameraService::shared().hasCameraAccess.load().has_value()) << "no camera in screenshot mode";
+}
+
+// The reading changes every second on the demonstration: printing the whole screen each time
+// would scroll the console's answers away.
+TEST_F(MeterHostTest, BetweenCommandsOnlyWhatChangedIsPrinted) {
+    vantelo::installInterfaceExtensions();
+    vantelo::registerInterfaceFiles();
+    auto& defaults = foundation::UserDefaults::standard();
+    defaults.setBool("hasAcceptedTerms", true);
+    defaults.setBool("hasViewedWalkthrough", true);
+    const auto outcome = run({"--seconds", "21", "--device", "iPhone 14"});
+    EXPECT_EQ(outcome.exitCode, MeterHost::success) << outcome.err;
+    ASSERT_GE(outcome.out.size(), 2u);
+    EXPECT_EQ(outcome.out[0], "   1 s");
+    EXPECT_EQ(outcome.out[1], "[MainViewController]") << "the whole screen first";
+    const auto second = std::find_if(outcome.out.begin() + 1, outcome.out.end(), test::isHeading);
+    const auto printed = outcome.out.end() - second;
+    EXPECT_LE(printed, 40) << "20 s, at most 2 lines a second\n" << ::testing::PrintToString(outcome.out);
+    EXPECT_GE(std::count_if(second, outcome.out.end(),
+                            [](const std::string& line) { return line.starts_with("  label measurementValueLabel: "); }),
+              10)
+        << "the reading, as it changes\n" << ::testing::PrintToString(outcome.out);
+    // Read into the screen printed first, the changes give the screen as it is at the end.
+    auto read = lastScreen(outcome.out);
+    auto shown = lines(ui::textSnapshot(*ui::Application::shared().keyWindow()));
+    std::sort(read.begin(), read.end());
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(read, shown);
 }
 
 TEST_F(MeterHostTest, TheConsoleSwipesToTheDliPageAndShowsItOnRequest) {
@@ -567,7 +596,52 @@ TEST_F(MeterHostTest, AFreshFolderShowsTheTermsAndTheConsoleWalksThroughToTheRea
                             [](const std::string& line) { return line.rfind("  label measurementValueLabel: ", 0) == 0; }))
         << ::testing::PrintToString(finished);
     for (const auto& line : finished) EXPECT_EQ(line.find("onboarding"), std::string::npos) << line;
+    // The walkthrough's panel fades out: the screen printed after the last tap is taken once it has.
+    const auto started = lastScreen(outcome.out, "after \"tap onboardingActionButton\"");
+    ASSERT_FALSE(started.empty()) << ::testing::PrintToString(outcome.out);
+    for (const auto& line : started) EXPECT_EQ(line.find("onboarding"), std::string::npos) << line;
     EXPECT_EQ(outcome.err.find("vantelo: \""), std::string::npos) << outcome.err;
+}
+
+// The information over the darkened screen closes with a tap on that screen: it is named, and
+// whatever it covers says so by that name.
+TEST_F(MeterHostTest, TheDarkenedScreenUnderTheInformationIsNamedAndATapOnItClosesIt) {
+    vantelo::installInterfaceExtensions();
+    vantelo::registerInterfaceFiles();
+    const auto outcome = run({"automated-screenshots", "--seconds", "3", "--device", "iPhone 14"}, 60,
+                             {"tap measurementInfoButton", "tap settingsButton", "tap screenDarkenViewMeasurementInfo"});
+    EXPECT_EQ(outcome.exitCode, MeterHost::success) << outcome.err;
+    EXPECT_EQ(outcome.err, "vantelo: \"settingsButton\" is covered by screenDarkenViewMeasurementInfo\n");
+    const auto informed = lastScreen(outcome.out, "after \"tap measurementInfoButton\"");
+    EXPECT_TRUE(has(informed, "  view screenDarkenViewMeasurementInfo: (tap)")) << ::testing::PrintToString(informed);
+    EXPECT_TRUE(has(informed, "  label measurementInfoTitleLabel: Light for photosynthesis")) << ::testing::PrintToString(informed);
+    const auto closed = lastScreen(outcome.out, "after \"tap screenDarkenViewMeasurementInfo\"");
+    ASSERT_FALSE(closed.empty()) << ::testing::PrintToString(outcome.out);
+    for (const char* gone : {"screenDarkenViewMeasurementInfo", "measurementInfoTitleLabel"}) {
+        for (const auto& line : closed) EXPECT_EQ(line.find(gone), std::string::npos) << line;
+    }
+}
+
+// The carousel reads as its cards, one line each, the one in the ring marked; a card is tapped by
+// what its line says, and the ring turns to it.
+TEST_F(MeterHostTest, TheCarouselPrintsItsCardsWithTheOneInTheRingMarked) {
+    vantelo::installInterfaceExtensions();
+    vantelo::registerInterfaceFiles();
+    const auto ring = [](const std::vector<std::string>& screen) {
+        std::vector<std::string> cards;
+        for (const auto& line : screen) {
+            if (line.ends_with(" (in the ring)")) cards.push_back(line);
+        }
+        return cards;
+    };
+    const auto outcome = run({"automated-screenshots", "--seconds", "2", "--device", "iPhone 14"}, 60,
+                             {"tap lightSourceMenuButton", "tap LED Red/blue"});
+    EXPECT_EQ(outcome.err, "");
+    const auto cards = lastScreen(outcome.out, "after \"tap lightSourceMenuButton\"");
+    EXPECT_EQ(ring(cards), std::vector<std::string>{"  card: LED Full spectrum (in the ring)"}) << ::testing::PrintToString(cards);
+    EXPECT_TRUE(has(cards, "  card: LED Red/blue")) << ::testing::PrintToString(cards);
+    const auto turned = lastScreen(outcome.out, "after \"tap LED Red/blue\"");
+    EXPECT_EQ(ring(turned), std::vector<std::string>{"  card: LED Red/blue (in the ring)"}) << ::testing::PrintToString(turned);
 }
 
 }  // namespace

@@ -16,7 +16,9 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextSnapshot.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "tests/support/TestEnvironment.h"
@@ -63,9 +65,18 @@ protected:
         inert->setUserInteractionEnabled(false);
         add(std::make_shared<ui::Button>(Rect{0, 0, 100, 44}), "insideInert", {0, 0, 100, 44}, inert.get());
         hold = button("holdButton", "Hold", {145, 700, 100, 100});
+        // Printed the other way round from the order they were added in.
+        button("lowerNext", "Next", {250, 650, 100, 30});
+        button("upperNext", "Next", {250, 20, 100, 30});
+        // A panel whose unnamed blur lies over a button.
+        button("underPanel", "Under panel", {250, 100, 100, 40});
+        auto panel = add(std::make_shared<ui::View>(), "panel", {240, 90, 140, 60});
+        panel->addSubview(std::make_shared<ui::View>(Rect{0, 0, 140, 60}));
 
         list = add(std::make_shared<ui::ScrollView>(), "list", {0, 400, 390, 100});
         list->setContentSize({1200, 100});
+        add(std::make_shared<ui::Button>(), "farInTheList", {800, 20, 100, 44}, list.get())
+            ->setTitle("Far in the list", ui::ControlState::normal);
         picker = add(std::make_shared<ui::PickerView>(), "picker", {0, 510, 390, 80});
         picker->setDataSource(rows);
         picker->setDelegate(rows);
@@ -77,7 +88,10 @@ protected:
 
         TouchConsole::Hooks hooks;
         hooks.window = [this] { return window; };
-        hooks.show = [this](const std::string& line) { shown.push_back(line); };
+        hooks.show = [this](const std::string& line) {
+            shown.push_back(line);
+            screens.push_back(ui::textSnapshot(*window));
+        };
         hooks.quit = [this] { ++quits; };
         console = std::make_shared<TouchConsole>(errors, std::move(hooks));
         console->start();
@@ -99,11 +113,12 @@ protected:
         }
         return made;
     }
-    // What `line` wrote on the error stream.
+    // What `line` wrote on the error stream, once it is over (a scroll settled, its screen shown).
     std::string perform(const std::string& line) {
         errors.str("");
         console->receive(line);
         env.drain();
+        for (int tick = 0; tick < 50 && console->isBusy(); ++tick) env.advanceBy(0.04);
         return errors.str();
     }
     int count(const std::string& outlet, unsigned event) { return events[outlet][event]; }
@@ -120,6 +135,7 @@ protected:
     std::map<std::string, std::map<unsigned, int>> events;
     std::ostringstream errors;
     std::vector<std::string> shown;
+    std::vector<std::string> screens;  // the window's text as each was shown
     int quits = 0;
     std::shared_ptr<TouchConsole> console;
 };
@@ -135,12 +151,21 @@ TEST_F(TouchConsoleTest, NamesAreOutletsFirstThenTextsOfWhatIsShown) {
         {"OK", "okButton"},
         {"Later", "later", "a disabled button still reads as its title"},
         {"status", "status"},
-        {"Cancel", nullptr, "\"Cancel\" is ambiguous on ViewController: 2 views (cancelLeft, cancelRight); name one by its outlet"},
+        {"Cancel", nullptr, "\"Cancel\" is ambiguous on ViewController: 2 views; name one as Cancel#1 (cancelLeft) or Cancel#2 (cancelRight)"},
         {"hiddenButton", nullptr, "\"hiddenButton\" is hidden on ViewController"},
         {"Gone", nullptr, "\"Gone\" is hidden on ViewController"},
         {"insideHidden", nullptr, "\"insideHidden\" is hidden on ViewController"},
         {"transparent", nullptr, "\"transparent\" is hidden on ViewController"},
         {"offScreen", nullptr, "\"offScreen\" is hidden on ViewController"},
+        {"Far in the list", nullptr, "\"Far in the list\" is hidden on ViewController, right of the visible part: swipe left"},
+        {"Cancel#1", "cancelLeft"},
+        {"Cancel#2", "cancelRight"},
+        {"Cancel#3", nullptr,
+         "\"Cancel#3\": 2 views called or showing \"Cancel\" on ViewController (Cancel#1 (cancelLeft) or Cancel#2 (cancelRight))"},
+        {"Next", nullptr, "\"Next\" is ambiguous on ViewController: 2 views; name one as Next#1 (upperNext) or Next#2 (lowerNext)"},
+        {"Next#1", "upperNext", "the first printed, not the first made"},
+        {"OK#1", "okButton"},
+        {"Gone#1", nullptr, "\"Gone#1\" is hidden on ViewController"},
         {"nothing", nullptr, "nothing on ViewController is called or shows \"nothing\""},
         {"ok", nullptr, "nothing on ViewController is called or shows \"ok\""},
     };
@@ -170,8 +195,9 @@ TEST_F(TouchConsoleTest, TapsGoThroughHitTestingAndRefusedOnesSayWhyAndDoNothing
     const Case cases[] = {
         {"tap Later", "vantelo: \"Later\" is disabled\n", "later"},
         {"tap covered", "vantelo: \"covered\" is covered by cover\n", "covered"},
+        {"tap underPanel", "vantelo: \"underPanel\" is covered by panel\n", "underPanel"},
         {"tap insideInert", "vantelo: \"insideInert\" is disabled (inert takes no touches)\n", "insideInert"},
-        {"tap Cancel", "vantelo: \"Cancel\" is ambiguous on ViewController: 2 views (cancelLeft, cancelRight); name one by its outlet\n", "cancelLeft"},
+        {"tap Cancel", "vantelo: \"Cancel\" is ambiguous on ViewController: 2 views; name one as Cancel#1 (cancelLeft) or Cancel#2 (cancelRight)\n", "cancelLeft"},
         {"hold Gone 1", "vantelo: \"Gone\" is hidden on ViewController\n", "hiddenButton"},
         {"drag nowhere 1 1", "vantelo: nothing on ViewController is called or shows \"nowhere\"\n", "okButton"},
         {"tap OK\x1b", "vantelo: nothing on ViewController is called or shows \"OK\\x1b\"\n", "okButton"},
@@ -274,6 +300,80 @@ TEST_F(TouchConsoleTest, VolumeButtonsStepTheOutputVolumeAndSwitchTheTouchLockOf
         EXPECT_EQ(touchLock.isTouchesDisabled(), !c.unlocks);
         EXPECT_EQ(shown, std::vector<std::string>{c.line}) << "the screen is printed after the press";
     }
+}
+
+// A screen printed while it still moves shows a button that is fading out and not the tooltip that
+// is growing: the person would tap the wrong one.
+TEST_F(TouchConsoleTest, TheScreenIsPrintedOnceTheAnimationsTheCommandStartedHaveEnded) {
+    struct Case {
+        const char* name;
+        bool endless;    // each animation's end starts another
+        double printed;  // s after the tap
+    };
+    const Case cases[] = {{"a fade of 0.3 s", false, 0.3}, {"animations one after the other", true, 1.0}};
+    bool again = false;
+    std::function<void()> fade = [&] {
+        ui::View::animate(0.3, [&] { ok->setAlpha(0.5); }, [&](bool) {
+            ok->setHidden(true);
+            if (again) fade();
+        });
+    };
+    ok->addAction(ControlEvents::touchUpInside, [&](ui::Control&) { fade(); });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ok->setHidden(false);
+        again = c.endless;
+        shown.clear();
+        screens.clear();
+        console->receive("tap OK");
+        env.drain();
+        env.advanceBy(c.printed - 0.04);
+        EXPECT_TRUE(shown.empty());
+        env.advanceBy(0.04);
+        env.drain();
+        ASSERT_EQ(shown, std::vector<std::string>{"tap OK"});
+        EXPECT_EQ(screens.front().find("button okButton"), std::string::npos) << screens.front();
+        again = false;
+        env.advanceBy(0.3);
+    }
+}
+
+// Some views are tapped several times in a row within 0.35 s of each other, which nobody types.
+TEST_F(TouchConsoleTest, TapNameNTapsNTimesAsAFingerWould) {
+    auto heading = add(std::make_shared<ui::Label>(), "heading", {20, 760, 200, 30});
+    heading->setText("Calibration");
+    heading->setUserInteractionEnabled(true);
+    auto sevenTaps = std::make_shared<ui::TapGestureRecognizer>();
+    sevenTaps->setNumberOfTapsRequired(7);
+    int recognised = 0;
+    sevenTaps->addAction([&](ui::GestureRecognizer&) { ++recognised; });
+    heading->addGestureRecognizer(sevenTaps);
+
+    console->receive("tap heading 7");
+    env.drain();
+    env.advanceBy(0.56);
+    EXPECT_EQ(recognised, 0) << "a finger takes its time";
+    env.advanceBy(0.04);
+    EXPECT_EQ(recognised, 1);
+    EXPECT_EQ(perform("show"), "");
+    EXPECT_EQ(shown, (std::vector<std::string>{"tap heading 7", "show"})) << "printed once, after the last tap";
+    EXPECT_EQ(perform("tap okButton 3"), "");
+    EXPECT_EQ(count("okButton", ControlEvents::touchUpInside), 3);
+}
+
+// A darkened screen behind an overlay closes it when tapped: it is named on the screen, and a tap
+// goes where it shows, beside the panel over its middle.
+TEST_F(TouchConsoleTest, AViewThatTakesTapsIsListedAndTappedWhereItShows) {
+    auto backdrop = add(std::make_shared<ui::View>(), "backdrop", window->bounds());
+    int taps = 0;
+    auto tap = std::make_shared<ui::TapGestureRecognizer>();
+    tap->addAction([&](ui::GestureRecognizer&) { ++taps; });
+    backdrop->addGestureRecognizer(tap);
+    add(std::make_shared<ui::View>(), "overlay", {0, 300, 390, 300});
+    EXPECT_NE(ui::textSnapshot(*window).find("\n  view backdrop: (tap)\n"), std::string::npos) << ui::textSnapshot(*window);
+    EXPECT_EQ(perform("tap backdrop"), "");
+    EXPECT_EQ(taps, 1);
+    EXPECT_EQ(perform("tap okButton"), "vantelo: \"okButton\" is covered by backdrop\n");
 }
 
 TEST_F(TouchConsoleTest, LinesWaitForTheStartAndQuitDropsWhatFollows) {

@@ -311,7 +311,7 @@ protected:
 
 TEST_F(CarouselTest, OpeningShowsTheStripCentredOnTheActiveLightSource) {
     show("hps");
-    EXPECT_FALSE(carouselTextContains(text(), "titleLabel")) << "closed, the strip is out of sight\n" << text();
+    EXPECT_FALSE(carouselTextContains(text(), "card: ")) << "closed, the strip is out of sight\n" << text();
     const auto before = selectionHaptics();
     tapMenu();
     const auto shown = text();
@@ -319,9 +319,9 @@ TEST_F(CarouselTest, OpeningShowsTheStripCentredOnTheActiveLightSource) {
     EXPECT_EQ(centredItem(), 3);
     EXPECT_EQ(screen->currentLightSource.key, "hps");
     EXPECT_TRUE(carouselTextContains(shown, "button lightSourceMenuButton: (image chevron-down)\n")) << shown;
-    for (const char* line : {"label titleLabel: LED\n", "label subtitleLabel: White/blue\n", "label titleLabel: HPS\n",
-                             "label subtitleLabel: Standard\n", "label subtitleLabel: Double-ended\n",
-                             "label subtitleLabel: Warm white\n"}) {
+    // Each card one line, the active light source's in the ring.
+    for (const char* line : {"  card: LED White/blue\n", "  card: HPS Standard (in the ring)\n", "  card: HPS Double-ended\n",
+                             "  card: FL Warm white\n"}) {
         EXPECT_TRUE(carouselTextContains(shown, line)) << line << "in\n" << shown;
     }
     EXPECT_EQ(cell(3)->lightSourceKey, "hps");
@@ -376,7 +376,7 @@ TEST_F(CarouselTest, ASwipeSnapsToAnItemAndActivatingItChangesThePpfd) {
     EXPECT_EQ(screen->tapToActivateTooltipView->superview(), nullptr) << "the tooltip goes with the carousel";
     const auto closed = text();
     EXPECT_TRUE(carouselTextContains(closed, "button lightSourceMenuButton: (image hps-de)\n")) << closed;
-    EXPECT_FALSE(carouselTextContains(closed, "titleLabel")) << closed;
+    EXPECT_FALSE(carouselTextContains(closed, "card: ")) << closed;
 
     measure(10000);
     EXPECT_EQ(Core::shared().ppfd, 10000 * hpsDe.luxToPpfdFactor);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/AnimationRecorder.h"
+#include "platform/ui/ScrollView.h"
 #include "tests/ui/UiTestSupport.h"
 
 namespace vantelo::test {
@@ -41,6 +43,32 @@ TEST_F(AnimationTest, EveryFormIsRecordedWithItsTiming) {
     EXPECT_EQ(records[2].kind, AnimationRecord::Kind::transition);
     EXPECT_EQ(records[2].options, AnimationOptions::transitionFlipFromBottom);
     EXPECT_EQ(records[2].view.lock(), button);
+}
+
+// A host waits for the screen to stop changing before it reads it: animations that complete,
+// animated scrolls and decelerations count. One without a completion changes nothing at its end
+// (the end values are set at once), one that repeats for ever never ends.
+TEST_F(AnimationTest, TheRecorderKnowsWhenTheRunningAnimationsEnd) {
+    auto& loop = foundation::RunLoop::main();
+    const auto in = [&](double seconds) { return loop.now() + foundation::secondsToNanoseconds(seconds); };
+    auto& recorder = ui::AnimationRecorder::shared();
+    const auto done = [](bool) {};
+    EXPECT_LE(recorder.runningUntil(), loop.now());
+    View::animate(0.3, 0.1, AnimationOptions::none, [] {}, done);
+    EXPECT_EQ(recorder.runningUntil(), in(0.4));
+    View::animate(5, 0, AnimationOptions::repeat | AnimationOptions::autoreverse, [] {}, done);
+    View::animate(2, [] {});
+    EXPECT_EQ(recorder.runningUntil(), in(0.4));
+    env.advanceBy(0.3);
+    auto list = std::make_shared<ui::ScrollView>(ui::Rect{0, 0, 100, 100});
+    list->setContentSize({400, 100});
+    list->setContentOffset({100, 0}, true);
+    EXPECT_EQ(recorder.runningUntil(), in(ui::ScrollView::scrollAnimationDuration));
+    env.advanceBy(1);
+    list->drag({-50, 0}, {-0.5, 0});
+    EXPECT_EQ(recorder.runningUntil(), in(ui::ScrollView::decelerationDuration));
+    env.advanceBy(1);
+    EXPECT_LE(recorder.runningUntil(), loop.now());
 }
 
 TEST_F(AnimationTest, NestedCompletionsRunInVirtualTimeInOrder) {

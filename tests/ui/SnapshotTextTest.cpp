@@ -9,12 +9,15 @@
 
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/Switch.h"
+#include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextSnapshot.h"
 #include "tests/ui/UiTestSupport.h"
@@ -93,7 +96,14 @@ protected:
                  return view;
              },
              "  button go: (image)\n"},
-            {"button without title or image", [=] { return button(""); }, ""},
+            {"button without title or image", [=] { return button(""); }, "  button go: (tap)\n"},
+            {"disabled button without title or image",
+             [=] {
+                 auto view = button("");
+                 view->setEnabled(false);
+                 return view;
+             },
+             ""},
             {"field with text",
              [=] {
                  auto view = named(std::make_shared<ui::TextField>(frame), "email");
@@ -141,7 +151,7 @@ protected:
                  view->selectRow(2, 0, false);
                  return view;
              },
-             "  picker colour: Blue | Day\n"},
+             "  picker colour: Red | Green | [Blue]\n    [Day] | Night\n"},
             {"picker without data", [=] { return named(std::make_shared<ui::PickerView>(frame), "colour"); }, ""},
             {"spinning spinner",
              [] {
@@ -162,6 +172,64 @@ protected:
             {"stopped spinner that hides", [] { return std::make_shared<ui::ActivityIndicatorView>(); }, ""},
             {"a new kind of view", [] { return named(std::make_shared<Gauge>(Rect{0, 200, 100, 20}), "gauge"); },
              "  gauge gauge: 42 lx\n"},
+            {"a view that takes taps",
+             [] {
+                 auto view = named(std::make_shared<ui::View>(Rect{0, 0, 390, 844}), "screenDarkenView");
+                 view->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>());
+                 return view;
+             },
+             "  view screenDarkenView: (tap)\n"},
+            {"a card that takes seven taps or a hold, with its texts",
+             [] {
+                 auto card = named(std::make_shared<ui::View>(Rect{0, 300, 300, 100}), "meterCard");
+                 auto seven = std::make_shared<ui::TapGestureRecognizer>();
+                 seven->setNumberOfTapsRequired(7);
+                 card->addGestureRecognizer(seven);
+                 card->addGestureRecognizer(std::make_shared<ui::LongPressGestureRecognizer>());
+                 auto inner = std::make_shared<ui::Label>(Rect{10, 10, 100, 20});
+                 inner->setText("Reference meter");
+                 card->addSubview(inner);
+                 return card;
+             },
+             "  view meterCard: (tap 7 times or hold)\n  label: Reference meter\n"},
+            {"a view that takes taps in one that takes none",
+             [] {
+                 auto box = std::make_shared<ui::View>(Rect{0, 300, 300, 100});
+                 box->setUserInteractionEnabled(false);
+                 auto inner = named(std::make_shared<ui::View>(Rect{0, 0, 100, 20}), "row");
+                 inner->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>());
+                 box->addSubview(inner);
+                 return box;
+             },
+             ""},
+            {"an unnamed view that takes taps",
+             [] {
+                 auto view = std::make_shared<ui::View>(Rect{0, 0, 390, 844});
+                 view->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>());
+                 return view;
+             },
+             ""},
+            {"a label without text that takes taps",
+             [=] {
+                 auto view = label(std::nullopt);
+                 view->setUserInteractionEnabled(true);
+                 view->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>());
+                 return view;
+             },
+             ""},
+            {"a card of a collection",
+             [] {
+                 auto card = std::make_shared<ui::CollectionViewCell>(Rect{0, 300, 76, 146});
+                 auto title = std::make_shared<ui::Label>(Rect{0, 57, 76, 18});
+                 title->setText("CMH");
+                 auto subtitle = std::make_shared<ui::Label>(Rect{0, 77, 76, 30});
+                 subtitle->setText("3000\nK");
+                 card->contentView()->addSubview(subtitle);
+                 card->contentView()->addSubview(title);
+                 card->setSelected(true);
+                 return card;
+             },
+             "  card: CMH 3000 K (selected)\n"},
             {"a plain view shows its subviews",
              [] {
                  auto box = std::make_shared<ui::View>(Rect{0, 300, 300, 100});

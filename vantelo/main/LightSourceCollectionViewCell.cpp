@@ -1,7 +1,10 @@
 #include "vantelo/main/LightSourceCollectionViewCell.h"
 
+#include "platform/ui/CollectionView.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Image.h"
+#include "vantelo/main/LightSourceCarouselLayout.h"
+#include "vantelo/main/LightSourceDisplay.h"
 
 namespace vantelo {
 
@@ -30,6 +33,19 @@ void LightSourceCollectionViewCell::cellTapped() {
     // A configured cell has both; an unconfigured one has nothing to report.
     auto listener = delegate.lock();
     if (listener && lightSourceKey) listener->lightSourceCellTapped(*lightSourceKey);
+}
+
+std::optional<ui::SnapshotText> LightSourceCollectionViewCell::snapshotText() {
+    auto shown = ui::CollectionViewCell::snapshotText();
+    auto strip = std::dynamic_pointer_cast<ui::CollectionView>(superview());
+    auto layout = strip ? std::dynamic_pointer_cast<LightSourceCarouselLayout>(strip->collectionViewLayout()) : nullptr;
+    if (!shown || !shown->text || !layout || !lightSourceKey) return shown;
+    const auto& order = LightSourceDisplay::carouselOrder();
+    const int centred = layout->centeredIndex();
+    if (centred >= 0 && centred < static_cast<int>(order.size()) && order[static_cast<std::size_t>(centred)] == *lightSourceKey) {
+        *shown->text += " (in the ring)";
+    }
+    return shown;
 }
 
 }  // namespace vantelo

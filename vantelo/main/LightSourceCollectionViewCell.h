@@ -29,6 +29,8 @@ public:
                    const std::weak_ptr<LightSourceCollectionViewCellDelegate>& delegate);
     // The action of the cell's tap.
     void cellTapped();
+    // The card's line, marked "(in the ring)" for the one the selection ring shows.
+    std::optional<ui::SnapshotText> snapshotText() override;
 
     // `image` with a transparent margin of pictureMarginSide left and right and
     // pictureMarginBelow below, at its own scale.
