@@ -15,11 +15,13 @@
 
 #include "app/DeviceEmulation.h"
 #include "app/TouchConsole.h"
+#include "platform/analytics/ProductAnalytics.h"
 #include "platform/av/CaptureDevice.h"
 #include "platform/device/ModelCatalogue.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/ProcessInfo.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/store/ReviewController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Storyboard.h"
@@ -285,6 +287,54 @@ TEST_F(MeterHostTest, BetweenCommandsOnlyWhatChangedIsPrinted) {
     std::sort(read.begin(), read.end());
     std::sort(shown.begin(), shown.end());
     EXPECT_EQ(read, shown);
+}
+
+// The main screen loads after the start-up has finished, as on the phone: what the start-up
+// counts and presets reaches the first screen.
+TEST_F(MeterHostTest, TheFirstScreenSeesTheOpeningTheStartUpCounted) {
+    vantelo::installInterfaceExtensions();
+    vantelo::registerInterfaceFiles();
+    auto& defaults = foundation::UserDefaults::standard();
+    defaults.setBool("hasAcceptedTerms", true);
+    defaults.setBool("hasViewedWalkthrough", true);
+    defaults.setInteger("appOpenCount", 27);
+    const auto outcome = run({"--device", "iPhone 14", "--seconds", "1"});
+    EXPECT_EQ(outcome.exitCode, MeterHost::success) << outcome.err;
+    EXPECT_EQ(defaults.integer("appOpenCount"), 28);
+    EXPECT_EQ(store::ReviewController::requestCount(), 1u) << "the 28th opening asks for a review";
+    const auto events = analytics::ProductAnalytics::shared().events();
+    EXPECT_EQ(std::count_if(events.begin(), events.end(),
+                            [](const auto& event) { return event.name == "Request App Store review called"; }),
+              1)
+        << "recorded: the analytics service was set up before the screen asked";
+}
+
+TEST_F(MeterHostTest, ScreenshotModesPresetsReachTheFirstScreen) {
+    // A page and a developer setting of the person's own, and stored values no screen writes.
+    const std::pair<const char*, foundation::PropertyValue> pages[] = {
+        {"the illuminance page", foundation::PropertyValue(std::int64_t{2})},
+        {"no page", foundation::PropertyValue(std::int64_t{9})},
+        {"a text", foundation::PropertyValue("the CCT page")},
+    };
+    for (const auto& [name, page] : pages) {
+        SCOPED_TRACE(name);
+        env.relaunch();
+        vantelo::installInterfaceExtensions();
+        vantelo::registerInterfaceFiles();
+        auto& defaults = foundation::UserDefaults::standard();
+        defaults.set("currentPropertyIndex", page);
+        defaults.setBool("QDbTVTB2wQ", true);
+        const auto outcome = run({"automated-screenshots", "--seconds", "2"});
+        EXPECT_EQ(outcome.exitCode, MeterHost::success) << outcome.err;
+        const auto screen = lastScreen(outcome.out);
+        EXPECT_TRUE(has(screen, "  page paginationControl: 1 of 4")) << ::testing::PrintToString(screen);
+        EXPECT_TRUE(has(screen, "  label measurementUnitLabel: PPFD")) << ::testing::PrintToString(screen);
+        EXPECT_FALSE(std::any_of(screen.begin(), screen.end(),
+                                 [](const std::string& line) { return line.find("developerButton") != std::string::npos; }))
+            << ::testing::PrintToString(screen);
+        EXPECT_EQ(defaults.integer("currentPropertyIndex"), 0);
+        EXPECT_EQ(defaults.boolValue("QDbTVTB2wQ"), false);
+    }
 }
 
 TEST_F(MeterHostTest, TheConsoleSwipesToTheDliPageAndShowsItOnRequest) {

@@ -5,7 +5,6 @@
 // at its first step.
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -28,6 +27,7 @@
 #include "vantelo/services/AnalyticsService.h"
 #include "vantelo/support/AppState.h"
 #include "vantelo/support/SettingsKeys.h"
+#include "vantelo/support/UserDefaultsAccessors.h"
 
 namespace vantelo {
 namespace {
@@ -56,12 +56,7 @@ double topSafeAreaInset() {
 
 // The counters ------------------------------------------------------------------------------------
 
-std::int64_t OnboardingLayout::incremented(std::int64_t count) {
-    // A stored count that is negative (or not a number at all, which reads as 0) counts from 0; one
-    // at the top of the range stays there.
-    if (count < 0) count = 0;
-    return count == std::numeric_limits<std::int64_t>::max() ? count : count + 1;
-}
+std::int64_t OnboardingLayout::incremented(std::int64_t count) { return UserDefaultsAccessors::incremented(count); }
 
 OnboardingLayout::PanelGeometry OnboardingLayout::panelGeometry(double m, double t, double topLabelHeight) {
     const double image = m - t - 90;
