@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "platform/store/ReviewController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/TextSnapshot.h"
 #include "platform/ui/View.h"
@@ -34,9 +36,11 @@
 #include "vantelo/devmode/DeveloperModeStoryboard.h"
 #include "vantelo/measure/Core.h"
 #include "vantelo/services/DeviceService.h"
+#include "vantelo/services/FirebaseService.h"
 #include "vantelo/calibration/CalibrationStoryboard.h"
 #include "vantelo/main/InterfaceFiles.h"
 #include "vantelo/main/LetterSpacing.h"
+#include "vantelo/main/MainViewController.h"
 #include "vantelo/settings/SettingsStoryboard.h"
 
 namespace app {
@@ -153,9 +157,13 @@ TEST_F(MeterHostTest, DemonstrationShowsChangingReadingsAndTheDiffuserLifted) {
 TEST_F(MeterHostTest, UnknownModelMeasuresWithTheNewestCalibrationAndSaysSo) {
     const auto outcome = run({"--seconds", "1"});
     EXPECT_EQ(outcome.exitCode, MeterHost::success);
-    EXPECT_EQ(outcome.err, "vantelo: no calibration for " + vantelo::DeviceService::deviceName() +
+    EXPECT_EQ(outcome.err, "vantelo: no screen size for " + vantelo::DeviceService::deviceName() +
+                               "; showing a 375 × 667-point screen at scale 2\n"
+                               "vantelo: no calibration for " + vantelo::DeviceService::deviceName() +
                                "; measuring with the newest model's calibration (choose a model with --device; "
                                "--device list shows them)\n");
+    EXPECT_EQ(ui::Screen::main().bounds(), (ui::Rect{0, 0, 375, 667}));
+    EXPECT_EQ(ui::Screen::main().nativeBounds(), (ui::Rect{0, 0, 750, 1334}));
     ASSERT_EQ(outcome.out.size(), 1u);
     EXPECT_NE(outcome.out[0].find(" 350 lux"), std::string::npos);
 }
@@ -515,6 +523,51 @@ TEST_F(MeterHostTest, WithAMainScreenTheProgramShowsItsTextAndLeavesTheCameraToI
                                      [](const std::string& line) { return line.find("PPFD 806") != std::string::npos; });
     EXPECT_EQ(shown, 1) << "the window's text, printed again only when it changes";
     EXPECT_FALSE(vantelo::CameraService::shared().hasCameraAccess.load().has_value()) << "the main screen's business";
+}
+
+// The emulated model has that model's screen: its points and scales reach the camera-position
+// record, the choice between a sheet and a full-screen settings screen, and the top buttons'
+// margins of the models with rounded display corners.
+TEST_F(MeterHostTest, TheEmulatedModelHasThatModelsScreen) {
+    struct Case {
+        const char* model;
+        ui::Rect bounds;  // points
+        const char* nativeBounds;
+        double nativeScale;
+        const char* settings;  // how the settings screen is shown
+        double topMarginGrowth;  // points
+    };
+    const Case cases[] = {
+        {"iPhone SE", {0, 0, 320, 568}, "(0.0, 0.0, 640.0, 1136.0)", 2, "[SettingsViewController, full screen]", 0},
+        {"iPhone 8", {0, 0, 375, 667}, "(0.0, 0.0, 750.0, 1334.0)", 2, "[SettingsViewController, sheet]", 0},
+        {"iPhone 8 Plus", {0, 0, 414, 736}, "(0.0, 0.0, 1080.0, 1920.0)", 1080.0 / 414, "[SettingsViewController, sheet]", 0},
+        {"iPhone 13 mini", {0, 0, 375, 812}, "(0.0, 0.0, 1080.0, 2340.0)", 2.88, "[SettingsViewController, sheet]", 44},
+        {"iPhone 14", {0, 0, 390, 844}, "(0.0, 0.0, 1170.0, 2532.0)", 3, "[SettingsViewController, sheet]", 44},
+    };
+    std::optional<double> plainTop;  // the guides button's top margin without rounded corners
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model);
+        env.relaunch();
+        registerSettingsAndCalibration();
+        const auto outcome = run({"automated-screenshots", "--device", c.model}, 60, {"tap settingsButton", "wait 1", "show", "quit"});
+        EXPECT_EQ(outcome.exitCode, MeterHost::success);
+        EXPECT_EQ(outcome.err, "");
+        const auto shown = lastScreen(outcome.out, "after \"show\"");
+        EXPECT_TRUE(has(shown, c.settings)) << ::testing::PrintToString(shown);
+
+        EXPECT_EQ(ui::Screen::main().bounds(), c.bounds);
+        const auto record = vantelo::FirebaseService::cameraPositionRecord(100, 200);
+        EXPECT_EQ(record["nativeBounds"], c.nativeBounds);
+        EXPECT_EQ(record["nativeScale"], c.nativeScale);
+
+        const auto window = ui::Application::shared().keyWindow();
+        ASSERT_TRUE(window);
+        const auto main = std::dynamic_pointer_cast<vantelo::MainViewController>(window->rootViewController());
+        ASSERT_TRUE(main);
+        const double top = main->infoButtonTopMargin->constant();
+        if (!plainTop) plainTop = top;
+        EXPECT_EQ(top, *plainTop + c.topMarginGrowth);
+    }
 }
 
 TEST_F(MeterHostTest, BadInputFilesAndModelsEndWithTheReason) {
