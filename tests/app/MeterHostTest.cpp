@@ -29,6 +29,7 @@
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/TextSnapshot.h"
 #include "platform/ui/View.h"
+#include "platform/ui/Window.h"
 #include "tests/app/PrintedScreens.h"
 #include "tests/support/ImageFiles.h"
 #include "tests/support/TestEnvironment.h"

@@ -30,6 +30,7 @@
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/TextSnapshot.h"
 #include "platform/ui/Window.h"
+#include "tests/main/FirstStartFixture.h"
 #include "tests/main/MainScreenFixture.h"
 #include "tests/support/TestEnvironment.h"
 #include "vantelo/support/AppState.h"
@@ -55,6 +56,7 @@ namespace {
 namespace keys = SettingsKey;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 using Direction = ui::PageViewController::NavigationDirection;
+using test::contains;
 
 bool mainTextContains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
