@@ -56,7 +56,6 @@ namespace {
 namespace keys = SettingsKey;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 using Direction = ui::PageViewController::NavigationDirection;
-using test::contains;
 
 bool mainTextContains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -191,7 +190,7 @@ TEST_F(MainScreenTest, ATickThatChangesNothingLaysOutAndDrawsNothingBesideTheNot
     const auto shown = text();
     for (const char* line : {"button diffuserButton", "button primaryButton: Learn more",
                              "label textLabel: Check out the guides"}) {
-        EXPECT_TRUE(contains(shown, line)) << line << " in\n" << shown;
+        EXPECT_TRUE(test::contains(shown, line)) << line << " in\n" << shown;
     }
 
     const auto layouts = ui::View::layoutPassCount();
@@ -208,7 +207,7 @@ TEST_F(MainScreenTest, ATickThatChangesNothingLaysOutAndDrawsNothingBesideTheNot
     update();
     env.drain();
     EXPECT_GT(ui::View::displayCount() - displays, 0u);
-    EXPECT_TRUE(contains(text(), "  label measurementValueLabel: 812\n")) << text();
+    EXPECT_TRUE(test::contains(text(), "  label measurementValueLabel: 812\n")) << text();
 }
 
 TEST_F(MainScreenTest, EachShowingTakesTheLaunchDecision) {
