@@ -51,6 +51,16 @@ protected:
         env.drain();
     }
 
+    // The reference screen, presented as the settings present it, over an engine reading 300 lux
+    // (uncalibrated) through a diffuser.
+    void openCalibration() {
+        auto& core = vantelo::Core::shared();
+        core.isDiffused = true;
+        core.calculatedLux = 300;  // lux, uncalibrated
+        root->present(ui::Storyboard::named("Calibration")->instantiateViewController("CalibrationReferenceViewController"), true);
+        env.advanceBy(1);
+    }
+
     // What `line` wrote on the error stream.
     std::string perform(const std::string& line) {
         errors.str("");
@@ -68,11 +78,8 @@ protected:
 };
 
 TEST_F(CalibrationConsoleTest, EveryStepOfACalibrationIsReachedByItsName) {
+    openCalibration();
     auto& core = vantelo::Core::shared();
-    core.isDiffused = true;
-    core.calculatedLux = 300;  // lux, uncalibrated
-    root->present(ui::Storyboard::named("Calibration")->instantiateViewController("CalibrationReferenceViewController"), true);
-    env.advanceBy(1);
 
     const std::vector<std::string> lines{
         "tap gotItButton",  "tap meterCalibrationWorkflowView", "tap nextButton", "tap nextButton",
@@ -91,11 +98,7 @@ TEST_F(CalibrationConsoleTest, EveryStepOfACalibrationIsReachedByItsName) {
 // The pages turn by swiping: the reference page's own scroll view cannot move sideways, so the
 // swipe reaches the pages, which go on to the last page only with a usable reference.
 TEST_F(CalibrationConsoleTest, TheReferencePageTurnsToTheLastPageBySwipingOnlyWithAReference) {
-    auto& core = vantelo::Core::shared();
-    core.isDiffused = true;
-    core.calculatedLux = 300;  // lux, uncalibrated
-    root->present(ui::Storyboard::named("Calibration")->instantiateViewController("CalibrationReferenceViewController"), true);
-    env.advanceBy(1);
+    openCalibration();
     for (const std::string line : {"tap gotItButton", "tap meterCalibrationWorkflowView", "tap nextButton", "tap nextButton"}) {
         EXPECT_EQ(perform(line), "") << line;
     }
