@@ -4,7 +4,6 @@
 // teaches the hold button. Nothing persists the step: a walkthrough left unfinished starts again
 // at its first step.
 #include <algorithm>
-#include <cstdint>
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -54,9 +53,7 @@ double topSafeAreaInset() {
 
 }  // namespace
 
-// The counters ------------------------------------------------------------------------------------
-
-std::int64_t OnboardingLayout::incremented(std::int64_t count) { return UserDefaultsAccessors::incremented(count); }
+// The panels' arithmetic --------------------------------------------------------------------------
 
 OnboardingLayout::PanelGeometry OnboardingLayout::panelGeometry(double m, double t, double topLabelHeight) {
     const double image = m - t - 90;
@@ -346,7 +343,7 @@ void MainViewController::hideTapAndHoldOverlay(ui::GestureRecognizer& recognizer
 
     auto& defaults = foundation::UserDefaults::standard();
     defaults.setInteger(keys::openCountSinceOnboarding,
-                        OnboardingLayout::incremented(defaults.integer(keys::openCountSinceOnboarding)));
+                        UserDefaultsAccessors::incremented(defaults.integer(keys::openCountSinceOnboarding)));
 }
 
 // The buttons -------------------------------------------------------------------------------------
@@ -393,7 +390,7 @@ void MainViewController::finishOnboarding() {
                                                defaults.boolValue(keys::hasViewedWalkthrough));
     currentOnboardingStep = OnboardingStep::NOT_ONBOARDING;
     defaults.setInteger(keys::openCountSinceOnboarding,
-                        OnboardingLayout::incremented(defaults.integer(keys::openCountSinceOnboarding)));
+                        UserDefaultsAccessors::incremented(defaults.integer(keys::openCountSinceOnboarding)));
     collapsePanels(kFinishDuration);
 }
 
