@@ -127,6 +127,15 @@ protected:
         vantelo::registerSettingsStoryboard();
     }
 
+    // A returning user (terms accepted, walkthrough seen) whom the main screen greets.
+    static void returningUserOnTheMainScreen() {
+        vantelo::installInterfaceExtensions();
+        vantelo::registerInterfaceFiles();
+        auto& defaults = foundation::UserDefaults::standard();
+        defaults.setBool("hasAcceptedTerms", true);
+        defaults.setBool("hasViewedWalkthrough", true);
+    }
+
     vantelo::test::TestEnvironment env;
 };
 
@@ -273,11 +282,7 @@ TEST_F(MeterHostTest, WithTheApplicationsInterfaceFilesScreenshotModeShowsTheMai
 // The reading changes every second on the demonstration: printing the whole screen each time
 // would scroll the console's answers away.
 TEST_F(MeterHostTest, BetweenCommandsOnlyWhatChangedIsPrinted) {
-    vantelo::installInterfaceExtensions();
-    vantelo::registerInterfaceFiles();
-    auto& defaults = foundation::UserDefaults::standard();
-    defaults.setBool("hasAcceptedTerms", true);
-    defaults.setBool("hasViewedWalkthrough", true);
+    returningUserOnTheMainScreen();
     const auto outcome = run({"--seconds", "21", "--device", "iPhone 14"});
     EXPECT_EQ(outcome.exitCode, MeterHost::success) << outcome.err;
     ASSERT_GE(outcome.out.size(), 2u);
@@ -301,11 +306,8 @@ TEST_F(MeterHostTest, BetweenCommandsOnlyWhatChangedIsPrinted) {
 // The main screen loads after the start-up has finished, as on the phone: what the start-up
 // counts and presets reaches the first screen.
 TEST_F(MeterHostTest, TheFirstScreenSeesTheOpeningTheStartUpCounted) {
-    vantelo::installInterfaceExtensions();
-    vantelo::registerInterfaceFiles();
+    returningUserOnTheMainScreen();
     auto& defaults = foundation::UserDefaults::standard();
-    defaults.setBool("hasAcceptedTerms", true);
-    defaults.setBool("hasViewedWalkthrough", true);
     defaults.setInteger("appOpenCount", 27);
     const auto outcome = run({"--device", "iPhone 14", "--seconds", "1"});
     EXPECT_EQ(outcome.exitCode, MeterHost::success) << outcome.err;
