@@ -1,7 +1,10 @@
 #include "app/DeviceEmulation.h"
 
+#include <sstream>
+
 #include "platform/device/ModelCatalogue.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Screen.h"
 #include "vantelo/support/SettingsKeys.h"
 
 namespace app {
@@ -76,6 +79,17 @@ std::optional<std::string> applyEmulatedDevice(const std::optional<std::string>&
     }
     catalogue.setCurrent(*model);
     return std::nullopt;
+}
+
+std::optional<std::string> applyEmulatedScreen() {
+    auto& screen = ui::Screen::main();
+    const auto& model = device::ModelCatalogue::shared().current();
+    if (screen.setDisplayOf(model)) return std::nullopt;
+    const auto bounds = screen.bounds();
+    std::ostringstream text;
+    text << "no screen size for " << model.description() << "; showing a " << bounds.width() << " × " << bounds.height()
+         << "-point screen at scale " << screen.scale();
+    return text.str();
 }
 
 }  // namespace app

@@ -26,4 +26,9 @@ std::string modelList(const device::ModelCatalogue& catalogue);
 // Applies the emulated model; returns an error text when the name is not a known model.
 std::optional<std::string> applyEmulatedDevice(const std::optional<std::string>& commandLineName);
 
+// Gives the main screen the display of the model the program presents itself as. A model
+// without display data (the machine's own, unrecognised) leaves the screen as it is; the text
+// returned then says so.
+std::optional<std::string> applyEmulatedScreen();
+
 }  // namespace app

@@ -183,6 +183,7 @@ bool MeterHost::prepare() {
         finish(badInput, *error);
         return false;
     }
+    if (auto notice = applyEmulatedScreen()) err_ << "vantelo: " << *notice << std::endl;
 
     if (options_.luxMeterSimLux) {
         // There is no Bluetooth radio behind the program: the simulated one is switched on with

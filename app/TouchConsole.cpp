@@ -412,9 +412,15 @@ std::string TouchConsole::perform(const ConsoleCommand& command, const std::stri
             if (auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(v); scroll && scroll->isScrollEnabled()) {
                 // The finger moves the content the other way: a swipe left shows what lies right.
                 const ui::Point offset{-towards.x * v->bounds().width() / 2, -towards.y * v->bounds().height() / 2};
-                scroll->drag(offset, {-towards.x * kSwipeVelocity, -towards.y * kSwipeVelocity});
-                finishCommand(line, true);
-                return {};
+                const ui::Point from = scroll->contentOffset();
+                const ui::Point to = scroll->clampedContentOffset({from.x + offset.x, from.y + offset.y});
+                // Content that cannot move along the swipe leaves it to what holds it: a page's
+                // own scroll view to the pager that turns the pages.
+                if (towards.x != 0 ? to.x != from.x : to.y != from.y) {
+                    scroll->drag(offset, {-towards.x * kSwipeVelocity, -towards.y * kSwipeVelocity});
+                    finishCommand(line, true);
+                    return {};
+                }
             }
             if (command.direction == Direction::down && screen && v == screen->viewIfLoaded() &&
                 screen != window->presentationChain().front()) {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include <opencv2/core.hpp>
+
 #include "platform/av/FrameSource.h"
 #include "platform/av/WhiteBalanceModel.h"
 #include "platform/foundation/DispatchQueue.h"

@@ -125,6 +125,7 @@ ModelCatalogue::ModelCatalogue() {
         model.displayName = std::string(row.displayName);
         if (row.pixelsPerInch > 0) model.pixelsPerInch = row.pixelsPerInch;
         model.idiom = row.idiom;
+        model.display = displayOf(row.displayName);
         models_.push_back(std::move(model));
 
         std::vector<std::string>& identifiers = identifiers_.emplace_back();

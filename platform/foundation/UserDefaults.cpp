@@ -30,9 +30,25 @@ std::optional<PropertyValue> deviceLanguagesFromEnvironment() {
     return PropertyValue(PropertyArray{PropertyValue("en")});
 }
 
+// The device's region format, as the desktop's locale for numbers names it ("de_CH.UTF-8" →
+// "de_CH"): LC_ALL, else LC_NUMERIC, else LANG, the first that is set deciding, as the C library
+// does. None for the C and POSIX locales.
+std::optional<PropertyValue> deviceRegionFormatFromEnvironment() {
+    for (const char* name : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (!value || !*value) continue;
+        std::string text = value;
+        text = text.substr(0, text.find_first_of(".@"));
+        if (text.empty() || text == "C" || text == "POSIX") return std::nullopt;
+        return PropertyValue(text);
+    }
+    return std::nullopt;
+}
+
 std::shared_ptr<UserDefaults> makeStandard(fs::path file) {
     auto defaults = std::make_shared<UserDefaults>(std::move(file));
     defaults->setDeviceValue("AppleLanguages", deviceLanguagesFromEnvironment());
+    defaults->setDeviceValue("AppleLocale", deviceRegionFormatFromEnvironment());
     return defaults;
 }
 

@@ -52,8 +52,9 @@ public:
     std::shared_ptr<ApplicationDelegate> delegate() const { return delegate_; }
     // Launches: with a main storyboard, its initial screen goes into a new window (the delegate's
     // `window`); the delegate (held strongly, as on the platform) finishes launching while the
-    // application is inactive; the window becomes key and visible; then the application becomes
-    // active.
+    // application is inactive; the window becomes key and visible, and only then does the first
+    // screen's view load (so its viewDidLoad sees what the start-up did); then the application
+    // becomes active.
     void launch(std::shared_ptr<ApplicationDelegate> delegate, const std::string& mainStoryboard = {});
 
     ApplicationState applicationState() const { return state_; }

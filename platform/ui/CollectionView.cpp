@@ -170,11 +170,7 @@ void CollectionView::scrollToItem(IndexPath indexPath, ScrollPosition position, 
     case ScrollPosition::bottom: offset.y = attributes->frame.maxY() - b.height(); break;
     }
     // Within the scrollable range, insets included, as on the platform.
-    const EdgeInsets inset = contentInset();
-    const Size content = contentSize();
-    offset.x = std::clamp(offset.x, -inset.left, std::max(-inset.left, content.width - b.width() + inset.right));
-    offset.y = std::clamp(offset.y, -inset.top, std::max(-inset.top, content.height - b.height() + inset.bottom));
-    setContentOffset(offset, animated);
+    setContentOffset(clampedContentOffset(offset), animated);
 }
 
 Point CollectionView::targetContentOffset(Point proposed, Point velocity) {

@@ -51,6 +51,7 @@ public:
 
 protected:
     Point targetContentOffset(Point proposed, Point velocity) override;
+    void updateContentSize() override { prepareLayoutIfNeeded(); }
     void boundsWillChange(const Rect& newBounds) override;
 
 private:

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/device/Model.h"
 #include "platform/foundation/SharedInstance.h"
 
 namespace ui {
@@ -40,6 +41,9 @@ Rect Screen::bounds() const {
 }
 
 Rect Screen::nativeBounds() const {
+    // A panel with fewer pixels than the drawing need not have exactly the points times the
+    // native scale (5.4-inch: 812 points at 2.88 are 2338.56, the panel has 2340 rows).
+    if (nativeSize_) return {Point{0, 0}, *nativeSize_};
     return {0, 0, portraitSize_.width * nativeScale_, portraitSize_.height * nativeScale_};
 }
 
@@ -47,6 +51,7 @@ void Screen::setBounds(const Rect& bounds) {
     if (!isPositiveAndFinite(bounds.size.width) || !isPositiveAndFinite(bounds.size.height)) return;
     portraitSize_ = bounds.size;
     if (isLandscape()) std::swap(portraitSize_.width, portraitSize_.height);
+    nativeSize_.reset();
 }
 
 void Screen::setScale(double scale) {
@@ -54,13 +59,29 @@ void Screen::setScale(double scale) {
 }
 
 void Screen::setNativeScale(double nativeScale) {
-    if (isPositiveAndFinite(nativeScale)) nativeScale_ = nativeScale;
+    if (!isPositiveAndFinite(nativeScale)) return;
+    nativeScale_ = nativeScale;
+    nativeSize_.reset();
+}
+
+bool Screen::setDisplayOf(const device::Model& model) {
+    if (!model.display) return false;
+    const auto& d = *model.display;
+    for (double value : {d.width, d.height, d.scale, d.nativeScale, d.nativeWidth, d.nativeHeight}) {
+        if (!isPositiveAndFinite(value)) return false;
+    }
+    portraitSize_ = {d.width, d.height};
+    scale_ = d.scale;
+    nativeScale_ = d.nativeScale;
+    nativeSize_ = Size{d.nativeWidth, d.nativeHeight};
+    return true;
 }
 
 void Screen::resetToDefault() {
     portraitSize_ = {375, 667};
     scale_ = 2;
     nativeScale_ = 2;
+    nativeSize_.reset();
     orientation_ = InterfaceOrientation::portrait;
     brightness_ = 0.5;
 }

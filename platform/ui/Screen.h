@@ -1,13 +1,19 @@
 #pragma once
+#include <optional>
+
 #include "platform/ui/CoordinateSpace.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/InterfaceOrientation.h"
 
+namespace device {
+struct Model;
+}
+
 namespace ui {
 
 // The device's display. Headless: its size, scales and the interface orientation are whatever
-// the host or a test sets; by default a 375 × 667-point portrait display at scale 2 with
-// display zoom off (nativeScale equal to scale).
+// the host or a test sets (the host sets the emulated model's); by default a 375 × 667-point
+// portrait display at scale 2 with display zoom off (nativeScale equal to scale).
 //
 // Two coordinate spaces, as on the platform: `fixedCoordinateSpace()` is the display held in
 // portrait, origin at its top-left corner, whatever the interface does; `coordinateSpace()`
@@ -24,7 +30,8 @@ public:
 
     // In the current orientation: landscape swaps width and height. The origin is always (0, 0).
     Rect bounds() const;
-    // The display in pixels, portrait: the portrait bounds times `nativeScale`.
+    // The display in pixels, portrait: the panel's pixels when the display is a model's, else the
+    // portrait bounds times `nativeScale`.
     Rect nativeBounds() const;
     double scale() const { return scale_; }
     double nativeScale() const { return nativeScale_; }
@@ -37,6 +44,10 @@ public:
     void setScale(double scale);
     void setNativeScale(double nativeScale);
     void setOrientation(InterfaceOrientation orientation) { orientation_ = orientation; }
+    // Becomes the display of `model` as the device catalogue gives it: its size in points, scale,
+    // native scale and panel pixels. A model without display data (unrecognised, or without a
+    // screen) leaves the screen as it is: false.
+    bool setDisplayOf(const device::Model& model);
 
     // The display's brightness, 0 … 1; values outside are clamped, NaN is ignored.
     double brightness() const { return brightness_; }
@@ -70,6 +81,7 @@ private:
     Size portraitSize_{375, 667};  // points
     double scale_ = 2;
     double nativeScale_ = 2;
+    std::optional<Size> nativeSize_;  // panel pixels, portrait, when a model's display was set
     InterfaceOrientation orientation_ = InterfaceOrientation::portrait;
     double brightness_ = 0.5;
     Space current_{*this, false};

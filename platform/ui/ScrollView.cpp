@@ -1,5 +1,7 @@
 #include "platform/ui/ScrollView.h"
 
+#include <algorithm>
+
 #include "platform/foundation/WeakFrom.h"
 #include "platform/ui/AnimationRecorder.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -42,6 +44,15 @@ Point ScrollView::targetContentOffset(Point proposed, Point) { return proposed; 
 
 void ScrollView::contentOffsetWillChange(const Rect&) {}
 
+Point ScrollView::clampedContentOffset(Point offset) {
+    updateContentSize();
+    const Size size = bounds().size;
+    const double left = -contentInset_.left;
+    const double top = -contentInset_.top;
+    return {std::clamp(offset.x, left, std::max(left, contentSize_.width - size.width + contentInset_.right)),
+            std::clamp(offset.y, top, std::max(top, contentSize_.height - size.height + contentInset_.bottom))};
+}
+
 void ScrollView::drag(Point translation, Point velocity) {
     if (!scrollEnabled_) return;
     auto self = foundation::sharedFrom(this);
@@ -50,10 +61,12 @@ void ScrollView::drag(Point translation, Point velocity) {
     decelerating_ = false;
     if (auto d = delegate()) d->scrollViewWillBeginDragging(*this);
     const Point start = contentOffset();
-    const Point released{start.x + translation.x, start.y + translation.y};
+    // Beyond an end the content would only stretch and spring back: it is let go at that end.
+    const Point released = clampedContentOffset({start.x + translation.x, start.y + translation.y});
     setContentOffset(released);
-    Point target = targetContentOffset(released, velocity);
+    Point target = clampedContentOffset(targetContentOffset(released, velocity));
     if (auto d = delegate()) d->scrollViewWillEndDragging(*this, velocity, target);
+    target = clampedContentOffset(target);
     const bool decelerate = velocity.x != 0 || velocity.y != 0 || target != released;
     if (auto d = delegate()) d->scrollViewDidEndDragging(*this, decelerate);
     if (!decelerate) return;

@@ -2,7 +2,9 @@
 // A scroll view: its bounds' origin is the content offset. A person's swipe is simulated with
 // drag(): the delegate hears it begin and end, may move the target, the offset goes to the target
 // and, when the swipe had speed, deceleration ends `decelerationDuration` of virtual time later
-// on the main queue (scrollViewDidEndDecelerating).
+// on the main queue (scrollViewDidEndDecelerating). As on the phone, a finger moves the content
+// only within its scrollable range (clampedContentOffset): dragged past an end, the content
+// comes back to that end; offsets set in code are taken as they are.
 #include <memory>
 
 #include "platform/foundation/RunLoop.h"
@@ -44,6 +46,10 @@ public:
     // A person dragging the content by `translation` (offset change) and letting go at `velocity`
     // (points per millisecond, as the platform reports it).
     void drag(Point translation, Point velocity);
+    // `offset` brought into the range a finger can scroll: from minus the leading insets to the
+    // content's size less the bounds' size plus the trailing insets; on an axis where the content
+    // (with its insets) fits the bounds, the leading end.
+    Point clampedContentOffset(Point offset);
 
 protected:
     // Where scrolling that would stop at `proposed` actually stops (collection views ask their
@@ -51,6 +57,9 @@ protected:
     virtual Point targetContentOffset(Point proposed, Point velocity);
     // Before the offset moves to the bounds `newBounds`.
     virtual void contentOffsetWillChange(const Rect& newBounds);
+    // Brings the content size up to date before it bounds scrolling (collection views ask their
+    // layout).
+    virtual void updateContentSize() {}
 
 private:
     Size contentSize_;

@@ -1,6 +1,7 @@
 #include "platform/ui/StackView.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace ui {
 
@@ -16,9 +17,9 @@ void StackView::setSpacing(double spacing) {
     setNeedsLayout();
 }
 
-void StackView::addArrangedSubview(const std::shared_ptr<View>& view) { insertArrangedSubview(view, arranged_.size()); }
+void StackView::addArrangedSubview(std::shared_ptr<View> view) { insertArrangedSubview(std::move(view), arranged_.size()); }
 
-void StackView::insertArrangedSubview(const std::shared_ptr<View>& view, std::size_t index) {
+void StackView::insertArrangedSubview(std::shared_ptr<View> view, std::size_t index) {
     if (!view) return;
     arranged_.erase(std::remove(arranged_.begin(), arranged_.end(), view), arranged_.end());
     index = std::min(index, arranged_.size());

@@ -19,9 +19,13 @@ public:
     double spacing() const { return spacing_; }
     void setSpacing(double spacing);
     const std::vector<std::shared_ptr<View>>& arrangedSubviews() const { return arranged_; }
-    // Adds the view at the end, moving it there if it is arranged already.
-    void addArrangedSubview(const std::shared_ptr<View>& view);
-    void insertArrangedSubview(const std::shared_ptr<View>& view, std::size_t index);
+    // Adds the view at the end, moving it there if it is arranged already. The view may be
+    // given as an element of arrangedSubviews() itself: it is taken by value, so moving it does
+    // not change what is moved.
+    void addArrangedSubview(std::shared_ptr<View> view);
+    // Inserts the view at `index` of the arranged views as they stand once the view itself has
+    // left them (the end at most).
+    void insertArrangedSubview(std::shared_ptr<View> view, std::size_t index);
     // Stops arranging the view; it stays a subview, as on the platform.
     void removeArrangedSubview(const View& view);
     void willRemoveSubview(View& subview) override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -127,9 +128,9 @@ void View::updateLayerFrame() {
 
 // Hierarchy -------------------------------------------------------------------------------------
 
-void View::addSubview(const std::shared_ptr<View>& view) { insertSubview(view, subviews_.size()); }
+void View::addSubview(std::shared_ptr<View> view) { insertSubview(std::move(view), subviews_.size()); }
 
-void View::insertSubview(const std::shared_ptr<View>& view, std::size_t index) {
+void View::insertSubview(std::shared_ptr<View> view, std::size_t index) {
     foundation::assertMainQueue("View::insertSubview");
     if (!view || view.get() == this || isDescendant(*view)) return;
     if (view->superview().get() == this) {

@@ -136,9 +136,11 @@ public:
     // Hierarchy.
     std::shared_ptr<View> superview() const { return superview_.lock(); }
     const std::vector<std::shared_ptr<View>>& subviews() const { return subviews_; }
-    void addSubview(const std::shared_ptr<View>& view);
+    // The view is taken by value, so one of this view's own subviews may be given as it stands
+    // in subviews(): moving it does not change what is moved.
+    void addSubview(std::shared_ptr<View> view);
     // An index past the end appends.
-    void insertSubview(const std::shared_ptr<View>& view, std::size_t index);
+    void insertSubview(std::shared_ptr<View> view, std::size_t index);
     void insertSubviewAbove(const std::shared_ptr<View>& view, const View& sibling);
     void insertSubviewBelow(const std::shared_ptr<View>& view, const View& sibling);
     void bringSubviewToFront(const View& view);

@@ -33,13 +33,10 @@ void Window::setRootViewController(const std::shared_ptr<ViewController>& contro
     }
     root_ = controller;
     managed_.clear();
-    if (!root_) return;
-    auto rootView = root_->view();
-    rootView->setFrame(bounds());
-    rootView->setAutoresizingMask(AutoresizingMask::flexibleWidth | AutoresizingMask::flexibleHeight);
-    insertSubview(rootView, 0);
-    managed_.push_back(rootView);
-    if (visible_) showRoot();
+    // As on the phone, a window that is not shown yet leaves the root's view unloaded: the
+    // launch hands the main storyboard's first screen to the window before the delegate finishes
+    // launching, and that screen loads only once the window is made visible, afterwards.
+    if (root_ && visible_) showRoot();
 }
 
 void Window::makeKeyAndVisible() {
@@ -53,6 +50,13 @@ void Window::makeKeyAndVisible() {
 }
 
 void Window::showRoot() {
+    auto rootView = root_->view();
+    if (rootView->superview().get() != this) {
+        rootView->setFrame(bounds());
+        rootView->setAutoresizingMask(AutoresizingMask::flexibleWidth | AutoresizingMask::flexibleHeight);
+        insertSubview(rootView, 0);
+        managed_.push_back(rootView);
+    }
     if (root_->appearanceState() != AppearanceState::disappeared) return;
     root_->beginAppearanceTransition(true, false);
     layoutIfNeeded();

@@ -29,9 +29,11 @@ public:
     ~Window() override;
 
     std::shared_ptr<ViewController> rootViewController() const { return root_; }
+    // On a visible window the controller's view loads and is shown at once; on one not yet
+    // visible it loads when the window is made visible.
     void setRootViewController(const std::shared_ptr<ViewController>& controller);
-    // Becomes the application's key window and shows its root controller (viewWillAppear now,
-    // viewDidAppear on the main queue).
+    // Becomes the application's key window and shows its root controller (its view loads if it
+    // has not, viewWillAppear now, viewDidAppear on the main queue).
     void makeKeyAndVisible();
     bool isKeyWindow() const;
     bool isVisible() const { return visible_; }

@@ -11,6 +11,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Storyboard.h"
+#include "platform/ui/TextSnapshot.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "tests/support/KeyWindow.h"
@@ -50,6 +51,16 @@ protected:
         env.drain();
     }
 
+    // The reference screen, presented as the settings present it, over an engine reading 300 lux
+    // (uncalibrated) through a diffuser.
+    void openCalibration() {
+        auto& core = vantelo::Core::shared();
+        core.isDiffused = true;
+        core.calculatedLux = 300;  // lux, uncalibrated
+        root->present(ui::Storyboard::named("Calibration")->instantiateViewController("CalibrationReferenceViewController"), true);
+        env.advanceBy(1);
+    }
+
     // What `line` wrote on the error stream.
     std::string perform(const std::string& line) {
         errors.str("");
@@ -67,11 +78,8 @@ protected:
 };
 
 TEST_F(CalibrationConsoleTest, EveryStepOfACalibrationIsReachedByItsName) {
+    openCalibration();
     auto& core = vantelo::Core::shared();
-    core.isDiffused = true;
-    core.calculatedLux = 300;  // lux, uncalibrated
-    root->present(ui::Storyboard::named("Calibration")->instantiateViewController("CalibrationReferenceViewController"), true);
-    env.advanceBy(1);
 
     const std::vector<std::string> lines{
         "tap gotItButton",  "tap meterCalibrationWorkflowView", "tap nextButton", "tap nextButton",
@@ -85,6 +93,40 @@ TEST_F(CalibrationConsoleTest, EveryStepOfACalibrationIsReachedByItsName) {
     EXPECT_EQ(perform("tap " + foundation::localized("generic.done.button")), "");
     env.advanceBy(1);
     EXPECT_FALSE(root->presentedViewController()) << "the calibration and the reference screen are closed";
+}
+
+// The pages turn by swiping: the reference page's own scroll view cannot move sideways, so the
+// swipe reaches the pages, which go on to the last page only with a usable reference.
+TEST_F(CalibrationConsoleTest, TheReferencePageTurnsToTheLastPageBySwipingOnlyWithAReference) {
+    openCalibration();
+    for (const std::string line : {"tap gotItButton", "tap meterCalibrationWorkflowView", "tap nextButton", "tap nextButton"}) {
+        EXPECT_EQ(perform(line), "") << line;
+    }
+    const auto shows = [this](const std::string& part) { return ui::textSnapshot(*window).find(part) != std::string::npos; };
+    const std::string referenceHeading = foundation::localized("calibration.flow.page3.heading");
+    const std::string lastHeading = foundation::localized("generic.calibration");
+    ASSERT_TRUE(shows("page pageControl: 3 of 4")) << ui::textSnapshot(*window);
+
+    struct Step {
+        const char* line;
+        const char* page;
+        std::string shown;  // on the page
+    };
+    const Step steps[] = {
+        {"swipe left", "3 of 4", "label headingLabel: " + referenceHeading},  // no reference yet: the page stays
+        {"tap inputTextField", "3 of 4", "field inputTextField: 0"},  // the page moves up above the keyboard
+        {"type 600", "3 of 4", "field inputTextField: 600"},
+        {"swipe left", "4 of 4", "label headingLabel: " + lastHeading},
+        {"swipe right", "3 of 4", "label headingLabel: " + referenceHeading},
+        {"swipe left", "4 of 4", "label headingLabel: " + lastHeading},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.line);
+        EXPECT_EQ(perform(step.line), "");
+        env.advanceBy(1);
+        EXPECT_TRUE(shows(std::string("page pageControl: ") + step.page)) << ui::textSnapshot(*window);
+        EXPECT_TRUE(shows(step.shown)) << ui::textSnapshot(*window);
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,16 +16,20 @@
 
 #include "app/DeviceEmulation.h"
 #include "app/TouchConsole.h"
+#include "platform/analytics/ProductAnalytics.h"
 #include "platform/av/CaptureDevice.h"
 #include "platform/device/ModelCatalogue.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/ProcessInfo.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/store/ReviewController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/TextSnapshot.h"
 #include "platform/ui/View.h"
+#include "platform/ui/Window.h"
 #include "tests/app/PrintedScreens.h"
 #include "tests/support/ImageFiles.h"
 #include "tests/support/TestEnvironment.h"
@@ -32,9 +37,11 @@
 #include "vantelo/devmode/DeveloperModeStoryboard.h"
 #include "vantelo/measure/Core.h"
 #include "vantelo/services/DeviceService.h"
+#include "vantelo/services/FirebaseService.h"
 #include "vantelo/calibration/CalibrationStoryboard.h"
 #include "vantelo/main/InterfaceFiles.h"
 #include "vantelo/main/LetterSpacing.h"
+#include "vantelo/main/MainViewController.h"
 #include "vantelo/settings/SettingsStoryboard.h"
 
 namespace app {
@@ -120,6 +127,15 @@ protected:
         vantelo::registerSettingsStoryboard();
     }
 
+    // A returning user (terms accepted, walkthrough seen) whom the main screen greets.
+    static void returningUserOnTheMainScreen() {
+        vantelo::installInterfaceExtensions();
+        vantelo::registerInterfaceFiles();
+        auto& defaults = foundation::UserDefaults::standard();
+        defaults.setBool("hasAcceptedTerms", true);
+        defaults.setBool("hasViewedWalkthrough", true);
+    }
+
     vantelo::test::TestEnvironment env;
 };
 
@@ -151,9 +167,13 @@ TEST_F(MeterHostTest, DemonstrationShowsChangingReadingsAndTheDiffuserLifted) {
 TEST_F(MeterHostTest, UnknownModelMeasuresWithTheNewestCalibrationAndSaysSo) {
     const auto outcome = run({"--seconds", "1"});
     EXPECT_EQ(outcome.exitCode, MeterHost::success);
-    EXPECT_EQ(outcome.err, "vantelo: no calibration for " + vantelo::DeviceService::deviceName() +
+    EXPECT_EQ(outcome.err, "vantelo: no screen size for " + vantelo::DeviceService::deviceName() +
+                               "; showing a 375 × 667-point screen at scale 2\n"
+                               "vantelo: no calibration for " + vantelo::DeviceService::deviceName() +
                                "; measuring with the newest model's calibration (choose a model with --device; "
                                "--device list shows them)\n");
+    EXPECT_EQ(ui::Screen::main().bounds(), (ui::Rect{0, 0, 375, 667}));
+    EXPECT_EQ(ui::Screen::main().nativeBounds(), (ui::Rect{0, 0, 750, 1334}));
     ASSERT_EQ(outcome.out.size(), 1u);
     EXPECT_NE(outcome.out[0].find(" 350 lux"), std::string::npos);
 }
@@ -262,11 +282,7 @@ TEST_F(MeterHostTest, WithTheApplicationsInterfaceFilesScreenshotModeShowsTheMai
 // The reading changes every second on the demonstration: printing the whole screen each time
 // would scroll the console's answers away.
 TEST_F(MeterHostTest, BetweenCommandsOnlyWhatChangedIsPrinted) {
-    vantelo::installInterfaceExtensions();
-    vantelo::registerInterfaceFiles();
-    auto& defaults = foundation::UserDefaults::standard();
-    defaults.setBool("hasAcceptedTerms", true);
-    defaults.setBool("hasViewedWalkthrough", true);
+    returningUserOnTheMainScreen();
     const auto outcome = run({"--seconds", "21", "--device", "iPhone 14"});
     EXPECT_EQ(outcome.exitCode, MeterHost::success) << outcome.err;
     ASSERT_GE(outcome.out.size(), 2u);
@@ -285,6 +301,51 @@ TEST_F(MeterHostTest, BetweenCommandsOnlyWhatChangedIsPrinted) {
     std::sort(read.begin(), read.end());
     std::sort(shown.begin(), shown.end());
     EXPECT_EQ(read, shown);
+}
+
+// The main screen loads after the start-up has finished, as on the phone: what the start-up
+// counts and presets reaches the first screen.
+TEST_F(MeterHostTest, TheFirstScreenSeesTheOpeningTheStartUpCounted) {
+    returningUserOnTheMainScreen();
+    auto& defaults = foundation::UserDefaults::standard();
+    defaults.setInteger("appOpenCount", 27);
+    const auto outcome = run({"--device", "iPhone 14", "--seconds", "1"});
+    EXPECT_EQ(outcome.exitCode, MeterHost::success) << outcome.err;
+    EXPECT_EQ(defaults.integer("appOpenCount"), 28);
+    EXPECT_EQ(store::ReviewController::requestCount(), 1u) << "the 28th opening asks for a review";
+    const auto events = analytics::ProductAnalytics::shared().events();
+    EXPECT_EQ(std::count_if(events.begin(), events.end(),
+                            [](const auto& event) { return event.name == "Request App Store review called"; }),
+              1)
+        << "recorded: the analytics service was set up before the screen asked";
+}
+
+TEST_F(MeterHostTest, ScreenshotModesPresetsReachTheFirstScreen) {
+    // A page and a developer setting of the person's own, and stored values no screen writes.
+    const std::pair<const char*, foundation::PropertyValue> pages[] = {
+        {"the illuminance page", foundation::PropertyValue(std::int64_t{2})},
+        {"no page", foundation::PropertyValue(std::int64_t{9})},
+        {"a text", foundation::PropertyValue("the CCT page")},
+    };
+    for (const auto& [name, page] : pages) {
+        SCOPED_TRACE(name);
+        env.relaunch();
+        vantelo::installInterfaceExtensions();
+        vantelo::registerInterfaceFiles();
+        auto& defaults = foundation::UserDefaults::standard();
+        defaults.set("currentPropertyIndex", page);
+        defaults.setBool("QDbTVTB2wQ", true);
+        const auto outcome = run({"automated-screenshots", "--seconds", "2"});
+        EXPECT_EQ(outcome.exitCode, MeterHost::success) << outcome.err;
+        const auto screen = lastScreen(outcome.out);
+        EXPECT_TRUE(has(screen, "  page paginationControl: 1 of 4")) << ::testing::PrintToString(screen);
+        EXPECT_TRUE(has(screen, "  label measurementUnitLabel: PPFD")) << ::testing::PrintToString(screen);
+        EXPECT_FALSE(std::any_of(screen.begin(), screen.end(),
+                                 [](const std::string& line) { return line.find("developerButton") != std::string::npos; }))
+            << ::testing::PrintToString(screen);
+        EXPECT_EQ(defaults.integer("currentPropertyIndex"), 0);
+        EXPECT_EQ(defaults.boolValue("QDbTVTB2wQ"), false);
+    }
 }
 
 TEST_F(MeterHostTest, TheConsoleSwipesToTheDliPageAndShowsItOnRequest) {
@@ -465,6 +526,51 @@ TEST_F(MeterHostTest, WithAMainScreenTheProgramShowsItsTextAndLeavesTheCameraToI
                                      [](const std::string& line) { return line.find("PPFD 806") != std::string::npos; });
     EXPECT_EQ(shown, 1) << "the window's text, printed again only when it changes";
     EXPECT_FALSE(vantelo::CameraService::shared().hasCameraAccess.load().has_value()) << "the main screen's business";
+}
+
+// The emulated model has that model's screen: its points and scales reach the camera-position
+// record, the choice between a sheet and a full-screen settings screen, and the top buttons'
+// margins of the models with rounded display corners.
+TEST_F(MeterHostTest, TheEmulatedModelHasThatModelsScreen) {
+    struct Case {
+        const char* model;
+        ui::Rect bounds;  // points
+        const char* nativeBounds;
+        double nativeScale;
+        const char* settings;  // how the settings screen is shown
+        double topMarginGrowth;  // points
+    };
+    const Case cases[] = {
+        {"iPhone SE", {0, 0, 320, 568}, "(0.0, 0.0, 640.0, 1136.0)", 2, "[SettingsViewController, full screen]", 0},
+        {"iPhone 8", {0, 0, 375, 667}, "(0.0, 0.0, 750.0, 1334.0)", 2, "[SettingsViewController, sheet]", 0},
+        {"iPhone 8 Plus", {0, 0, 414, 736}, "(0.0, 0.0, 1080.0, 1920.0)", 1080.0 / 414, "[SettingsViewController, sheet]", 0},
+        {"iPhone 13 mini", {0, 0, 375, 812}, "(0.0, 0.0, 1080.0, 2340.0)", 2.88, "[SettingsViewController, sheet]", 44},
+        {"iPhone 14", {0, 0, 390, 844}, "(0.0, 0.0, 1170.0, 2532.0)", 3, "[SettingsViewController, sheet]", 44},
+    };
+    std::optional<double> plainTop;  // the guides button's top margin without rounded corners
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model);
+        env.relaunch();
+        registerSettingsAndCalibration();
+        const auto outcome = run({"automated-screenshots", "--device", c.model}, 60, {"tap settingsButton", "wait 1", "show", "quit"});
+        EXPECT_EQ(outcome.exitCode, MeterHost::success);
+        EXPECT_EQ(outcome.err, "");
+        const auto shown = lastScreen(outcome.out, "after \"show\"");
+        EXPECT_TRUE(has(shown, c.settings)) << ::testing::PrintToString(shown);
+
+        EXPECT_EQ(ui::Screen::main().bounds(), c.bounds);
+        const auto record = vantelo::FirebaseService::cameraPositionRecord(100, 200);
+        EXPECT_EQ(record["nativeBounds"], c.nativeBounds);
+        EXPECT_EQ(record["nativeScale"], c.nativeScale);
+
+        const auto window = ui::Application::shared().keyWindow();
+        ASSERT_TRUE(window);
+        const auto main = std::dynamic_pointer_cast<vantelo::MainViewController>(window->rootViewController());
+        ASSERT_TRUE(main);
+        const double top = main->infoButtonTopMargin->constant();
+        if (!plainTop) plainTop = top;
+        EXPECT_EQ(top, *plainTop + c.topMarginGrowth);
+    }
 }
 
 TEST_F(MeterHostTest, BadInputFilesAndModelsEndWithTheReason) {

@@ -74,7 +74,7 @@ protected:
         panel->addSubview(std::make_shared<ui::View>(Rect{0, 0, 140, 60}));
 
         list = add(std::make_shared<ui::ScrollView>(), "list", {0, 400, 390, 100});
-        list->setContentSize({1200, 100});
+        list->setContentSize({1200, 300});
         add(std::make_shared<ui::Button>(), "farInTheList", {800, 20, 100, 44}, list.get())
             ->setTitle("Far in the list", ui::ControlState::normal);
         picker = add(std::make_shared<ui::PickerView>(), "picker", {0, 510, 390, 80});
@@ -255,6 +255,14 @@ TEST_F(TouchConsoleTest, SwipesAndDragsMoveAScrollViewsContentAgainstTheFinger) 
     EXPECT_EQ(perform("swipe up"), "") << "the list lies in the middle of the screen";
     EXPECT_EQ(list->contentOffset().y, 50);
     EXPECT_EQ(perform("swipe up OK"), "vantelo: nothing at \"OK\" moves up\n");
+
+    // The content stops at its ends, and a swipe it cannot follow moves nothing.
+    EXPECT_EQ(perform("drag list -2000 -2000"), "");
+    EXPECT_EQ(list->contentOffset(), (ui::Point{810, 200})) << "the content's far corner at the bounds' far corner";
+    EXPECT_EQ(perform("drag list 2000 2000"), "");
+    EXPECT_EQ(list->contentOffset(), (ui::Point{0, 0}));
+    EXPECT_EQ(perform("swipe right list"), "vantelo: nothing at \"list\" moves right\n");
+    EXPECT_EQ(list->contentOffset(), (ui::Point{0, 0}));
 }
 
 TEST_F(TouchConsoleTest, PickTurnsThePickerAsAPersonWouldAndRefusesRowsItDoesNotHave) {

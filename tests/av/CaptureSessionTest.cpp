@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include <nlohmann/json.hpp>
 #include <opencv2/core.hpp>
 
 #include "platform/av/CaptureDevice.h"

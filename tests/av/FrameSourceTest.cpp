@@ -4,6 +4,7 @@
 #include <fstream>
 #include <string>
 
+#include <nlohmann/json.hpp>
 #include <opencv2/core.hpp>
 
 #include "platform/av/CaptureDevice.h"

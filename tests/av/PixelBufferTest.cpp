@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include <nlohmann/json.hpp>
 #include <opencv2/core.hpp>
 
 #include "platform/av/PixelBuffer.h"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -156,6 +157,51 @@ TEST_F(ModelCatalogueTest, GivesScreenDensityAndIdiom) {
             EXPECT_TRUE(model.pixelsPerInch.has_value()) << model.displayName;
         }
     }
+}
+
+TEST_F(ModelCatalogueTest, EveryModelWithAScreenHasItsDisplay) {
+    struct Case {
+        std::string name;
+        device::Display display;
+    };
+    // From the makers' data sheets: points, scale, native scale, panel pixels.
+    const std::vector<Case> cases = {
+        {"iPhone 4s", {320, 480, 2, 2, 640, 960}},
+        {"iPhone SE", {320, 568, 2, 2, 640, 1136}},
+        {"iPhone 8", {375, 667, 2, 2, 750, 1334}},
+        {"iPhone 8 Plus", {414, 736, 3, 1080.0 / 414, 1080, 1920}},
+        {"iPhone Xʀ", {414, 896, 2, 2, 828, 1792}},
+        {"iPhone 13 mini", {375, 812, 3, 2.88, 1080, 2340}},
+        {"iPhone 14", {390, 844, 3, 3, 1170, 2532}},
+        {"iPhone 15 Pro Max", {430, 932, 3, 3, 1290, 2796}},
+        {"iPhone 16 Pro", {402, 874, 3, 3, 1206, 2622}},
+        {"iPad 2", {768, 1024, 1, 1, 768, 1024}},
+        {"iPad Mini (6th generation)", {744, 1133, 2, 2, 1488, 2266}},
+        {"iPad Pro (13-inch) (M4)", {1032, 1376, 2, 2, 2064, 2752}},
+    };
+    for (const Case& c : cases) {
+        const std::optional<Model> model = catalogue.byDisplayName(c.name);
+        ASSERT_TRUE(model.has_value()) << c.name;
+        EXPECT_EQ(model->display, c.display) << c.name;
+    }
+    EXPECT_FALSE(catalogue.byDisplayName("HomePod")->display.has_value());
+    // The display table and the density column come from separate data sheets: each model's
+    // panel, measured with its density, is a phone's or a pad's diagonal, and its pixels are what
+    // its points show at its native scale (to within the rounding of a scaled-down panel).
+    for (const Model& model : catalogue.all()) {
+        if (model.idiom == Idiom::homePod) continue;
+        ASSERT_TRUE(model.display.has_value()) << model.displayName;
+        const device::Display& d = *model.display;
+        const double inches = std::hypot(d.nativeWidth, d.nativeHeight) / *model.pixelsPerInch;
+        EXPECT_GE(inches, 3.4) << model.displayName;
+        EXPECT_LE(inches, 13.1) << model.displayName;
+        EXPECT_NEAR(d.nativeWidth, d.width * d.nativeScale, 2) << model.displayName;
+        EXPECT_NEAR(d.nativeHeight, d.height * d.nativeScale, 2) << model.displayName;
+        EXPECT_LE(d.nativeScale, d.scale) << model.displayName;
+        EXPECT_EQ(catalogue.byIdentifier(model.identifier)->display, model.display) << model.displayName;
+    }
+    EXPECT_EQ(ModelCatalogue::simulator(*catalogue.byDisplayName("iPhone 14")).display, catalogue.byDisplayName("iPhone 14")->display);
+    EXPECT_FALSE(ModelCatalogue::unrecognised("iPhone99,1").display.has_value());
 }
 
 TEST_F(ModelCatalogueTest, OnLinuxTheCurrentModelIsTheUnrecognisedHost) {

@@ -209,9 +209,19 @@ TEST_F(DiffuserHelpTest, TheGetDiffuserCardsListTheirBenefitsAndThePaperCanComeF
         getDiffuser->showPaperOnTop = paperOnTop;
         main->present(getDiffuser, true);
         env.advanceBy(1);
+        // Both cards, each once, the first at the stack's top and the second below it.
         const auto& cards = getDiffuser->optionsStackView->arrangedSubviews();
-        ASSERT_EQ(cards.size(), 2u);
-        EXPECT_EQ(cards.front(), paperOnTop ? getDiffuser->paperCard.get() : getDiffuser->accessoryCard.get());
+        const auto paper = getDiffuser->paperCard.get();
+        const auto accessory = getDiffuser->accessoryCard.get();
+        const std::vector<std::shared_ptr<ui::View>> order =
+            paperOnTop ? std::vector<std::shared_ptr<ui::View>>{paper, accessory}
+                       : std::vector<std::shared_ptr<ui::View>>{accessory, paper};
+        ASSERT_EQ(cards, order);
+        getDiffuser->optionsStackView->layoutIfNeeded();
+        EXPECT_EQ(order[0]->frame().minY(), 0);
+        EXPECT_EQ(order[1]->frame().minY(), order[0]->frame().maxY() + getDiffuser->optionsStackView->spacing());
+        EXPECT_EQ(accessory->superview(), getDiffuser->optionsStackView.get());
+        EXPECT_FALSE(accessory->isHidden());
 
         auto marks = [](const ui::StackView& stack) {
             std::string made;

@@ -30,6 +30,7 @@
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/TextSnapshot.h"
 #include "platform/ui/Window.h"
+#include "tests/main/FirstStartFixture.h"
 #include "tests/main/MainScreenFixture.h"
 #include "tests/support/TestEnvironment.h"
 #include "vantelo/support/AppState.h"
@@ -189,7 +190,7 @@ TEST_F(MainScreenTest, ATickThatChangesNothingLaysOutAndDrawsNothingBesideTheNot
     const auto shown = text();
     for (const char* line : {"button diffuserButton", "button primaryButton: Learn more",
                              "label textLabel: Check out the guides"}) {
-        EXPECT_TRUE(contains(shown, line)) << line << " in\n" << shown;
+        EXPECT_TRUE(test::contains(shown, line)) << line << " in\n" << shown;
     }
 
     const auto layouts = ui::View::layoutPassCount();
@@ -206,7 +207,7 @@ TEST_F(MainScreenTest, ATickThatChangesNothingLaysOutAndDrawsNothingBesideTheNot
     update();
     env.drain();
     EXPECT_GT(ui::View::displayCount() - displays, 0u);
-    EXPECT_TRUE(contains(text(), "  label measurementValueLabel: 812\n")) << text();
+    EXPECT_TRUE(test::contains(text(), "  label measurementValueLabel: 812\n")) << text();
 }
 
 TEST_F(MainScreenTest, EachShowingTakesTheLaunchDecision) {

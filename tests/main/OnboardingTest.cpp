@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -141,12 +140,6 @@ TEST(OnboardingLayoutTest, ThePanelsEndAboveTheElementBeingExplained) {
     EXPECT_EQ(OnboardingLayout::whyFrontCamLabelConstant(false, 844, 60), 482);
     EXPECT_EQ(OnboardingLayout::proTipLabelConstant(true, 118), 60);
     EXPECT_EQ(OnboardingLayout::proTipLabelConstant(false, 118), 85);
-}
-
-TEST(OnboardingLayoutTest, StoredCountsThatAreNegativeOrHugeStillCountSoundly) {
-    constexpr auto top = std::numeric_limits<std::int64_t>::max();
-    const std::pair<std::int64_t, std::int64_t> cases[] = {{0, 1}, {1, 2}, {-5, 1}, {top - 1, top}, {top, top}};
-    for (auto [stored, next] : cases) EXPECT_EQ(OnboardingLayout::incremented(stored), next) << stored;
 }
 
 TEST_F(OnboardingTest, AFreshInstallationWalksFromTheTermsToTheReadingsAndALaterStartSkipsIt) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <thread>
 
 #include "platform/analytics/AnalyticsClient.h"
@@ -310,6 +312,22 @@ TEST_F(AnalyticsServiceTest, AppOpensAreCountedBeforeTheTermsAndReportedAfterwar
     EXPECT_EQ(product().events().back().properties, (Json{{"appOpenCount", 3}}));
     EXPECT_EQ(sdk().events().back().parameters, (Json{{"appOpenCount", 3}}));
     EXPECT_EQ(sdk().userProperties()["App_Open_Count"], "3");
+}
+
+TEST_F(AnalyticsServiceTest, AStoredOpenCountThatIsNoCountIsCountedSoundly) {
+    constexpr auto kLargest = std::numeric_limits<std::int64_t>::max();
+    const std::pair<PropertyValue, std::int64_t> cases[] = {
+        {PropertyValue("many"), 1},
+        {PropertyValue(std::int64_t{-7}), 1},
+        {PropertyValue(1e300), 1},
+        {PropertyValue(kLargest), kLargest},
+    };
+    for (const auto& [stored, expected] : cases) {
+        SCOPED_TRACE(expected);
+        defaults().set("appOpenCount", stored);
+        service().countAppOpen();
+        EXPECT_EQ(defaults().integer("appOpenCount"), expected);
+    }
 }
 
 TEST_F(AnalyticsServiceTest, AReviewIsAskedForAtTheGivenCounts) {

@@ -109,22 +109,27 @@ TEST_F(UtilTest, OsVersionAlwaysHasThreeParts) {
 TEST_F(UtilTest, RelativeDateIsCountedFromOneSecondAfterNow) {
     const double now = 1'700'000'000.0;  // the test environment's wall clock
     struct Case {
-        std::string locale;
+        std::string language;      // the interface's
+        std::string regionFormat;  // the device's
         double offset;  // s from now
         std::string expected;
     };
     const std::vector<Case> cases{
-        {"en", 0, "1 second ago"},
-        {"en", -2 * 3600, "2 hours ago"},
-        {"en", -90 * 60, "1 hour ago"},
-        {"en", 3 * 86400 + 2, "in 3 days"},
-        {"en", -10 * 86400, "1 week ago"},
-        {"de_DE", -2 * 3600, "vor 2 Stunden"},
-        {"fr_FR", -5 * 60, "il y a 5 minutes"},
+        {"en", "en", 0, "1 second ago"},
+        {"en", "en", -2 * 3600, "2 hours ago"},
+        {"en", "en", -90 * 60, "1 hour ago"},
+        {"en", "en", 3 * 86400 + 2, "in 3 days"},
+        {"en", "en", -10 * 86400, "1 week ago"},
+        {"de", "de_DE", -2 * 3600, "vor 2 Stunden"},
+        {"fr", "fr_FR", -5 * 60, "il y a 5 minutes"},
+        {"en", "de_DE", -2 * 3600, "2 hours ago"},  // the words are the interface's
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.expected);
-        foundation::UserDefaults::standard().setDeviceValue("AppleLocale", foundation::PropertyValue(c.locale));
+        auto& defaults = foundation::UserDefaults::standard();
+        defaults.setDeviceValue("AppleLanguages", foundation::PropertyValue(foundation::PropertyArray{c.language}));
+        defaults.setDeviceValue("AppleLocale", foundation::PropertyValue(c.regionFormat));
+        foundation::Bundle::resetMain();
         EXPECT_EQ(Util::relativeDateText(foundation::Date{now + c.offset}), c.expected);
     }
 }

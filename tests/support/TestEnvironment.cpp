@@ -35,6 +35,8 @@ void resetPlatform(const fs::path& directory) {
     // Tests read the English texts unless they choose a language.
     foundation::UserDefaults::standard().setDeviceValue("AppleLanguages",
                                                         foundation::PropertyValue(foundation::PropertyArray{"en"}));
+    // ... and write numbers without a region of the machine's, unless they choose one.
+    foundation::UserDefaults::standard().setDeviceValue("AppleLocale", std::nullopt);
     foundation::Bundle::resetMain();
     device::ModelCatalogue::shared().resetToDefault();
     ui::Screen::main().resetToDefault();

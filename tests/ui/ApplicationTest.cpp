@@ -42,21 +42,53 @@ TEST_F(ApplicationTest, StateChangesPassThroughInactiveAndPostTheLifeCycleNotifi
 
 TEST_F(ApplicationTest, LaunchingPutsTheMainStoryboardsFirstScreenInTheKeyWindow) {
     struct Delegate : ui::ApplicationDelegate {
+        explicit Delegate(Log log) : log(std::move(log)) {}
         bool didFinishLaunching() override {
             rootWhileLaunching = window ? window->rootViewController() : nullptr;
+            log->push_back("didFinishLaunching");
             return true;
         }
         std::shared_ptr<ui::ViewController> rootWhileLaunching;
+        Log log;
     };
     ui::Storyboard::registerScene("Main", "First", [log = log] { return std::make_shared<LoggingController>("First", log); },
                                   [](ui::ViewController&) { return std::make_shared<ui::View>(); });
     ui::Storyboard::setInitialScene("Main", "First");
-    auto delegate = std::make_shared<Delegate>();
+    auto delegate = std::make_shared<Delegate>(log);
     Application::shared().launch(delegate, "Main");
     ASSERT_NE(delegate->rootWhileLaunching, nullptr);
     EXPECT_EQ(Application::shared().keyWindow(), delegate->window);
     EXPECT_EQ(delegate->window->rootViewController(), delegate->rootWhileLaunching);
     EXPECT_EQ(Application::shared().applicationState(), ApplicationState::active);
+    // The first screen loads once the delegate has finished launching, as the window is shown.
+    env.drain();
+    EXPECT_EQ(takeLog(), (std::vector<std::string>{"didFinishLaunching", "First.load", "First.willAppear", "First.didAppear"}));
+    EXPECT_EQ(delegate->rootWhileLaunching->view()->superview(), delegate->window);
+}
+
+TEST_F(ApplicationTest, AWindowNotYetShownLoadsItsRootsViewWhenItIsMadeVisible) {
+    auto root = controller("Root");
+    auto window = std::make_shared<ui::Window>();
+    window->setRootViewController(root);
+    EXPECT_FALSE(root->isViewLoaded());
+    EXPECT_TRUE(window->subviews().empty());
+    window->makeKeyAndVisible();
+    env.drain();
+    EXPECT_EQ(takeLog(), (std::vector<std::string>{"Root.load", "Root.willAppear", "Root.didAppear"}));
+    ASSERT_EQ(window->subviews().size(), 1u);
+    EXPECT_EQ(window->subviews().front(), root->view());
+    EXPECT_EQ(root->view()->frame(), window->bounds());
+
+    // On a visible window a new root is shown at once, in the old one's place.
+    auto next = controller("Next");
+    window->setRootViewController(next);
+    EXPECT_TRUE(next->isViewLoaded());
+    env.drain();
+    EXPECT_EQ(takeLog(), (std::vector<std::string>{"Root.willDisappear", "Root.didDisappear", "Next.load",
+                                                   "Next.willAppear", "Next.didAppear"}));
+    ASSERT_EQ(window->subviews().size(), 1u);
+    EXPECT_EQ(window->subviews().front(), next->view());
+    window->setRootViewController(nullptr);
 }
 
 TEST_F(ApplicationTest, OpenedUrlsAreRecordedAndTheCompletionComesLater) {

@@ -3,6 +3,8 @@
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/InterfaceError.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/ScrollViewDelegate.h"
 #include "tests/ui/UiTestSupport.h"
 
 namespace vantelo::test {
@@ -114,6 +116,56 @@ TEST_F(CollectionViewTest, ScrollingToAnItemCentresItWithinTheScrollableRange) {
     view->setContentInset({0, 75, 0, 75});
     view->scrollToItem({0, 0}, CollectionView::ScrollPosition::centeredHorizontally, false);
     EXPECT_EQ(view->contentOffset().x, -75);
+}
+
+class ScrollViewTest : public UiTest {};
+
+// A finger moves the content within its range, insets included; code may put it anywhere.
+TEST_F(ScrollViewTest, AFingerScrollsTheContentNoFurtherThanItsEnds) {
+    struct Case {
+        const char* name;
+        ui::Size content;
+        ui::EdgeInsets insets;  // top, left, bottom, right
+        ui::Point drag;
+        ui::Point expected;
+    };
+    const Case cases[] = {
+        {"past the far corner", {500, 300}, {}, {1000, 1000}, {300, 200}},
+        {"past the near corner", {500, 300}, {}, {-1000, -1000}, {0, 0}},
+        {"within", {500, 300}, {}, {120, 50}, {120, 50}},
+        {"insets widen the range", {500, 300}, {10, 20, 30, 40}, {-1000, 1000}, {-20, 230}},
+        {"content that fits stays", {150, 80}, {}, {60, 40}, {0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto scroll = std::make_shared<ui::ScrollView>(ui::Rect{0, 0, 200, 100});
+        scroll->setContentSize(c.content);
+        scroll->setContentInset(c.insets);
+        scroll->drag(c.drag, {1, 1});
+        EXPECT_EQ(scroll->contentOffset(), c.expected);
+        env.advanceBy(ui::ScrollView::decelerationDuration);
+    }
+
+    // A delegate that sends the content past its end sees it stop there.
+    struct Overshooting : ui::ScrollViewDelegate {
+        void scrollViewWillEndDragging(ui::ScrollView&, ui::Point, ui::Point& target) override { target = {900, 0}; }
+    };
+    auto overshooting = std::make_shared<Overshooting>();
+    auto scroll = std::make_shared<ui::ScrollView>(ui::Rect{0, 0, 200, 100});
+    scroll->setContentSize({500, 100});
+    scroll->setDelegate(overshooting);
+    scroll->drag({10, 0}, {1, 0});
+    EXPECT_EQ(scroll->contentOffset(), (ui::Point{300, 0}));
+    scroll->setContentOffset({900, -40});
+    EXPECT_EQ(scroll->contentOffset(), (ui::Point{900, -40})) << "an offset set in code is taken as it is";
+    env.advanceBy(ui::ScrollView::decelerationDuration);
+}
+
+TEST_F(CollectionViewTest, ASwipePastTheLastItemStopsAtIt) {
+    view->drag({5000, 0}, {2, 0});
+    EXPECT_EQ(view->contentOffset().x, 750) << "the last items at the right edge, not beyond";
+    env.advanceBy(ui::ScrollView::decelerationDuration);
+    EXPECT_EQ(source->stops, std::vector<double>{750});
 }
 
 TEST_F(CollectionViewTest, ReloadingReadsTheCountsAgain) {

@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "platform/device/ModelCatalogue.h"
 #include "platform/ui/Screen.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -136,6 +137,28 @@ TEST_F(CoordinateSpaceTest, NativeBoundsArePortraitPixels) {
     screen.setNativeScale(3);
     screen.setOrientation(InterfaceOrientation::landscapeRight);
     EXPECT_EQ(screen.nativeBounds(), (Rect{0, 0, 1170, 2532}));
+}
+
+TEST_F(CoordinateSpaceTest, AModelsDisplayGivesItsPointsScalesAndPanelPixels) {
+    auto& catalogue = device::ModelCatalogue::shared();
+    screen.setOrientation(InterfaceOrientation::landscapeLeft);
+    ASSERT_TRUE(screen.setDisplayOf(*catalogue.byDisplayName("iPhone 13 mini")));
+    EXPECT_EQ(screen.bounds(), (Rect{0, 0, 812, 375})) << "in the orientation of the moment";
+    EXPECT_EQ(screen.fixedCoordinateSpace().bounds(), (Rect{0, 0, 375, 812}));
+    EXPECT_EQ(screen.scale(), 3);
+    EXPECT_EQ(screen.nativeScale(), 2.88);
+    EXPECT_EQ(screen.nativeBounds(), (Rect{0, 0, 1080, 2340})) << "the panel's own rows, not 812 × 2.88";
+
+    // Without display data the screen stays as it is; a size set by hand is its own display.
+    for (const auto& model : {device::ModelCatalogue::unrecognised("iPhone99,1"), *catalogue.byDisplayName("HomePod")}) {
+        EXPECT_FALSE(screen.setDisplayOf(model)) << model.description();
+        EXPECT_EQ(screen.nativeBounds(), (Rect{0, 0, 1080, 2340}));
+    }
+    screen.setBounds(Rect{0, 0, 844, 390});
+    EXPECT_EQ(screen.nativeBounds(), (Rect{0, 0, 390 * 2.88, 844 * 2.88}));
+    ASSERT_TRUE(screen.setDisplayOf(*catalogue.byDisplayName("iPhone 14")));
+    screen.resetToDefault();
+    EXPECT_EQ(screen.nativeBounds(), (Rect{0, 0, 750, 1334}));
 }
 
 TEST_F(CoordinateSpaceTest, MeaninglessScreenValuesAreIgnored) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <vector>
+
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Layer.h"
@@ -228,6 +232,51 @@ TEST_F(ViewTest, StackViewsArrangeInOrderAndMoveARearrangedViewToTheEnd) {
     EXPECT_EQ(first->frame(), (Rect{0, 38, 200, 20}));
     first->removeFromSuperview();
     EXPECT_EQ(stack->arrangedSubviews(), std::vector<std::shared_ptr<View>>{second});
+}
+
+// A view passed as it stands in the list being changed (a reference into it) is the view moved,
+// however the list shifts under the reference.
+TEST_F(ViewTest, AViewGivenFromItsOwnListMovesWithoutChangingTheOthers) {
+    using Views = std::vector<std::shared_ptr<View>>;
+    auto first = makeView({0, 0, 10, 10});
+    auto second = makeView({0, 0, 10, 20});
+    auto third = makeView({0, 0, 10, 30});
+    struct Case {
+        const char* name;
+        std::function<void(ui::StackView&)> change;
+        std::vector<int> expected;  // of first, second, third
+    };
+    const Case cases[] = {
+        {"first appended", [](ui::StackView& s) { s.addArrangedSubview(s.arrangedSubviews().front()); }, {1, 2, 0}},
+        {"middle appended", [](ui::StackView& s) { s.addArrangedSubview(s.arrangedSubviews()[1]); }, {0, 2, 1}},
+        {"last to the front", [](ui::StackView& s) { s.insertArrangedSubview(s.arrangedSubviews().back(), 0); }, {2, 0, 1}},
+        {"first after the second", [](ui::StackView& s) { s.insertArrangedSubview(s.arrangedSubviews().front(), 1); }, {1, 0, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto stack = std::make_shared<ui::StackView>(Rect{0, 0, 100, 300});
+        stack->setAxis(ui::StackView::Axis::vertical);
+        for (const auto& view : {first, second, third}) stack->addArrangedSubview(view);
+        c.change(*stack);
+        const Views all{first, second, third};
+        Views expected;
+        for (int i : c.expected) expected.push_back(all[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(stack->arrangedSubviews(), expected);
+        EXPECT_EQ(stack->subviews().size(), 3u) << "each view once among the subviews";
+        stack->layoutIfNeeded();
+        double top = 0;
+        for (const auto& view : expected) {
+            EXPECT_EQ(view->frame().minY(), top);
+            top += view->frame().height();
+        }
+    }
+
+    auto parent = makeView({0, 0, 100, 100});
+    for (const auto& view : {first, second, third}) parent->addSubview(view);
+    parent->addSubview(parent->subviews().front());
+    EXPECT_EQ(parent->subviews(), (Views{second, third, first}));
+    parent->insertSubview(parent->subviews().back(), 0);
+    EXPECT_EQ(parent->subviews(), (Views{first, second, third}));
 }
 
 TEST_F(ViewTest, LayersKeepSublayersInOrder) {

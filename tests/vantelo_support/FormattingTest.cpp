@@ -6,6 +6,8 @@
 #include <string>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/foundation/Date.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/UserDefaults.h"
@@ -104,9 +106,9 @@ TEST_F(FormattingTest, SharedFormattersAreSetUpAsSpecified) {
     EXPECT_EQ(Formatters::deCH().string(1e-10), "0");
 }
 
-TEST_F(FormattingTest, CurrentLocaleIsTheRegionFormatWhenTheDeviceHasOne) {
+TEST_F(FormattingTest, CurrentLocaleIsTheInterfacesLanguageWithTheDevicesRegion) {
     foundation::UserDefaults::standard().setDeviceValue("AppleLocale", foundation::PropertyValue("de_CH"));
-    EXPECT_EQ(Formatters::currentLocaleIdentifier(), "de_CH");
+    EXPECT_EQ(Formatters::currentLocaleIdentifier(), "en_CH") << "the interface runs in English";
     foundation::UserDefaults::standard().setDeviceValue("AppleLocale", std::nullopt);
     EXPECT_EQ(Formatters::currentLocaleIdentifier(), "en");
 }

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/PropertyList.h"
@@ -122,6 +125,12 @@ TEST_F(UserDefaultsAccessorsTest, FirstInstalledVersionIsKeptThroughLaterVersion
     defaults().setInteger("QZvgiCtQuf", 7);
     UserDefaultsAccessors::setFirstInstalledVersionIfAbsent("3.0.0");
     EXPECT_EQ(defaults().object("QZvgiCtQuf"), PropertyValue("3.0.0"));
+}
+
+TEST_F(UserDefaultsAccessorsTest, StoredCountsThatAreNegativeOrHugeStillCountSoundly) {
+    constexpr auto top = std::numeric_limits<std::int64_t>::max();
+    const std::pair<std::int64_t, std::int64_t> cases[] = {{0, 1}, {1, 2}, {-5, 1}, {top - 1, top}, {top, top}};
+    for (auto [stored, next] : cases) EXPECT_EQ(UserDefaultsAccessors::incremented(stored), next) << stored;
 }
 
 TEST_F(UserDefaultsAccessorsTest, TakingTheLanguageOverrideLeavesTheDevicesListBehind) {

@@ -100,7 +100,8 @@ void AppDelegate::countAppOpen() { AnalyticsService::shared().countAppOpen(); }
 void AppDelegate::countOpenSinceOnboarding() {
     auto& defaults = foundation::UserDefaults::standard();
     if (!defaults.boolValue(SettingsKey::hasViewedWalkthrough)) return;
-    defaults.setInteger(SettingsKey::openCountSinceOnboarding, defaults.integer(SettingsKey::openCountSinceOnboarding) + 1);
+    defaults.setInteger(SettingsKey::openCountSinceOnboarding,
+                        UserDefaultsAccessors::incremented(defaults.integer(SettingsKey::openCountSinceOnboarding)));
 }
 
 void AppDelegate::keepScreenAwake() { ui::Application::shared().setIdleTimerDisabled(true); }

@@ -4,8 +4,6 @@
 // teaches the hold button. Nothing persists the step: a walkthrough left unfinished starts again
 // at its first step.
 #include <algorithm>
-#include <cstdint>
-#include <limits>
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -28,6 +26,7 @@
 #include "vantelo/services/AnalyticsService.h"
 #include "vantelo/support/AppState.h"
 #include "vantelo/support/SettingsKeys.h"
+#include "vantelo/support/UserDefaultsAccessors.h"
 
 namespace vantelo {
 namespace {
@@ -54,14 +53,7 @@ double topSafeAreaInset() {
 
 }  // namespace
 
-// The counters ------------------------------------------------------------------------------------
-
-std::int64_t OnboardingLayout::incremented(std::int64_t count) {
-    // A stored count that is negative (or not a number at all, which reads as 0) counts from 0; one
-    // at the top of the range stays there.
-    if (count < 0) count = 0;
-    return count == std::numeric_limits<std::int64_t>::max() ? count : count + 1;
-}
+// The panels' arithmetic --------------------------------------------------------------------------
 
 OnboardingLayout::PanelGeometry OnboardingLayout::panelGeometry(double m, double t, double topLabelHeight) {
     const double image = m - t - 90;
@@ -351,7 +343,7 @@ void MainViewController::hideTapAndHoldOverlay(ui::GestureRecognizer& recognizer
 
     auto& defaults = foundation::UserDefaults::standard();
     defaults.setInteger(keys::openCountSinceOnboarding,
-                        OnboardingLayout::incremented(defaults.integer(keys::openCountSinceOnboarding)));
+                        UserDefaultsAccessors::incremented(defaults.integer(keys::openCountSinceOnboarding)));
 }
 
 // The buttons -------------------------------------------------------------------------------------
@@ -398,7 +390,7 @@ void MainViewController::finishOnboarding() {
                                                defaults.boolValue(keys::hasViewedWalkthrough));
     currentOnboardingStep = OnboardingStep::NOT_ONBOARDING;
     defaults.setInteger(keys::openCountSinceOnboarding,
-                        OnboardingLayout::incremented(defaults.integer(keys::openCountSinceOnboarding)));
+                        UserDefaultsAccessors::incremented(defaults.integer(keys::openCountSinceOnboarding)));
     collapsePanels(kFinishDuration);
 }
 

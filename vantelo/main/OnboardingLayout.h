@@ -1,8 +1,6 @@
 #pragma once
-// The walkthrough's arithmetic: where its panels end and where their texts and pictures sit, and
-// how its counters grow. H is the main view's height, t the key window's top safe-area inset.
-#include <cstdint>
-
+// The walkthrough's arithmetic: where its panels end and where their texts and pictures sit. H is
+// the main view's height, t the key window's top safe-area inset.
 namespace vantelo {
 
 class OnboardingLayout {
@@ -20,9 +18,6 @@ public:
     static double whyFrontCamLabelConstant(bool isPad, double H, double topLabelHeight);
     static double swipeToChangeLabelConstant(bool isShortScreen, double t, double containerMinY, double topLabelHeight);
     static double proTipLabelConstant(bool isShortScreen, double containerMinY);
-
-    // A stored opening count plus one: a negative count counts from 0, the largest stays.
-    static std::int64_t incremented(std::int64_t count);
 };
 
 }  // namespace vantelo

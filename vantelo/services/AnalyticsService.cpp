@@ -21,6 +21,7 @@
 #include "vantelo/services/TouchControlService.h"
 #include "vantelo/services/Util.h"
 #include "vantelo/support/SettingsKeys.h"
+#include "vantelo/support/UserDefaultsAccessors.h"
 
 namespace vantelo {
 namespace {
@@ -334,7 +335,7 @@ void AnalyticsService::setUserProperty(const std::string& name, const PropertyVa
 
 void AnalyticsService::countAppOpen() {
     auto& defaults = foundation::UserDefaults::standard();
-    const std::int64_t count = defaults.integer(SettingsKey::appOpenCount) + 1;
+    const std::int64_t count = UserDefaultsAccessors::incremented(defaults.integer(SettingsKey::appOpenCount));
     defaults.setInteger(SettingsKey::appOpenCount, count);
     setUserProperty(STATE_APP_OPEN_COUNT, defaults.integer(SettingsKey::appOpenCount));
     track(EVENT_APP_OPEN, {{PARAM_APP_OPEN_COUNT, count}});

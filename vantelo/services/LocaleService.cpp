@@ -30,7 +30,9 @@ LocaleService::LocaleService() : appLanguage_(Languages::english()) {
     // The override goes back before anything else reads the preferred languages: the number
     // formatter's first use and the bundle's choice of language both do.
     if (override) defaults.setStringArray(SettingsKey::appleLanguages, *override);
-    Formatters::number().setLocaleIdentifier(deviceLanguage_);
+    // The current locale, not the device language: the interface's language with the device's
+    // region, the one locale every number of the program is written in.
+    Formatters::number().setLocaleIdentifier(Formatters::currentLocaleIdentifier());
     appLanguage_ = Languages::languageForKey(foundation::Bundle::main().preferredLocalization());
 }
 

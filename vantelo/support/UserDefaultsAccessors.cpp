@@ -1,6 +1,7 @@
 #include "vantelo/support/UserDefaultsAccessors.h"
 
 #include <iostream>
+#include <limits>
 
 #include "platform/foundation/Log.h"
 #include "vantelo/support/SettingsKeys.h"
@@ -50,6 +51,11 @@ foundation::Date UserDefaultsAccessors::lastGuidesCacheUpdate(const foundation::
 
 std::optional<foundation::Date> UserDefaultsAccessors::lastCalibrationDate(const foundation::UserDefaults& defaults) {
     return defaults.date(SettingsKey::lastCalibrationDate);
+}
+
+std::int64_t UserDefaultsAccessors::incremented(std::int64_t count) {
+    if (count < 0) count = 0;
+    return count == std::numeric_limits<std::int64_t>::max() ? count : count + 1;
 }
 
 void UserDefaultsAccessors::setFirstInstalledVersionIfAbsent(const std::string& version,

@@ -42,6 +42,10 @@ public:
     static std::optional<foundation::Date> lastCalibrationDate(
         const foundation::UserDefaults& defaults = foundation::UserDefaults::standard());
 
+    // A stored opening count plus one. The counts come from a file on disk: a negative one counts
+    // from 0, one at the top of the range stays there rather than overflow.
+    static std::int64_t incremented(std::int64_t count);
+
     // Stores `version` when the key holds no text; never overwrites a stored version.
     static void setFirstInstalledVersionIfAbsent(
         const std::string& version, foundation::UserDefaults& defaults = foundation::UserDefaults::standard());
