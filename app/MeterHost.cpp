@@ -53,6 +53,8 @@ namespace {
 
 constexpr double kReadingsInterval = 1.0;  // s
 constexpr double kReadingsPhase = 0.02;    // s, half the engine's tick
+// The model whose calibration the application measures with when the model has none of its own.
+constexpr const char* kFallbackModel = "iPhone 14";
 
 // The one place that decides what the program shows and who starts the camera. Once the main
 // storyboard is registered, the application launches with the main screen in its key window:
@@ -118,7 +120,7 @@ int MeterHost::runProgram(const std::vector<std::string>& arguments, std::ostrea
                           const std::string& programName) {
     auto parsed = ProgramOptions::parse(arguments);
     if (auto* error = std::get_if<std::string>(&parsed)) {
-        err << "vantelo: " << *error << "\n\n" << ProgramOptions::usage();
+        err << "vantelo: " << *error << "; see `vantelo --help`" << std::endl;
         return badInput;
     }
     const auto& options = std::get<ProgramOptions>(parsed);
@@ -178,6 +180,13 @@ void MeterHost::stopTimers() {
 
 bool MeterHost::prepare() {
     crashLinesBefore_ = analytics::CrashReporter::shared().lines().size();
+    // The application ignores the launch arguments it does not know, as on the phone; a person
+    // who typed one meant something by it.
+    for (const auto& word : options_.launchArguments) {
+        if (word == vantelo::FastlaneAppConfiguration::launchArgument) continue;
+        err_ << "vantelo: the application knows no launch argument " << quotedForMessage(word) << " and ignores it (it knows "
+             << vantelo::FastlaneAppConfiguration::launchArgument << "; options begin with --, see `vantelo --help`)" << std::endl;
+    }
     if (auto error = applyEmulatedDevice(options_.deviceName)) {
         finish(badInput, *error);
         return false;
@@ -221,11 +230,18 @@ void MeterHost::didLaunch() {
     foundation::RunLoop::main().post([console = std::weak_ptr<TouchConsole>(console_)] {
         if (auto alive = console.lock()) alive->start();
     });
-    if (!vantelo::DeviceCalibrationMapping::calibrationId(vantelo::DeviceService::shared().currentDevice())) {
-        // A hint at --device only to someone who has not used it.
-        err_ << "vantelo: no calibration for " << vantelo::DeviceService::deviceName()
-             << "; measuring with the newest model's calibration"
-             << (options_.deviceName ? "" : " (choose a model with --device; --device list shows them)") << std::endl;
+    const auto model = vantelo::DeviceService::shared().currentDevice();
+    if (model.isUnrecognised()) {
+        // No model was chosen, so the model is the machine's, which is no phone: its name (the
+        // architecture) would tell the person nothing. Screenshot mode measures a still frame
+        // whatever the model.
+        if (!isScreenshotMode()) {
+            err_ << "vantelo: no model given: measuring as " << kFallbackModel
+                 << ", the newest calibration (choose the model with --device; `vantelo --device list` shows them)" << std::endl;
+        }
+    } else if (!vantelo::DeviceCalibrationMapping::calibrationId(model)) {
+        err_ << "vantelo: no calibration for " << model.description() << "; measuring as " << kFallbackModel
+             << ", the newest calibration" << std::endl;
     }
 
     // Screenshot mode measures its still frame; a camera would overwrite it.
