@@ -52,6 +52,11 @@ public:
     void stop();
     // Whether a command is still in progress or queued.
     bool isBusy() const { return busy_ || !lines_.empty(); }
+    // How many lines were refused (each with its line on the error stream).
+    int refusals() const { return refusals_; }
+    // Runs `then` once, as soon as the console has started and has performed every line it was
+    // given (at once when it has); never after stop().
+    void whenIdle(std::function<void()> then);
 
     // The view `name` designates on the topmost screen of `window`, or the reason there is none
     // (one line, without the command).
@@ -72,6 +77,8 @@ private:
     bool stopped_ = false;
     bool busy_ = false;
     bool holding_ = false;
+    int refusals_ = 0;
+    std::function<void()> whenIdle_;
     std::shared_ptr<foundation::Timer> timer_;
     std::shared_ptr<ui::Window> holdWindow_;
 };
