@@ -126,7 +126,7 @@ int MeterHost::runProgram(const std::vector<std::string>& arguments, std::ostrea
     }
     const auto& options = std::get<ProgramOptions>(parsed);
     if (options.help) {
-        out << ProgramOptions::usage();
+        out << ProgramOptions::usage(foundation::dataDirectory());
         return success;
     }
     if (options.deviceName && *options.deviceName == "list") {

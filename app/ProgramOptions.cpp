@@ -86,7 +86,7 @@ std::variant<ProgramOptions, std::string> ProgramOptions::parse(const std::vecto
     return options;
 }
 
-std::string ProgramOptions::usage() {
+std::string ProgramOptions::usage(const std::filesystem::path& dataFolder) {
     return "usage: vantelo [--frames FILE] [--seconds N] [--device NAME] [--lux-meter-sim LUX]\n"
            "               [automated-screenshots]\n"
            "\n"
@@ -116,10 +116,11 @@ std::string ProgramOptions::usage() {
            "and ignores the others (with a line on stderr for each).\n"
            "Ctrl-C or SIGTERM ends it after storing its settings (twice: at once).\n"
            "\n"
-           "Data folder: the settings, the analytics reports and the diagnostic log are kept in\n"
-           "$VANTELO_HOME, else $XDG_DATA_HOME/vantelo, else ~/.local/share/vantelo; one program at\n"
-           "a time uses a data folder. The caches go to $VANTELO_HOME/caches, else\n"
-           "$XDG_CACHE_HOME/vantelo, else ~/.cache/vantelo.\n"
+           "Data folder: " + dataFolder.string() + "\n"
+           "The settings, the analytics reports and the diagnostic log are kept in $VANTELO_HOME,\n"
+           "else $XDG_DATA_HOME/vantelo, else ~/.local/share/vantelo; one program at a time uses a\n"
+           "data folder. The caches go to $VANTELO_HOME/caches, else $XDG_CACHE_HOME/vantelo, else\n"
+           "~/.cache/vantelo.\n"
            "Configuration: each address and value of the configuration (resources/config.json) is\n"
            "replaced by an environment variable VANTELO_ and its key in capitals with dots as\n"
            "underscores (VANTELO_REMOTE_CONTROL_SERVER_URL=wss://lab.example:8443); a value not of\n"

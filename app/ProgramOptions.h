@@ -21,7 +21,8 @@ struct ProgramOptions {
     // incomplete or malformed one. Bare words, and every word after "--", belong to the
     // application: they are kept in `launchArguments`.
     static std::variant<ProgramOptions, std::string> parse(const std::vector<std::string>& arguments);
-    static std::string usage();
+    // The help text; `dataFolder` is the data folder this run would use.
+    static std::string usage(const std::filesystem::path& dataFolder);
 
     static constexpr int maximumSeconds = 31'536'000;  // a year
     static constexpr double maximumLuxMeterReading = 200'000;  // lux, beyond daylight

@@ -242,8 +242,10 @@ TEST_F(MeterHostTest, TheHelpNamesTheDataFolderAndTheEnvironmentsOverrides) {
     std::ostringstream out;
     std::ostringstream err;
     EXPECT_EQ(MeterHost::runProgram({"--help"}, out, err), MeterHost::success);
-    for (const char* part : {"$VANTELO_HOME, else $XDG_DATA_HOME/vantelo, else ~/.local/share/vantelo", "VANTELO_REMOTE_CONTROL_SERVER_URL=",
-                             "variable VANTELO_ and its key in capitals", "4 when commands came from a pipe or a file"}) {
+    for (const std::string& part : {"\nData folder: " + foundation::dataDirectory().string() + "\n",
+                                   std::string("$VANTELO_HOME,\nelse $XDG_DATA_HOME/vantelo, else ~/.local/share/vantelo"),
+                                   std::string("VANTELO_REMOTE_CONTROL_SERVER_URL="), std::string("variable VANTELO_ and its key in capitals"),
+                                   std::string("4 when commands came from a pipe or a file")}) {
         EXPECT_NE(out.str().find(part), std::string::npos) << part << "\n" << out.str();
     }
 }
