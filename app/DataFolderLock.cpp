@@ -11,6 +11,8 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/foundation/Log.h"
+
 namespace app {
 namespace fs = std::filesystem;
 namespace {
@@ -64,7 +66,8 @@ DataFolderLock::DataFolderLock(const fs::path& folder) {
     }
     const std::string pid = std::to_string(::getpid()) + "\n";
     if (::ftruncate(descriptor_, 0) != 0 || ::pwrite(descriptor_, pid.data(), pid.size(), 0) != static_cast<ssize_t>(pid.size())) {
-        // The lock holds all the same; the next program names no process id.
+        // The lock holds all the same; a second program names no process id.
+        foundation::log("❌ The process id could not be written into " + (folder / fileName).string() + ": " + std::strerror(errno));
     }
 }
 

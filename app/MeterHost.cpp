@@ -182,7 +182,7 @@ int MeterHost::runProgram(const std::vector<std::string>& arguments, std::ostrea
 std::string MeterHost::endOfInputNotice(const ProgramOptions& options) {
     std::string notice = "end of input: no more commands are read; ";
     if (options.seconds) {
-        return notice + "the program ends at " + std::to_string(*options.seconds) + " s (--seconds), on Ctrl-C or SIGTERM";
+        return notice + "the program ends at " + std::to_string(*options.seconds) + " s (--seconds), or on Ctrl-C or SIGTERM";
     }
     return notice + "the program runs until Ctrl-C or SIGTERM";
 }

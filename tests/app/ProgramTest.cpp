@@ -113,7 +113,7 @@ TEST_F(ProgramTest, CommandsThroughAPipeOrFromAFileSwipeToTheDliPageAndTheEndOfI
         }
         // Said once, when the commands before the end were done.
         EXPECT_EQ(program->errorText(),
-                  "vantelo: end of input: no more commands are read; the program ends at 3 s (--seconds), on Ctrl-C or SIGTERM\n");
+                  "vantelo: end of input: no more commands are read; the program ends at 3 s (--seconds), or on Ctrl-C or SIGTERM\n");
     }
 }
 
