@@ -19,7 +19,9 @@ if [ "$seconds" != 0 ]; then
   fuzz_build=$!
 fi
 tests=0
-ctest --preset ci -j "$(nproc)" || tests=$?
+# One test more than there are cores: the README's examples (scripts_tests) run in real time and
+# mostly wait, and would otherwise hold a core's place for their 40 s.
+ctest --preset ci -j "$(($(nproc) + 1))" || tests=$?
 built=0
 if [ -n "$fuzz_build" ]; then wait "$fuzz_build" || built=$?; fi
 ((tests == 0)) || exit "$tests"
