@@ -19,8 +19,8 @@ if [ "$seconds" != 0 ]; then
   fuzz_build=$!
 fi
 tests=0
-# One test more than there are cores: the README's examples (scripts_tests) run in real time and
-# mostly wait, and would otherwise hold a core's place for their 40 s.
+# One test more than there are cores: the journey and the README's examples run the program in
+# real time and mostly wait, and would otherwise hold a core's place for a minute and more.
 ctest --preset ci -j "$(($(nproc) + 1))" || tests=$?
 built=0
 if [ -n "$fuzz_build" ]; then wait "$fuzz_build" || built=$?; fi
