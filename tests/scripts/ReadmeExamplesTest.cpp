@@ -34,7 +34,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -96,23 +95,47 @@ bool isConsoleExample(const std::string& text) {
     return runs;
 }
 
-std::set<std::string> matches(const std::string& text, const std::regex& pattern) {
+bool isNameCharacter(char c, bool first) {
+    return c == '_' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (!first && c >= '0' && c <= '9');
+}
+
+// The shell variable name that begins at `at`, if one does.
+std::string nameAt(const std::string& text, std::size_t at) {
+    std::size_t end = at;
+    while (end < text.size() && isNameCharacter(text[end], end == at)) ++end;
+    return text.substr(at, end - at);
+}
+
+// The variables the block reads: $NAME and ${NAME...}.
+std::set<std::string> variablesRead(const std::string& text) {
     std::set<std::string> names;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern); it != std::sregex_iterator(); ++it) {
-        names.insert((*it)[1].str());
+    for (auto at = text.find('$'); at != std::string::npos; at = text.find('$', at + 1)) {
+        const std::size_t start = at + 1 < text.size() && text[at + 1] == '{' ? at + 2 : at + 1;
+        if (auto name = nameAt(text, start); !name.empty()) names.insert(name);
+    }
+    return names;
+}
+
+// The variables the block sets: NAME= at the start of a line.
+std::set<std::string> variablesSet(const std::string& text) {
+    std::set<std::string> names;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        const auto start = line.find_first_not_of(" \t");
+        if (start == std::string::npos) continue;
+        const auto name = nameAt(line, start);
+        if (!name.empty() && line.compare(start + name.size(), 1, "=") == 0) names.insert(name);
     }
     return names;
 }
 
 // The console examples in chains, in README order within each.
 std::vector<std::vector<Block>> chains(const std::vector<Block>& blocks) {
-    static const std::regex assigned(R"((?:^|\n)[ \t]*([A-Za-z_][A-Za-z0-9_]*)=)");
-    static const std::regex read(R"(\$\{?([A-Za-z_][A-Za-z0-9_]*))");
     std::vector<std::vector<Block>> result;
     std::map<std::string, std::size_t> chainSetting;  // variable → the chain whose block sets it
     for (const Block& block : blocks) {
         std::optional<std::size_t> chain;
-        for (const auto& name : matches(block.text, read)) {
+        for (const auto& name : variablesRead(block.text)) {
             if (auto found = chainSetting.find(name); found != chainSetting.end()) chain = found->second;
         }
         if (!chain) {
@@ -120,7 +143,7 @@ std::vector<std::vector<Block>> chains(const std::vector<Block>& blocks) {
             result.emplace_back();
         }
         result[*chain].push_back(block);
-        for (const auto& name : matches(block.text, assigned)) chainSetting[name] = *chain;
+        for (const auto& name : variablesSet(block.text)) chainSetting[name] = *chain;
     }
     return result;
 }
