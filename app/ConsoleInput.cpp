@@ -13,14 +13,14 @@
 
 namespace app {
 
-bool ConsoleInput::isInteractive(int descriptor) {
+bool ConsoleInput::bringsCommands(int descriptor) {
     if (::isatty(descriptor)) return true;
     struct stat status {};
-    return ::fstat(descriptor, &status) == 0 && S_ISFIFO(status.st_mode);
+    return ::fstat(descriptor, &status) == 0 && (S_ISFIFO(status.st_mode) || S_ISREG(status.st_mode));
 }
 
-ConsoleInput::ConsoleInput(int descriptor, std::function<void(std::string line)> onLine)
-    : descriptor_(descriptor), onLine_(std::move(onLine)) {
+ConsoleInput::ConsoleInput(int descriptor, std::function<void(std::string line)> onLine, std::function<void()> onEnd)
+    : descriptor_(descriptor), onLine_(std::move(onLine)), onEnd_(std::move(onEnd)) {
     if (::pipe(stop_) != 0) throw std::runtime_error("the console's stop pipe could not be made");
     reader_ = std::thread([this] { read(); });
 }
@@ -72,6 +72,7 @@ void ConsoleInput::read() {
         }
     }
     if (!pending.empty() && !skipping) post(std::move(pending));
+    if (onEnd_) foundation::RunLoop::main().post(onEnd_);
 }
 
 }  // namespace app

@@ -1,7 +1,10 @@
 #include "app/DeviceEmulation.h"
 
+#include <algorithm>
 #include <sstream>
+#include <tuple>
 
+#include "app/MessageText.h"
 #include "platform/device/ModelCatalogue.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Screen.h"
@@ -31,10 +34,20 @@ std::string folded(std::string_view name) {
     return out;
 }
 
-std::string knownNames(const device::ModelCatalogue& catalogue) {
-    std::string names;
-    for (const auto& model : catalogue.all()) names += (names.empty() ? "" : ", ") + model.displayName;
-    return names;
+// The fewest insertions, deletions and substitutions of bytes that turn `a` into `b`.
+std::size_t editDistance(std::string_view a, std::string_view b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
 }
 
 }  // namespace
@@ -52,9 +65,41 @@ std::optional<device::Model> findModel(const device::ModelCatalogue& catalogue, 
     return std::nullopt;
 }
 
+bool hasFrontCamera(const device::Model& model) {
+    return model.idiom == device::Idiom::phone || model.idiom == device::Idiom::pad || model.idiom == device::Idiom::pod;
+}
+
+std::vector<std::string> closeModelNames(const device::ModelCatalogue& catalogue, std::string_view name, std::size_t count) {
+    const std::string wanted = folded(name);
+    // A typing slip or two in a short name, more in a long one; a part of a name ("14 pro") is
+    // close too.
+    const std::size_t farthest = std::max<std::size_t>(2, wanted.size() / 4);
+    std::vector<std::tuple<std::size_t, std::size_t, std::string>> close;  // distance, order, name
+    const auto& models = catalogue.all();
+    for (std::size_t order = 0; order < models.size(); ++order) {
+        const auto& model = models[order];
+        if (!hasFrontCamera(model)) continue;
+        std::vector<std::string> names{model.displayName};
+        for (const auto& identifier : catalogue.identifiersOf(model.displayName)) names.push_back(identifier);
+        std::optional<std::pair<std::size_t, std::string>> best;
+        for (const auto& candidate : names) {
+            const std::string form = folded(candidate);
+            std::size_t distance = editDistance(wanted, form);
+            if (wanted.size() >= 3 && form.find(wanted) != std::string::npos) distance = std::min<std::size_t>(distance, 1);
+            if (!best || distance < best->first) best.emplace(distance, candidate);
+        }
+        if (best && best->first <= farthest) close.emplace_back(best->first, order, best->second);
+    }
+    std::sort(close.begin(), close.end());
+    std::vector<std::string> result;
+    for (std::size_t i = 0; i < close.size() && i < count; ++i) result.push_back(std::get<2>(close[i]));
+    return result;
+}
+
 std::string modelList(const device::ModelCatalogue& catalogue) {
     std::string list;
     for (const auto& model : catalogue.all()) {
+        if (!hasFrontCamera(model)) continue;
         list += model.displayName;
         const auto identifiers = catalogue.identifiersOf(model.displayName);
         for (std::size_t i = 0; i < identifiers.size(); ++i) list += (i == 0 ? "  (" : ", ") + identifiers[i];
@@ -69,13 +114,19 @@ std::optional<std::string> applyEmulatedDevice(const std::optional<std::string>&
     if (!name) return std::nullopt;
     auto& catalogue = device::ModelCatalogue::shared();
     const auto model = findModel(catalogue, *name);
+    std::string where;
+    if (!commandLineName) {
+        where = " in the setting \"" + std::string(settingKey) + "\" of " +
+                (defaults.file().empty() ? std::string("the settings") : defaults.file().string());
+    }
     if (!model) {
-        std::string where;
-        if (!commandLineName) {
-            where = " in the setting \"" + std::string(settingKey) + "\" of " +
-                    (defaults.file().empty() ? std::string("the settings") : defaults.file().string());
-        }
-        return "unknown device model \"" + *name + "\"" + where + "; known models: " + knownNames(catalogue);
+        std::string closest;
+        for (const auto& close : closeModelNames(catalogue, *name)) closest += (closest.empty() ? "" : ", ") + quotedForMessage(close);
+        return "unknown device model " + quotedForMessage(*name) + where + (closest.empty() ? "" : "; the closest: " + closest) +
+               "; `vantelo --device list` shows them all";
+    }
+    if (!hasFrontCamera(*model)) {
+        return "the " + model->displayName + where + " has no front camera to measure with; `vantelo --device list` shows the models that have one";
     }
     catalogue.setCurrent(*model);
     return std::nullopt;
@@ -83,7 +134,9 @@ std::optional<std::string> applyEmulatedDevice(const std::optional<std::string>&
 
 std::optional<std::string> applyEmulatedScreen() {
     auto& screen = ui::Screen::main();
-    const auto& model = device::ModelCatalogue::shared().current();
+    const auto& catalogue = device::ModelCatalogue::shared();
+    const auto fallback = catalogue.byDisplayName(fallbackModelName);
+    const auto& model = catalogue.current().isUnrecognised() && fallback ? *fallback : catalogue.current();
     if (screen.setDisplayOf(model)) return std::nullopt;
     const auto bounds = screen.bounds();
     std::ostringstream text;

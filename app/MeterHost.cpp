@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "app/ConsoleInput.h"
+#include "app/DataFolderLock.h"
 #include "app/DeviceEmulation.h"
 #include "app/MessageText.h"
 #include "app/ScreenChanges.h"
@@ -119,27 +120,48 @@ int MeterHost::runProgram(const std::vector<std::string>& arguments, std::ostrea
                           const std::string& programName) {
     auto parsed = ProgramOptions::parse(arguments);
     if (auto* error = std::get_if<std::string>(&parsed)) {
-        err << "vantelo: " << *error << "\n\n" << ProgramOptions::usage();
+        err << "vantelo: " << *error << "; see `vantelo --help`" << std::endl;
         return badInput;
     }
     const auto& options = std::get<ProgramOptions>(parsed);
     if (options.help) {
-        out << ProgramOptions::usage();
+        out << ProgramOptions::usage(foundation::dataDirectory());
         return success;
     }
     if (options.deviceName && *options.deviceName == "list") {
         out << modelList(device::ModelCatalogue::shared());
         return success;
     }
+    const auto folder = foundation::dataDirectory();
+    const DataFolderLock lock(folder);
+    if (lock.outcome() == DataFolderLock::Outcome::heldByAnother) {
+        err << "vantelo: the data folder " << folder.string() << " is in use by another vantelo ("
+            << (lock.holder() ? "process " + std::to_string(*lock.holder()) : std::string("its process id unknown"))
+            << "); one program at a time uses a data folder (VANTELO_HOME chooses another)" << std::endl;
+        return badInput;
+    }
+    if (lock.outcome() == DataFolderLock::Outcome::unusable) {
+        // Said once here for everything the program would keep there.
+        foundation::setDataDirectoryUnusable();
+        err << "vantelo: the data folder " << folder.string() << " cannot be used (" << lock.problem()
+            << "); the settings and reports are kept in memory while the program runs" << std::endl;
+    }
     MeterHost host(options, out, err);
     if (!host.prepare()) return host.exitCode();
     connectTheDevice();
     // Made after the host, so gone before it: its thread ends before the console it feeds.
     std::unique_ptr<ConsoleInput> input;
-    if (ConsoleInput::isInteractive(STDIN_FILENO)) {
-        input = std::make_unique<ConsoleInput>(STDIN_FILENO, [console = std::weak_ptr<TouchConsole>(host.console())](std::string line) {
-            if (auto alive = console.lock()) alive->receive(std::move(line));
-        });
+    const bool atTerminal = ::isatty(STDIN_FILENO) != 0;
+    if (ConsoleInput::bringsCommands(STDIN_FILENO)) {
+        const std::weak_ptr<TouchConsole> console = host.console();
+        input = std::make_unique<ConsoleInput>(
+            STDIN_FILENO,
+            [console](std::string line) {
+                if (auto alive = console.lock()) alive->receive(std::move(line));
+            },
+            [console, &err, notice = endOfInputNotice(options)] {
+                if (auto alive = console.lock()) alive->whenIdle([&err, notice] { err << "vantelo: " << notice << std::endl; });
+            });
     }
 
     // Every argument goes to the application, as the platform passes them on.
@@ -150,7 +172,18 @@ int MeterHost::runProgram(const std::vector<std::string>& arguments, std::ostrea
     argv.push_back(nullptr);
     ui::ApplicationMainOptions mainOptions;
     mainOptions.didLaunch = [&host] { host.didLaunch(); };
-    return ui::ApplicationMain(static_cast<int>(commandLine.size()), argv.data(), &makeAppDelegate, mainOptions);
+    const int status = ui::ApplicationMain(static_cast<int>(commandLine.size()), argv.data(), &makeAppDelegate, mainOptions);
+    // A person at the terminal saw each refusal as it came; a script learns of them here.
+    if (status == success && input && !atTerminal && host.console()->refusals() > 0) return refusedCommand;
+    return status;
+}
+
+std::string MeterHost::endOfInputNotice(const ProgramOptions& options) {
+    std::string notice = "end of input: no more commands are read; ";
+    if (options.seconds) {
+        return notice + "the program ends at " + std::to_string(*options.seconds) + " s (--seconds), or on Ctrl-C or SIGTERM";
+    }
+    return notice + "the program runs until Ctrl-C or SIGTERM";
 }
 
 std::shared_ptr<ui::ApplicationDelegate> MeterHost::makeAppDelegate() { return std::make_shared<vantelo::AppDelegate>(); }
@@ -179,6 +212,13 @@ void MeterHost::stopTimers() {
 
 bool MeterHost::prepare() {
     crashLinesBefore_ = analytics::CrashReporter::shared().lines().size();
+    // The application ignores the launch arguments it does not know, as on the phone; a person
+    // who typed one meant something by it.
+    for (const auto& word : options_.launchArguments) {
+        if (word == vantelo::FastlaneAppConfiguration::launchArgument) continue;
+        err_ << "vantelo: the application knows no launch argument " << quotedForMessage(word) << " and ignores it (it knows "
+             << vantelo::FastlaneAppConfiguration::launchArgument << "; options begin with --, see `vantelo --help`)" << std::endl;
+    }
     if (auto error = applyEmulatedDevice(options_.deviceName)) {
         finish(badInput, *error);
         return false;
@@ -223,11 +263,18 @@ void MeterHost::didLaunch() {
     foundation::RunLoop::main().post([console = std::weak_ptr<TouchConsole>(console_)] {
         if (auto alive = console.lock()) alive->start();
     });
-    if (!vantelo::DeviceCalibrationMapping::calibrationId(vantelo::DeviceService::shared().currentDevice())) {
-        // A hint at --device only to someone who has not used it.
-        err_ << "vantelo: no calibration for " << vantelo::DeviceService::deviceName()
-             << "; measuring with the newest model's calibration"
-             << (options_.deviceName ? "" : " (choose a model with --device; --device list shows them)") << std::endl;
+    const auto model = vantelo::DeviceService::shared().currentDevice();
+    if (model.isUnrecognised()) {
+        // No model was chosen, so the model is the machine's, which is no phone: its name (the
+        // architecture) would tell the person nothing. Screenshot mode measures a still frame
+        // whatever the model.
+        if (!isScreenshotMode()) {
+            err_ << "vantelo: no model given: measuring as " << fallbackModelName
+                 << ", the newest calibration (choose the model with --device; `vantelo --device list` shows them)" << std::endl;
+        }
+    } else if (!vantelo::DeviceCalibrationMapping::calibrationId(model)) {
+        err_ << "vantelo: no calibration for " << model.description() << "; measuring as " << fallbackModelName
+             << ", the newest calibration" << std::endl;
     }
 
     // Screenshot mode measures its still frame; a camera would overwrite it.

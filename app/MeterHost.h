@@ -44,7 +44,10 @@ class TouchConsole;
 
 class MeterHost {
 public:
-    enum ExitCode : int { success = 0, cameraFailure = 1, badInput = 2 };
+    // badInput also when another program uses the data folder; refusedCommand when the commands
+    // came from a pipe or a file (not a terminal) and the console refused one of them, so that a
+    // script can tell, whatever else ended the program. (3 is scripts/run.sh's.)
+    enum ExitCode : int { success = 0, cameraFailure = 1, badInput = 2, refusedCommand = 4 };
 
     // How long the camera may take to report running before the program gives up.
     static constexpr double cameraStartTimeout = 5.0;  // s
@@ -80,6 +83,10 @@ public:
 
     // One line of readings after `seconds` of measuring.
     static std::string readingsLine(const vantelo::Core& core, int seconds);
+
+    // What the program says once the input has ended and every command of it is done: that no
+    // more are read, and what ends the program now.
+    static std::string endOfInputNotice(const ProgramOptions& options);
 
 private:
     void showOnce();

@@ -43,7 +43,10 @@ std::variant<ProgramOptions, std::string> ProgramOptions::parse(const std::vecto
         // Bare words belong to the application (such as "automated-screenshots"), which
         // ignores what it does not know, as launch arguments are on the phone; so does every
         // word after "--". A lone "-" is a word too.
-        if (optionsEnded || argument.size() < 2 || argument[0] != '-') continue;
+        if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
+            options.launchArguments.push_back(argument);
+            continue;
+        }
         if (argument == "--") {
             optionsEnded = true;
             continue;
@@ -83,7 +86,7 @@ std::variant<ProgramOptions, std::string> ProgramOptions::parse(const std::vecto
     return options;
 }
 
-std::string ProgramOptions::usage() {
+std::string ProgramOptions::usage(const std::filesystem::path& dataFolder) {
     return "usage: vantelo [--frames FILE] [--seconds N] [--device NAME] [--lux-meter-sim LUX]\n"
            "               [automated-screenshots]\n"
            "\n"
@@ -102,17 +105,30 @@ std::string ProgramOptions::usage() {
            "  automated-screenshots  screenshot mode: fixed settings and a still test frame, no camera\n"
            "  -h, --help             this text\n"
            "\n"
-           "The terminal is the touch screen: when standard input is a terminal or a pipe, each line\n"
-           "is a touch on the screen, which is printed again after it. NAME is a name the screen shows\n"
-           "before a colon (measurementValueLabel, holdButton) or a text it shows (PPFD):\n" +
+           "The terminal is the touch screen: when standard input is a terminal, a pipe or a file,\n"
+           "each line is a touch on the screen, which is printed again after it. NAME is a name the\n"
+           "screen shows before a colon (measurementValueLabel, holdButton) or a text it shows (PPFD):\n" +
            ConsoleCommand::summary() +
            "Example: printf 'swipe left\\nwait 1\\nshow\\n' | vantelo automated-screenshots --seconds 3\n"
            "\n"
            "An option's value may also follow an equals sign (--seconds=5). Other words are handed\n"
-           "to the application, which ignores those it does not know; so is everything after \"--\".\n"
+           "to the application, and so is everything after \"--\"; it knows automated-screenshots\n"
+           "and ignores the others (with a line on stderr for each).\n"
            "Ctrl-C or SIGTERM ends it after storing its settings (twice: at once).\n"
            "\n"
-           "Exit status: 0 when done, 1 when the camera fails, 2 for bad arguments or input files.\n";
+           "Data folder: " + dataFolder.string() + "\n"
+           "The settings, the analytics reports and the diagnostic log are kept in $VANTELO_HOME,\n"
+           "else $XDG_DATA_HOME/vantelo, else ~/.local/share/vantelo; one program at a time uses a\n"
+           "data folder. The caches go to $VANTELO_HOME/caches, else $XDG_CACHE_HOME/vantelo, else\n"
+           "~/.cache/vantelo.\n"
+           "Configuration: each address and value of the configuration (resources/config.json) is\n"
+           "replaced by an environment variable VANTELO_ and its key in capitals with dots as\n"
+           "underscores (VANTELO_REMOTE_CONTROL_SERVER_URL=wss://lab.example:8443); a value not of\n"
+           "the key's kind is refused with a line on stderr.\n"
+           "\n"
+           "Exit status: 0 when done; 1 when the camera fails; 2 for bad arguments or input files, or\n"
+           "when another program uses the data folder; 4 when commands came from a pipe or a file and\n"
+           "the console refused one of them; 128 + a signal's number on a second Ctrl-C.\n";
 }
 
 }  // namespace app

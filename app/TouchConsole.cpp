@@ -264,6 +264,7 @@ void TouchConsole::stop() {
     busy_ = false;
     settling_ = false;
     lines_.clear();
+    whenIdle_ = nullptr;
     if (timer_) timer_->invalidate();
     timer_.reset();
     // The system takes the finger away, as when the phone rings: no lift, no tap.
@@ -306,6 +307,7 @@ void TouchConsole::performNext() {
         auto parsed = ConsoleCommand::parse(line);
         if (std::holds_alternative<std::monostate>(parsed)) continue;
         if (auto* error = std::get_if<std::string>(&parsed)) {
+            ++refusals_;
             err_ << "vantelo: " << *error << std::endl;
             continue;
         }
@@ -313,9 +315,16 @@ void TouchConsole::performNext() {
         const auto problem = perform(std::get<ConsoleCommand>(parsed), line);
         if (!problem.empty()) {
             busy_ = false;
+            ++refusals_;
             err_ << "vantelo: " << problem << std::endl;
         }
     }
+    if (started_ && !stopped_ && !isBusy() && whenIdle_) std::exchange(whenIdle_, nullptr)();
+}
+
+void TouchConsole::whenIdle(std::function<void()> then) {
+    whenIdle_ = std::move(then);
+    performNext();
 }
 
 std::string TouchConsole::perform(const ConsoleCommand& command, const std::string& line) {

@@ -63,6 +63,11 @@ public:
     // Whether a command that acted is over and its screen about to be printed (the run loop
     // turning, animations ending): a screen printed now would come just before that one.
     bool isSettling() const { return settling_; }
+    // How many lines were refused (each with its line on the error stream).
+    int refusals() const { return refusals_; }
+    // Runs `then` once, as soon as the console has started and has performed every line it was
+    // given (at once when it has); never after stop().
+    void whenIdle(std::function<void()> then);
 
     // The view `name` designates on the topmost screen of `window`, or the reason there is none
     // (one line, without the command).
@@ -89,6 +94,8 @@ private:
     bool busy_ = false;
     bool settling_ = false;
     bool holding_ = false;
+    int refusals_ = 0;
+    std::function<void()> whenIdle_;
     std::shared_ptr<foundation::Timer> timer_;
     std::shared_ptr<ui::Window> holdWindow_;
 };

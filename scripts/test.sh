@@ -19,7 +19,9 @@ if [ "$seconds" != 0 ]; then
   fuzz_build=$!
 fi
 tests=0
-ctest --preset ci -j "$(nproc)" || tests=$?
+# One test more than there are cores: the journey and the README's examples run the program in
+# real time and mostly wait, and would otherwise hold a core's place for a minute and more.
+ctest --preset ci -j "$(($(nproc) + 1))" || tests=$?
 built=0
 if [ -n "$fuzz_build" ]; then wait "$fuzz_build" || built=$?; fi
 ((tests == 0)) || exit "$tests"

@@ -34,7 +34,10 @@ void AnalyticsLog::append(const std::string& service, const std::string& call, n
     if (out) out << line << '\n';
     if (!out && !reported) {
         reported = true;
-        std::cerr << "analytics: cannot append to " << path << "; reports are kept in memory only\n";
+        if (!foundation::isDataDirectoryUnusable()) {
+            std::cerr << "vantelo: the analytics reports cannot be written to " << path.string()
+                      << "; they are kept in memory only\n";
+        }
     }
 }
 

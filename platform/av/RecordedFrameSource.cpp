@@ -37,6 +37,7 @@ public:
 
     json parse() const {
         std::error_code error;
+        if (fs::is_directory(file_, error)) fail("a folder, not a frames file (give the JSON file in it)");
         if (!fs::is_regular_file(file_, error)) fail("no such frames file");
         const auto text = foundation::readFile(file_);
         if (!text) fail("the frames file cannot be read");

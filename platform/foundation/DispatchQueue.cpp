@@ -199,7 +199,7 @@ void assertMainQueue(const char* what) {
 #ifdef VANTELO_DEVELOPMENT_BUILD
     auto* queue = DispatchQueue::current();
     if (queue && queue->isMain()) return;
-    std::fprintf(stderr, "%s must run on the main queue; it ran on %s\n", what,
+    std::fprintf(stderr, "vantelo: %s must run on the main queue; it ran on %s\n", what,
                  queue ? ("queue \"" + queue->label() + "\"").c_str() : "a thread outside every queue");
     std::fflush(stderr);
     std::abort();

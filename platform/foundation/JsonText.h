@@ -14,8 +14,9 @@ namespace foundation {
 // Objects and lists inside one another, the outermost counting as one.
 inline constexpr int maximumJsonDepth = 100;
 
-// The parsed value, or none with `error` saying why ("not valid JSON (...)", "nested deeper than
-// 100 levels"): text that is not JSON, holds a number beyond a double's range or nests too deep.
+// The parsed value, or none with `error` saying why in plain words ("empty, no JSON in it", "not
+// valid JSON (at line 3, column 7)", "nested deeper than 100 levels"): text that is empty or
+// blank, is not JSON, holds a number beyond a double's range or nests too deep.
 std::optional<nlohmann::json> parseJson(std::string_view text, std::string& error);
 
 }  // namespace foundation

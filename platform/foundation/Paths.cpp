@@ -17,6 +17,7 @@ namespace fs = std::filesystem;
 namespace {
 std::mutex pathsMutex;
 std::optional<fs::path> dataOverride, cachesOverride;
+bool dataUnusable = false;
 
 std::optional<fs::path> env(const char* name) {
     const char* value = std::getenv(name);
@@ -55,6 +56,17 @@ fs::path resourcesDirectory() {
 void setDataDirectory(std::optional<fs::path> dir) {
     std::lock_guard lock(pathsMutex);
     dataOverride = std::move(dir);
+    dataUnusable = false;
+}
+
+void setDataDirectoryUnusable() {
+    std::lock_guard lock(pathsMutex);
+    dataUnusable = true;
+}
+
+bool isDataDirectoryUnusable() {
+    std::lock_guard lock(pathsMutex);
+    return dataUnusable;
 }
 
 void setCachesDirectory(std::optional<fs::path> dir) {

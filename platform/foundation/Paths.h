@@ -17,6 +17,12 @@ std::filesystem::path resourcesDirectory();
 
 // Overrides for tests; nullopt restores the environment's choice.
 void setDataDirectory(std::optional<std::filesystem::path> dir);
+
+// Whether the program found the data folder unusable (a file in its place, no permission) and
+// said so in one line: the settings, the analytics reports and the log that fail to be written
+// there then say nothing of their own. Choosing another data folder clears it.
+void setDataDirectoryUnusable();
+bool isDataDirectoryUnusable();
 void setCachesDirectory(std::optional<std::filesystem::path> dir);
 
 // Writes `bytes` to `file` through a temporary file ("<file>.tmp-<pid>") and a rename, so readers

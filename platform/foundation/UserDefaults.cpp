@@ -243,7 +243,7 @@ bool UserDefaults::persistLocked() {
             writeFailureReported_ = true;
             auto message = "The settings cannot be saved in " + file_.parent_path().string() + " (" +
                            error.message() + "); they are kept in memory while the program runs.";
-            std::cerr << "vantelo: " << message << '\n';
+            if (!isDataDirectoryUnusable()) std::cerr << "vantelo: " << message << '\n';
             log("❌ " + message);
         }
         return false;

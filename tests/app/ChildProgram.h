@@ -14,7 +14,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -42,25 +44,41 @@ public:
     // for the program, a signal arriving at the very start of main, without a race.
     //
     // Standard input is /dev/null unless `input` is given: then a pipe that holds `input` and is
-    // closed after it, or, with `keepOpen`, stays open for send() until the program ends.
+    // closed after it, or, with `keepOpen`, stays open for send() until the program ends. With
+    // `through` a file, it is the file "commands.txt" in the data folder that holds `input`; with
+    // a terminal, a pseudo-terminal into which `input` is typed.
     //
     // `environment`: variables ("NAME=value") the child gets on top of the test's own, replacing
     // those of the same name.
+    enum class Through { pipe, file, terminal };
     struct Input {
         std::string text;
         bool keepOpen = false;
+        Through through = Through::pipe;
     };
     Program(const fs::path& home, const std::vector<std::string>& arguments, const std::vector<int>& blocked = {},
             const std::optional<Input>& input = std::nullopt, const std::vector<std::string>& environment = {}) {
         int out[2];
         int err[2];
         int in[2] = {-1, -1};
-        if (::pipe(out) != 0 || ::pipe(err) != 0 || (input && ::pipe(in) != 0)) throw std::runtime_error("pipe");
+        if (::pipe(out) != 0 || ::pipe(err) != 0) throw std::runtime_error("pipe");
+        if (input && input->through == Through::pipe && ::pipe(in) != 0) throw std::runtime_error("pipe");
+        if (input && input->through == Through::file) {
+            const fs::path file = home / "commands.txt";
+            if (!(std::ofstream(file) << input->text)) throw std::runtime_error("the commands file could not be written");
+            in[0] = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        }
+        if (input && input->through == Through::terminal) {
+            in[1] = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+            if (in[1] < 0 || ::grantpt(in[1]) != 0 || ::unlockpt(in[1]) != 0) throw std::runtime_error("pseudo-terminal");
+            in[0] = ::open(::ptsname(in[1]), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        }
+        if (input && in[0] < 0) throw std::runtime_error("the program's input could not be opened");
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         if (input) {
             posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
-            posix_spawn_file_actions_addclose(&actions, in[1]);
+            if (in[1] >= 0) posix_spawn_file_actions_addclose(&actions, in[1]);
         } else {
             posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
         }
@@ -104,7 +122,10 @@ public:
         err_ = err[0];
         if (input) {
             ::close(in[0]);
-            // Small enough for the pipe's buffer: written whole before the program reads.
+        }
+        if (in[1] >= 0) {
+            // Small enough for the pipe's or the terminal's buffer: written whole before the
+            // program reads.
             if (::write(in[1], input->text.data(), input->text.size()) != static_cast<ssize_t>(input->text.size())) {
                 throw std::runtime_error("the input could not be written");
             }
@@ -141,6 +162,7 @@ public:
     }
 
     void signal(int number) { ::kill(pid_, number); }
+    pid_t pid() const { return pid_; }
 
     // One line more on standard input (kept open), as typed at the terminal.
     void send(const std::string& line) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/DeviceEmulation.h"
+#include "app/MessageText.h"
 #include "app/ProgramOptions.h"
 #include "platform/device/ModelCatalogue.h"
 #include "tests/support/TestEnvironment.h"
@@ -90,6 +91,22 @@ TEST_F(CommandLineTest, UnknownOrIncompleteOptionsAreErrors) {
     }
 }
 
+TEST_F(CommandLineTest, QuotedTextShowsWhatATerminalWouldObeyOrCouldNotShowAsEscapes) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"tap OK", "\"tap OK\""},
+        {"Grüße 光 🌱", "\"Grüße 光 🌱\""},                       // UTF-8 as it is
+        {"a\x1b[2Jb\x7f", "\"a\\x1b[2Jb\\x7f\""},                  // C0 controls and DEL
+        {"\xc2\x9b" "2J \xc2\x85 \xc2\xa0", "\"\\xc2\\x9b2J \\xc2\\x85 \xc2\xa0\""},  // C1 controls; U+00A0 is a character
+        {"Caf\xe9", "\"Caf\\xe9\""},                               // Latin-1
+        {"\xc3", "\"\\xc3\""},                                     // cut short
+        {"\xc0\xaf \xe0\x80\xaf", "\"\\xc0\\xaf \\xe0\\x80\\xaf\""},   // overlong forms of "/"
+        {"\xed\xa0\x80", "\"\\xed\\xa0\\x80\""},                     // a surrogate
+        {"\xf4\x90\x80\x80 \xf5", "\"\\xf4\\x90\\x80\\x80 \\xf5\""},    // beyond U+10FFFF
+        {"\x80\xbf", "\"\\x80\\xbf\""},                            // continuation bytes alone
+    };
+    for (const auto& [text, quoted] : cases) EXPECT_EQ(quotedForMessage(text), quoted) << quoted;
+}
+
 TEST_F(CommandLineTest, ModelsAreFoundAsPeopleTypeThem) {
     const auto& catalogue = device::ModelCatalogue::shared();
     const std::vector<std::pair<std::string, std::string>> found = {
@@ -108,12 +125,28 @@ TEST_F(CommandLineTest, ModelsAreFoundAsPeopleTypeThem) {
     }
 }
 
-TEST_F(CommandLineTest, TheModelListNamesEveryModelWithItsIdentifiers) {
+TEST_F(CommandLineTest, TheModelListNamesEveryModelWithAFrontCameraWithItsIdentifiers) {
     const auto& catalogue = device::ModelCatalogue::shared();
     const std::string list = modelList(catalogue);
     EXPECT_NE(list.find("\niPhone X\u0280  (iPhone11,8)\n"), std::string::npos) << list;
     EXPECT_NE(list.find("\niPhone 7  (iPhone9,1, iPhone9,3)\n"), std::string::npos) << list;
-    EXPECT_EQ(static_cast<std::size_t>(std::count(list.begin(), list.end(), '\n')), catalogue.all().size());
+    EXPECT_EQ(list.find("HomePod"), std::string::npos) << list;
+    const auto cameras = std::count_if(catalogue.all().begin(), catalogue.all().end(), [](const auto& model) { return hasFrontCamera(model); });
+    EXPECT_EQ(cameras + 1, static_cast<std::ptrdiff_t>(catalogue.all().size())) << "all but the HomePod";
+    EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), cameras);
+}
+
+TEST_F(CommandLineTest, CloseModelNamesAreThoseSpelledMostAlike) {
+    const auto& catalogue = device::ModelCatalogue::shared();
+    const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+        {"iphone14pro", {"iPhone 14 Pro"}},
+        {"iPhone 14 Pr", {"iPhone 14 Pro", "iPhone 14 Pro Max", "iPhone 11 Pro"}},  // a part of a name is close
+        {"ipad air 2", {"iPad Air 2", "iPad Air"}},
+        {"HomePod", {}},                                            // never a model without a camera
+        {"Pixel 7", {}},
+        {"", {}},
+    };
+    for (const auto& [typed, close] : cases) EXPECT_EQ(closeModelNames(catalogue, typed), close) << typed;
 }
 
 }  // namespace

@@ -164,16 +164,15 @@ TEST_F(MeterHostTest, DemonstrationShowsChangingReadingsAndTheDiffuserLifted) {
     }
 }
 
-TEST_F(MeterHostTest, UnknownModelMeasuresWithTheNewestCalibrationAndSaysSo) {
+TEST_F(MeterHostTest, WithoutAModelTheStartSaysWhichOneIsMeasuredNotTheMachinesArchitecture) {
     const auto outcome = run({"--seconds", "1"});
     EXPECT_EQ(outcome.exitCode, MeterHost::success);
-    EXPECT_EQ(outcome.err, "vantelo: no screen size for " + vantelo::DeviceService::deviceName() +
-                               "; showing a 375 × 667-point screen at scale 2\n"
-                               "vantelo: no calibration for " + vantelo::DeviceService::deviceName() +
-                               "; measuring with the newest model's calibration (choose a model with --device; "
-                               "--device list shows them)\n");
-    EXPECT_EQ(ui::Screen::main().bounds(), (ui::Rect{0, 0, 375, 667}));
-    EXPECT_EQ(ui::Screen::main().nativeBounds(), (ui::Rect{0, 0, 750, 1334}));
+    EXPECT_EQ(outcome.err, "vantelo: no model given: measuring as iPhone 14, the newest calibration (choose the model with "
+                           "--device; `vantelo --device list` shows them)\n");
+    EXPECT_EQ(outcome.err.find(device::ModelCatalogue::hostMachineIdentifier()), std::string::npos) << outcome.err;
+    // Measured as an iPhone 14, it has that phone's screen.
+    EXPECT_EQ(ui::Screen::main().bounds(), (ui::Rect{0, 0, 390, 844}));
+    EXPECT_EQ(ui::Screen::main().nativeBounds(), (ui::Rect{0, 0, 1170, 2532}));
     ASSERT_EQ(outcome.out.size(), 1u);
     EXPECT_NE(outcome.out[0].find(" 350 lux"), std::string::npos);
 }
@@ -181,7 +180,7 @@ TEST_F(MeterHostTest, UnknownModelMeasuresWithTheNewestCalibrationAndSaysSo) {
 TEST_F(MeterHostTest, AModelWithoutCalibrationChosenOnTheCommandLineIsNotToldToChooseOne) {
     const auto outcome = run({"--seconds", "1", "--device", "iphone 4"});
     EXPECT_EQ(outcome.exitCode, MeterHost::success);
-    EXPECT_EQ(outcome.err, "vantelo: no calibration for iPhone 4; measuring with the newest model's calibration\n");
+    EXPECT_EQ(outcome.err, "vantelo: no calibration for iPhone 4; measuring as iPhone 14, the newest calibration\n");
 }
 
 TEST_F(MeterHostTest, DeviceNamesAreMatchedAsTyped) {
@@ -193,19 +192,32 @@ TEST_F(MeterHostTest, DeviceNamesAreMatchedAsTyped) {
     }
 }
 
-TEST_F(MeterHostTest, TheKnownModelsAreListedOnRequestAndForABadName) {
+TEST_F(MeterHostTest, TheModelsWithAFrontCameraAreListedOneALineAndABadNameGetsTheClosest) {
     std::ostringstream out;
     std::ostringstream err;
     EXPECT_EQ(MeterHost::runProgram({"--device", "list"}, out, err), MeterHost::success);
     EXPECT_EQ(out.str(), modelList(device::ModelCatalogue::shared()));
+    EXPECT_NE(out.str().find("\niPhone 14  (iPhone14,7)\n"), std::string::npos) << out.str();
+    EXPECT_EQ(out.str().find("HomePod"), std::string::npos) << "it has no camera to measure with";
     EXPECT_EQ(err.str(), "");
 
-    const auto outcome = run({"--device", "iPhone 99"});
-    EXPECT_EQ(outcome.exitCode, MeterHost::badInput);
-    EXPECT_NE(outcome.err.find("unknown device model \"iPhone 99\"; known models: iPod touch (5th generation), "),
-              std::string::npos)
-        << outcome.err;
-    EXPECT_NE(outcome.err.find(", iPhone X\u0280, "), std::string::npos) << outcome.err;
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"iPhone 14 Pro Maxx", "vantelo: unknown device model \"iPhone 14 Pro Maxx\"; the closest: \"iPhone 14 Pro Max\", "
+                               "\"iPhone 11 Pro Max\", \"iPhone 12 Pro Max\"; `vantelo --device list` shows them all\n"},
+        {"iphone14pro", "vantelo: unknown device model \"iphone14pro\"; the closest: \"iPhone 14 Pro\"; `vantelo --device list` "
+                        "shows them all\n"},
+        {"iPhone15,9", "vantelo: unknown device model \"iPhone15,9\"; the closest: \"iPhone15,2\", \"iPhone15,3\", "
+                       "\"iPhone15,4\"; `vantelo --device list` shows them all\n"},
+        {"Nokia 3310", "vantelo: unknown device model \"Nokia 3310\"; `vantelo --device list` shows them all\n"},
+        {"homepod", "vantelo: the HomePod has no front camera to measure with; `vantelo --device list` shows the models "
+                    "that have one\n"},
+    };
+    for (const auto& [name, message] : cases) {
+        const auto outcome = run({"--device", name});
+        EXPECT_EQ(outcome.exitCode, MeterHost::badInput) << name;
+        EXPECT_EQ(outcome.err, message);
+        EXPECT_TRUE(outcome.out.empty()) << name;
+    }
 }
 
 TEST_F(MeterHostTest, ABadModelInTheSettingsNamesTheSettingsFile) {
@@ -213,24 +225,31 @@ TEST_F(MeterHostTest, ABadModelInTheSettingsNamesTheSettingsFile) {
     defaults.setString("emulatedDeviceModel", "Nokia 3310");
     const auto outcome = run({"--seconds", "1"});
     EXPECT_EQ(outcome.exitCode, MeterHost::badInput);
-    EXPECT_NE(outcome.err.find("unknown device model \"Nokia 3310\" in the setting \"emulatedDeviceModel\" of " +
-                               defaults.file().string() + "; known models: "),
-              std::string::npos)
-        << outcome.err;
+    EXPECT_EQ(outcome.err, "vantelo: unknown device model \"Nokia 3310\" in the setting \"emulatedDeviceModel\" of " +
+                               defaults.file().string() + "; `vantelo --device list` shows them all\n");
     EXPECT_EQ(defaults.string("emulatedDeviceModel"), "Nokia 3310") << "the stored value is left alone";
 }
 
-TEST_F(MeterHostTest, BadArgumentsEndWithUsage) {
-    const std::vector<std::vector<std::string>> cases = {
-        {"--seconds"}, {"--seconds", "abc"}, {"--seconds", "0"}, {"--seconds", "-3"}, {"--seconds", "1.5"},
-        {"--seconds", "nan"}, {"--seconds", "99999999999"}, {"--frames"}, {"--frames", ""},
-        {"--fast"}, {"-x", "--seconds", "1"}, {"--seconds=0"}, {"--device="},
+TEST_F(MeterHostTest, BadArgumentsEndWithOneLineThatPointsToTheHelp) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--seconds"}, "--seconds needs a value"},
+        {{"--seconds", "abc"}, "--seconds needs a whole number from 1 to 31536000, not \"abc\""},
+        {{"--seconds", "0"}, "--seconds needs a whole number from 1 to 31536000, not \"0\""},
+        {{"--seconds", "-3"}, "--seconds needs a whole number from 1 to 31536000, not \"-3\""},
+        {{"--seconds", "1.5"}, "--seconds needs a whole number from 1 to 31536000, not \"1.5\""},
+        {{"--seconds", "nan"}, "--seconds needs a whole number from 1 to 31536000, not \"nan\""},
+        {{"--seconds", "99999999999"}, "--seconds needs a whole number from 1 to 31536000, not \"99999999999\""},
+        {{"--frames"}, "--frames needs a value"},
+        {{"--frames", ""}, "--frames needs a file"},
+        {{"--fast"}, "unknown option \"--fast\""},
+        {{"-x", "--seconds", "1"}, "unknown option \"-x\""},
+        {{"--seconds=0"}, "--seconds needs a whole number from 1 to 31536000, not \"0\""},
+        {{"--device="}, "--device needs a model name (--device list shows them)"},
     };
-    for (const auto& arguments : cases) {
+    for (const auto& [arguments, reason] : cases) {
         const auto outcome = run(arguments);
         EXPECT_EQ(outcome.exitCode, MeterHost::badInput) << arguments.back();
-        EXPECT_EQ(outcome.err.rfind("vantelo: ", 0), 0u) << outcome.err;
-        EXPECT_NE(outcome.err.find("usage: vantelo"), std::string::npos);
+        EXPECT_EQ(outcome.err, "vantelo: " + reason + "; see `vantelo --help`\n");
         EXPECT_TRUE(outcome.out.empty());
     }
     std::ostringstream out;
@@ -239,10 +258,27 @@ TEST_F(MeterHostTest, BadArgumentsEndWithUsage) {
     EXPECT_EQ(out.str().rfind("usage: vantelo", 0), 0u);
 }
 
-TEST_F(MeterHostTest, WordsTheHostDoesNotKnowAreLeftToTheApplication) {
-    const auto outcome = run({"fast", "(de)", "--seconds=1", "--device", "iPhone 14", "--", "-AppleLanguages"});
+TEST_F(MeterHostTest, TheHelpNamesTheDataFolderAndTheEnvironmentsOverrides) {
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(MeterHost::runProgram({"--help"}, out, err), MeterHost::success);
+    for (const std::string& part : {"\nData folder: " + foundation::dataDirectory().string() + "\n",
+                                   std::string("$VANTELO_HOME,\nelse $XDG_DATA_HOME/vantelo, else ~/.local/share/vantelo"),
+                                   std::string("VANTELO_REMOTE_CONTROL_SERVER_URL="), std::string("variable VANTELO_ and its key in capitals"),
+                                   std::string("4 when commands came from a pipe or a file")}) {
+        EXPECT_NE(out.str().find(part), std::string::npos) << part << "\n" << out.str();
+    }
+}
+
+TEST_F(MeterHostTest, WordsTheApplicationDoesNotKnowGetALineEachAndAreLeftToIt) {
+    const auto outcome = run({"help", "automated-screenshot", "--seconds=1", "--device", "iPhone 14", "--", "-AppleLanguages"});
     EXPECT_EQ(outcome.exitCode, MeterHost::success) << outcome.err;
-    EXPECT_EQ(outcome.err, "");
+    std::string expected;
+    for (const char* word : {"help", "automated-screenshot", "-AppleLanguages"}) {
+        expected += std::string("vantelo: the application knows no launch argument \"") + word +
+                    "\" and ignores it (it knows automated-screenshots; options begin with --, see `vantelo --help`)\n";
+    }
+    EXPECT_EQ(outcome.err, expected);
     ASSERT_EQ(outcome.out.size(), 1u);
     EXPECT_NE(outcome.out[0].find(" 350 lux"), std::string::npos) << outcome.out[0];
 }
@@ -250,6 +286,7 @@ TEST_F(MeterHostTest, WordsTheHostDoesNotKnowAreLeftToTheApplication) {
 TEST_F(MeterHostTest, ScreenshotModeShowsTheStillFramesReadingsWithoutACamera) {
     const auto outcome = run({"automated-screenshots", "--seconds", "3"});
     EXPECT_EQ(outcome.exitCode, MeterHost::success) << outcome.err;
+    EXPECT_EQ(outcome.err, "") << "no model given, but no camera either";
     ASSERT_EQ(outcome.out.size(), 3u);
     // The first second still holds the sample taken before the colour temperature was known.
     EXPECT_EQ(outcome.out[0],
@@ -488,6 +525,18 @@ TEST_F(MeterHostTest, TheConsoleRunsACalibrationFromTheSettingsToItsResult) {
     EXPECT_TRUE(vantelo::Core::shared().isUserCalibrationEnabled());
 }
 
+TEST_F(MeterHostTest, AnEchoedCommandShowsBytesThatAreNotUtf8AsEscapes) {
+    vantelo::installInterfaceExtensions();
+    vantelo::registerInterfaceFiles();
+    // Latin-1 typed into a UTF-8 terminal, and the C1 control that some terminals take for ESC [.
+    const auto outcome = run({"automated-screenshots"}, 60, {"tap Caf\xe9", "tap \xc2\x9b" "2J", "tap Gr\xc3\xbc\xc3\x9f" "e", "quit"});
+    EXPECT_EQ(outcome.exitCode, MeterHost::success) << outcome.err;
+    for (const char* shown : {"\"Caf\\xe9\"", "\"\\xc2\\x9b2J\"", "\"Grüße\""}) {
+        EXPECT_NE(outcome.err.find(shown), std::string::npos) << shown << "\n" << outcome.err;
+    }
+    EXPECT_EQ(outcome.err.find('\xe9'), std::string::npos) << outcome.err;
+}
+
 TEST_F(MeterHostTest, QuitOnTheConsoleEndsTheProgramThroughTheBackground) {
     vantelo::installInterfaceExtensions();
     vantelo::registerInterfaceFiles();
@@ -581,6 +630,8 @@ TEST_F(MeterHostTest, BadInputFilesAndModelsEndWithTheReason) {
     };
     const auto missing = (env.directory() / "missing.json").string();
     const auto notJson = writeFile("broken.json", "{\"frames\": [").string();
+    const auto empty = writeFile("empty.json", "").string();
+    const auto text = writeFile("text.json", "<frames/>\n").string();
     const auto noImage = writeFile("noimage.json",
                                    R"({"frames": [{"image": "nowhere.png", "aperture": 2.2, "exposureTime": 0.01,
                                         "iso": 100, "targetOffset": 0, "whiteBalanceGains": [1.5, 1, 2]}]})")
@@ -597,10 +648,14 @@ TEST_F(MeterHostTest, BadInputFilesAndModelsEndWithTheReason) {
     const Case cases[] = {
         {"missing file", {"--frames", missing}, "missing.json"},
         {"not JSON", {"--frames", notJson}, "broken.json"},
+        {"empty", {"--frames", empty}, "vantelo: " + empty + ": empty, no JSON in it\n"},
+        {"not JSON at all", {"--frames", text}, "vantelo: " + text + ": not valid JSON (at line 1, column 1)\n"},
+        {"cut short", {"--frames", notJson}, "vantelo: " + notJson + ": not valid JSON (at line 1, column 13)\n"},
         {"missing image", {"--frames", noImage}, "nowhere.png"},
         {"unreadable image", {"--frames", badImage}, "garbage.png"},
         {"image outside the folder", {"--frames", outside}, "outside.json"},
-        {"a folder", {"--frames", env.directory().string()}, env.directory().string()},
+        {"a folder", {"--frames", env.directory().string()},
+         "vantelo: " + env.directory().string() + ": a folder, not a frames file (give the JSON file in it)\n"},
         {"unknown model", {"--device", "iPhone 99"}, "unknown device model \"iPhone 99\""},
     };
     for (const auto& c : cases) {

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -86,34 +87,65 @@ TEST_F(ProgramTest, ScreenshotModePrintsTheMainScreenWithTheStillFramesReadings)
     EXPECT_EQ(settings().at("appOpenCount"), PropertyValue(std::int64_t{7})) << "the mode's preset";
 }
 
-TEST_F(ProgramTest, CommandsThroughAPipeSwipeToTheDliPageAndTheEndOfInputLeavesItRunning) {
-    std::vector<std::string> lines;
-    std::string errors;
-    ASSERT_EQ(runToEnd({"automated-screenshots", "--seconds", "3"}, &lines, &errors, Program::Input{"swipe left\nwait 1\nshow\n"}), 0)
-        << errors;
-    // The input ended at once; the program went on: a second later it showed the page on request,
-    // and by its end the value had settled (the first second still averages in the sample taken
-    // before the colour temperature was known).
-    const auto shown = lastScreen(lines, "after \"show\"");
-    for (const char* line : {"[MainViewController]", "  label measurementUnitLabel: DLI", "  page paginationControl: 2 of 4"}) {
-        EXPECT_NE(std::find(shown.begin(), shown.end(), line), shown.end()) << line << "\n" << ::testing::PrintToString(shown);
+TEST_F(ProgramTest, CommandsThroughAPipeOrFromAFileSwipeToTheDliPageAndTheEndOfInputLeavesItRunning) {
+    // Side by side, each in a data folder of its own.
+    std::vector<std::unique_ptr<Program>> programs;
+    for (const auto through : {Program::Through::pipe, Program::Through::file}) {
+        const auto home = home_ / (through == Program::Through::pipe ? "pipe" : "file");
+        fs::create_directories(home);
+        programs.push_back(std::make_unique<Program>(home, std::vector<std::string>{"automated-screenshots", "--seconds", "3"},
+                                                     std::vector<int>{}, Program::Input{"swipe left\nwait 1\nshow\n", false, through}));
     }
-    const auto last = lastScreen(lines);
-    for (const char* line : {"  label measurementUnitLabel: DLI", "  label measurementValueLabel: 52.2"}) {
-        EXPECT_NE(std::find(last.begin(), last.end(), line), last.end()) << line << "\n" << ::testing::PrintToString(last);
+    for (auto& program : programs) {
+        SCOPED_TRACE(program == programs.front() ? "pipe" : "file");
+        ASSERT_EQ(program->wait(), 0) << program->errorText();
+        const auto lines = program->remainingLines();
+        // The input ended at once; the program went on: a second later it showed the page on
+        // request, and by its end the value had settled (the first second still averages in the
+        // sample taken before the colour temperature was known).
+        const auto shown = lastScreen(lines, "after \"show\"");
+        for (const char* line : {"[MainViewController]", "  label measurementUnitLabel: DLI", "  page paginationControl: 2 of 4"}) {
+            EXPECT_NE(std::find(shown.begin(), shown.end(), line), shown.end()) << line << "\n" << ::testing::PrintToString(shown);
+        }
+        const auto last = lastScreen(lines);
+        for (const char* line : {"  label measurementUnitLabel: DLI", "  label measurementValueLabel: 52.2"}) {
+            EXPECT_NE(std::find(last.begin(), last.end(), line), last.end()) << line << "\n" << ::testing::PrintToString(last);
+        }
+        // Said once, when the commands before the end were done.
+        EXPECT_EQ(program->errorText(),
+                  "vantelo: end of input: no more commands are read; the program ends at 3 s (--seconds), or on Ctrl-C or SIGTERM\n");
     }
-    EXPECT_EQ(errors.find("vantelo: \""), std::string::npos) << errors;
 }
 
-TEST_F(ProgramTest, QuitOnThePipeEndsWithSuccessAndASignalEndsAnIdleConsole) {
-    {
-        // A fresh folder: the terms are the screen on top.
-        Program program(home_, {"--device", "iPhone 14"}, {}, Program::Input{"tap nowhere\nquit\n"});
-        EXPECT_EQ(program.wait(), 0) << program.errorText();
-        EXPECT_NE(program.errorText().find("vantelo: nothing on WelcomeViewController is called or shows \"nowhere\"\n"),
-                  std::string::npos)
-            << program.errorText();
-        EXPECT_TRUE(settings().count("previousAppVersion")) << "ended through the background";
+TEST_F(ProgramTest, QuitEndsTheProgramWhichTellsAScriptOfARefusedCommandAndASignalEndsAnIdleConsole) {
+    // A script learns from the status that a command was refused; a person at the terminal saw
+    // it. Side by side, each in a fresh folder of its own: the terms are the screen on top.
+    struct Case {
+        const char* name;
+        Program::Through through;
+        const char* commands;
+        int status;
+        const char* errors;
+    };
+    const char* refused = "vantelo: nothing on WelcomeViewController is called or shows \"nowhere\"\n";
+    const Case cases[] = {
+        {"pipe", Program::Through::pipe, "tap nowhere\nquit\n", 4, refused},
+        {"file", Program::Through::file, "tap nowhere\nquit\n", 4, refused},
+        {"terminal", Program::Through::terminal, "tap nowhere\nquit\n", 0, refused},
+        {"nothing refused", Program::Through::pipe, "wait 0.1\nquit\n", 0, ""},
+    };
+    std::vector<std::unique_ptr<Program>> programs;
+    for (const Case& c : cases) {
+        fs::create_directories(home_ / c.name);
+        // The terminal stays open, as a person's would: quit ends the program, not the input.
+        programs.push_back(std::make_unique<Program>(home_ / c.name, std::vector<std::string>{"--device", "iPhone 14"}, std::vector<int>{},
+                                                     Program::Input{c.commands, c.through == Program::Through::terminal, c.through}));
+    }
+    for (std::size_t i = 0; i < programs.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(programs[i]->wait(), cases[i].status) << programs[i]->errorText();
+        EXPECT_EQ(programs[i]->errorText(), cases[i].errors) << "quit came before the end of the input";
+        EXPECT_TRUE(fs::exists(home_ / cases[i].name / "settings.plist")) << "ended through the background";
     }
     // Input that never ends and never sends: the reading thread must not hold the program up.
     Program program(home_, {"--device", "iPhone 14"}, {}, Program::Input{"", true});
@@ -204,6 +236,37 @@ TEST_F(ProgramTest, AnUnreadableSettingsFileIsKeptAsideAndReported) {
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_EQ(foundation::readFile(aside.front()), garbage) << "kept as it was";
     EXPECT_EQ(settings().at("appOpenCount"), PropertyValue(std::int64_t{1})) << "a fresh start";
+}
+
+TEST_F(ProgramTest, ASecondProgramOnTheSameDataFolderEndsAtOnceNamingTheFirst) {
+    Program first(home_, {"--device", "iPhone 14"}, {}, Program::Input{"", true});
+    ASSERT_TRUE(first.readLine().has_value()) << first.errorText();  // it has started
+
+    std::string errors;
+    EXPECT_EQ(runToEnd({"--device", "iPhone 14", "--seconds", "1"}, nullptr, &errors), 2);
+    EXPECT_EQ(errors, "vantelo: the data folder " + home_.string() + " is in use by another vantelo (process " +
+                          std::to_string(first.pid()) + "); one program at a time uses a data folder (VANTELO_HOME chooses another)\n");
+
+    first.signal(SIGTERM);
+    EXPECT_EQ(first.wait(), 0) << first.errorText();
+    EXPECT_EQ(settings().at("appOpenCount"), PropertyValue(std::int64_t{1})) << "the second program stored nothing";
+}
+
+TEST_F(ProgramTest, TheProgramsOwnLinesBeginWithItsNameAndADataFolderThatIsAFileGivesOne) {
+    std::ofstream(home_ / "file") << "not a folder";
+    // Without a model, so that the application also has an error report to keep; with a
+    // configuration value of the wrong kind.
+    Program program(home_ / "file", {"--seconds", "1"}, {}, std::nullopt, {"VANTELO_REMOTE_CONTROL_SERVER_URL=ftp://lab.example"});
+    EXPECT_EQ(program.wait(), 0) << program.errorText();
+    std::vector<std::string> lines;
+    std::istringstream errors(program.errorText());
+    for (std::string line; std::getline(errors, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 3u) << program.errorText();
+    EXPECT_EQ(lines[0], "vantelo: the data folder " + (home_ / "file").string() +
+                            " cannot be used (a file, not a folder); the settings and reports are kept in memory while the program runs");
+    EXPECT_EQ(lines[1].rfind("vantelo: VANTELO_REMOTE_CONTROL_SERVER_URL (remote_control.server_url) is not ", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[2], "vantelo: no model given: measuring as iPhone 14, the newest calibration (choose the model with --device; "
+                        "`vantelo --device list` shows them)");
 }
 
 TEST_F(ProgramTest, TheDesktopsLanguageIsTheInterfacesLanguage) {

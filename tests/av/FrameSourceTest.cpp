@@ -61,7 +61,9 @@ struct ErrorCase {
 TEST_F(FrameSourceTest, BadFramesFilesGiveClearErrors) {
     const std::string good = frame("frames/grey.png");
     const ErrorCase cases[] = {
-        {"not JSON", "{\"frames\": [", "not valid JSON"},
+        {"not JSON", "{\"frames\": [", "not valid JSON (at line 1, column 13)"},
+        {"not JSON on its third line", "{\n  \"frames\": [\n    3,,\n", "not valid JSON (at line 3, column 7)"},
+        {"empty", " \n", "empty, no JSON in it"},
         {"a list at the top", "[" + good + "]", "top level must be an object"},
         {"no frames", "{}", "\"frames\" must be a non-empty list"},
         {"empty frames", R"({"frames": []})", "\"frames\" must be a non-empty list"},
@@ -90,7 +92,7 @@ TEST_F(FrameSourceTest, BadFramesFilesGiveClearErrors) {
         {"exif as list", "{\"exif\": [], \"frames\": [" + good + "]}", "\"exif\" must be an object or null"},
         // Neither a number beyond a double nor nesting that would exhaust the stack escapes as
         // anything but the reader's own error.
-        {"number beyond a double", R"({"frames": 1e999})", "not valid JSON"},
+        {"number beyond a double", R"({"frames": 1e999})", "not valid JSON (a number beyond the range of a double)"},
         {"exif nested too deep",
          "{\"exif\": " + std::string(100000, '[') + std::string(100000, ']') + ", \"frames\": [" + good + "]}",
          "nested deeper than 100 levels"},
@@ -115,6 +117,11 @@ TEST_F(FrameSourceTest, MissingOrUnreadableFramesFile) {
         FrameSource::recorded(folder / "absent.json");
     } catch (const FrameSourceError& e) {
         EXPECT_NE(std::string(e.what()).find("no such frames file"), std::string::npos);
+    }
+    try {
+        FrameSource::recorded(folder / "frames");
+    } catch (const FrameSourceError& e) {
+        EXPECT_EQ(std::string(e.what()), (folder / "frames").string() + ": a folder, not a frames file (give the JSON file in it)");
     }
 }
 

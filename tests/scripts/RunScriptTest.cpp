@@ -5,6 +5,8 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -30,11 +32,17 @@ struct RunScriptTest : ::testing::Test {
         write("CMakePresets.json", R"({"version": 6,
             "configurePresets": [{"name": "dev", "generator": "Ninja", "binaryDir": "${sourceDir}/build/dev"}],
             "buildPresets": [{"name": "dev", "configurePreset": "dev"}]})");
-        write("CMakeLists.txt", "cmake_minimum_required(VERSION 3.25)\nproject(Tiny LANGUAGES CXX)\nadd_subdirectory(app)\n");
+        // Each configure leaves a line in configured.txt.
+        write("CMakeLists.txt", "cmake_minimum_required(VERSION 3.25)\nproject(Tiny LANGUAGES CXX)\nadd_subdirectory(app)\n"
+                                "file(APPEND ${CMAKE_SOURCE_DIR}/configured.txt \"configured\\n\")\n");
         write("app/CMakeLists.txt", "add_executable(vantelo main.cpp)\n");
     }
 
     void write(const std::string& relative, const std::string& text) { std::ofstream(project / relative) << text; }
+    long configures() const {
+        const auto text = foundation::readFile(project / "configured.txt").value_or("");
+        return std::count(text.begin(), text.end(), '\n');
+    }
 
     struct Outcome {
         int status = -1;
@@ -63,6 +71,37 @@ TEST_F(RunScriptTest, ABrokenBuildShowsTheCompilersErrorAndEndsWithItsOwnStatus)
     EXPECT_EQ(outcome.out, "") << "stdout is the program's alone";
     EXPECT_NE(outcome.err.find("undefined_name"), std::string::npos) << outcome.err;
     EXPECT_NE(outcome.err.find("run.sh: the build failed"), std::string::npos) << outcome.err;
+
+    // A package may have gone missing: the next start checks them again.
+    write("app/main.cpp", "int main() {}\n");
+    const auto next = run("hello");
+    EXPECT_EQ(next.status, 0) << next.err;
+    EXPECT_NE(next.err.find("nothing to install"), std::string::npos) << next.err;
+}
+
+TEST_F(RunScriptTest, WhatIsDoneAlreadyIsSkippedAndOnlyTheFirstBuildIsSaidToTakeMinutes) {
+    write("app/main.cpp", "#include <cstdio>\nint main(int, char** argv) { std::puts(argv[1]); }\n");
+    auto outcome = run("first");
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.err.find("nothing to install"), std::string::npos) << outcome.err;
+    EXPECT_NE(outcome.err.find("for the first time"), std::string::npos) << outcome.err;
+    EXPECT_EQ(configures(), 1);
+
+    outcome = run("again");
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, "again\n");
+    EXPECT_EQ(outcome.err.find("nothing to install"), std::string::npos) << "the packages were checked\n" << outcome.err;
+    EXPECT_EQ(outcome.err.find("for the first time"), std::string::npos) << outcome.err;
+    EXPECT_EQ(configures(), 1) << "configured again";
+
+    // A changed package list is checked again; changed presets are configured again.
+    const auto later = fs::file_time_type::clock::now() + std::chrono::hours(1);
+    fs::last_write_time(project / "scripts" / "install-deps.sh", later);
+    fs::last_write_time(project / "CMakePresets.json", later);
+    outcome = run("changed");
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.err.find("nothing to install"), std::string::npos) << outcome.err;
+    EXPECT_EQ(configures(), 2) << "not configured again";
 }
 
 TEST_F(RunScriptTest, ASoundBuildShowsItsProgressOnStderrAndRunsTheProgram) {

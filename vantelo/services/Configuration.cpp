@@ -250,7 +250,7 @@ const std::string& Configuration::value(const std::string& key) const {
 
 void Configuration::report(const std::string& problem) {
     problems_.push_back(problem);
-    std::cerr << "Configuration: " << problem << '\n';
+    std::cerr << "vantelo: " << problem << '\n';
     foundation::log("❌ Configuration: " + problem);
 }
 

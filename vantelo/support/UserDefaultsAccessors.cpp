@@ -69,10 +69,10 @@ std::optional<std::vector<std::string>> UserDefaultsAccessors::takeAppleLanguage
     if (!defaults.hasApplicationValue(SettingsKey::appleLanguages)) return std::nullopt;
     auto languages = defaults.stringArray(SettingsKey::appleLanguages);
     if (!languages) {
-        std::string problem = "❌ The stored \"AppleLanguages\" is not a list of texts; it is removed and the "
+        std::string problem = "The stored \"AppleLanguages\" is not a list of texts; it is removed and the "
                               "device's languages apply";
-        std::cerr << problem << '\n';
-        foundation::log(problem);
+        std::cerr << "vantelo: " << problem << '\n';
+        foundation::log("❌ " + problem);
     }
     defaults.removeObject(SettingsKey::appleLanguages);
     defaults.synchronize();

@@ -1,0 +1,44 @@
+#pragma once
+// One program per data folder. Two programs on one folder would each write their settings at
+// the end over the other's, so the program takes an exclusive lock (flock) on the file
+// "vantelo.lock" in the folder for as long as it runs, with its process id in it for the next
+// one to name. The kernel lets go of the lock when the process ends, however it ends, so a
+// program that crashed leaves nothing to clean up; the file itself stays.
+//
+// Taking the lock also makes the folder, so it is where the program learns whether it can write
+// there at all.
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace app {
+
+class DataFolderLock {
+public:
+    enum class Outcome {
+        taken,          // this program has the folder (or the file system knows no locks)
+        heldByAnother,  // another program has it: see holder()
+        unusable,       // the folder cannot be made or written: see problem()
+    };
+
+    static constexpr const char* fileName = "vantelo.lock";
+
+    explicit DataFolderLock(const std::filesystem::path& folder);
+    ~DataFolderLock();
+    DataFolderLock(const DataFolderLock&) = delete;
+    DataFolderLock& operator=(const DataFolderLock&) = delete;
+
+    Outcome outcome() const { return outcome_; }
+    // The process id the other program wrote into the lock file, when it could be read.
+    std::optional<long> holder() const { return holder_; }
+    // Why the folder cannot be used ("a file, not a folder", "Permission denied").
+    const std::string& problem() const { return problem_; }
+
+private:
+    int descriptor_ = -1;
+    Outcome outcome_ = Outcome::taken;
+    std::optional<long> holder_;
+    std::string problem_;
+};
+
+}  // namespace app
