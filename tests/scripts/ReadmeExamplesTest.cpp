@@ -241,7 +241,7 @@ std::vector<std::string> shellEnvironment(const fs::path& folder) {
          {"HOME=" + folder.string(), "TMPDIR=" + folder.string(), std::string("LANGUAGE=en_US.UTF-8"),
           "VANTELO_SITE_MAKER_ROOT=http://" + closed, "VANTELO_SITE_BRAND_ROOT=http://" + closed,
           "VANTELO_DATABASE_DEVICE_DATA_ROOT=http://" + closed, "VANTELO_DATABASE_SERIES_ROOT=http://" + closed,
-          "VANTELO_REMOTE_CONTROL_SERVER_URL=ws://" + closed}) {
+          "VANTELO_REMOTE_CONTROL_SERVER_URL=wss://" + closed}) {
         variables.push_back(variable);
     }
     return variables;
