@@ -41,11 +41,14 @@ struct GuideSite {
     ScopedEnvironmentVariable videoHost{"VANTELO_GUIDES_IGNORED_VIDEO_HOST", "videos.example"};
 };
 
-// Lets the transfers of the URL session and their completions run until nothing is left to do.
-inline void settleTransfers(TestEnvironment& env, int rounds = 4) {
+// Lets the transfers of the URL session and their completions run until nothing is left to do:
+// each round waits (bounded) for the transfers under way, then runs their completions, which may
+// start more (a page's resources, the next guides of a refresh).
+inline void settleTransfers(TestEnvironment& env, int rounds = 100) {
     for (int round = 0; round < rounds; ++round) {
-        foundation::URLSession::shared().waitUntilIdle(10);
+        const bool idle = foundation::URLSession::shared().waitUntilIdle(10);
         env.drain();
+        if (!idle || foundation::URLSession::shared().runningTaskCount() == 0) return;
     }
 }
 
