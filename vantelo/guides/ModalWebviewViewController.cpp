@@ -438,11 +438,19 @@ void ModalWebviewViewController::didFinish(web::WebView& view, const web::Naviga
     }
 }
 
-void ModalWebviewViewController::didFailProvisionalNavigation(web::WebView&, const web::Navigation&,
+void ModalWebviewViewController::didFailProvisionalNavigation(web::WebView&, const web::Navigation& navigation,
                                                               const web::NavigationError& error) {
-    // The time-out armed at the start decides what is shown instead.
+    // The time-out armed at the start decides what is shown instead of a page.
     foundation::log("WebView | Navigation failed: " + error.description);
     navigationInFlight_ = false;
+    // An archive that cannot be shown after all (gone, or replaced by something else since it was
+    // looked at) counts as none: no time-out is armed for it, so the offline view comes now.
+    const auto parts = web::splitURL(navigation.url);
+    if (parts && isCacheFile(*parts) && error.code != web::NavigationError::cancelled) {
+        offlineView->setHidden(false);
+        disableTimeout = false;
+        activityIndicator->stopAnimating();
+    }
 }
 
 void ModalWebviewViewController::didFail(web::WebView&, const web::Navigation&, const web::NavigationError& error) {
@@ -470,9 +478,12 @@ bool ModalWebviewViewController::isTrustedMessage(const web::ScriptMessage& mess
     if (!message.frameInfo.isMainFrame) return false;
     const auto& origin = message.frameInfo.securityOrigin;
     if (origin.protocol == "file") {
+        // An archive of the caches folder, trusted only as the page of the site it records.
         auto view = message.webView.lock();
         auto parts = view && view->url() ? web::splitURL(*view->url()) : std::nullopt;
-        return parts && isCacheFile(*parts);
+        const auto& document = view ? view->document() : std::nullopt;
+        return parts && isCacheFile(*parts) && document && document->archivedURL &&
+               WebArchiveService::isSitePage(*document->archivedURL);
     }
     const auto root = web::splitURL(guideSiteRoot());
     return root && sameOrigin(web::URLParts{origin.protocol, origin.host, origin.port, {}}, *root);
