@@ -233,14 +233,18 @@ std::optional<URLParts> splitURL(const std::string& url) {
     return parts;
 }
 
-bool isSameOrigin(const std::string& a, const std::string& b) {
-    const auto x = splitURL(a);
-    const auto y = splitURL(b);
+bool isSameOrigin(const URLParts& a, const URLParts& b) {
     const auto port = [](const URLParts& parts) {
         if (parts.port != 0) return parts.port;
         return parts.scheme == "https" ? 443 : parts.scheme == "http" ? 80 : 0;
     };
-    return x && y && x->scheme == y->scheme && x->host == y->host && port(*x) == port(*y);
+    return a.scheme == b.scheme && a.host == b.host && port(a) == port(b);
+}
+
+bool isSameOrigin(const std::string& a, const std::string& b) {
+    const auto x = splitURL(a);
+    const auto y = splitURL(b);
+    return x && y && isSameOrigin(*x, *y);
 }
 
 std::string mediaTypeOf(const std::string& contentType) {
@@ -256,13 +260,8 @@ std::string withoutFragment(const std::string& url) {
 }
 
 HtmlSummary summarizeHtml(std::string_view html, const std::string& pageURL) {
-    initialiseLibxml();
     HtmlSummary summary;
-    const auto size = static_cast<int>(std::min(html.size(), maximumSummarisedHtmlSize));
-    if (size == 0) return summary;
-    std::unique_ptr<xmlDoc, DocumentDeleter> doc(
-        htmlReadMemory(html.data(), size, pageURL.c_str(), nullptr,
-                       HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET));
+    auto doc = parseHtml(html, pageURL.c_str(), nullptr, lenientParsing);
     if (!doc) return summary;
     xmlNode* root = xmlDocGetRootElement(doc.get());
     if (!root) return summary;
@@ -275,41 +274,30 @@ HtmlSummary summarizeHtml(std::string_view html, const std::string& pageURL) {
         if (auto resolved = resolveURL(base, *reference)) list.push_back(*resolved);
     };
 
-    // Iterative walk: a page nested thousands deep must not exhaust the stack.
-    xmlNode* node = root;
     bool titleSeen = false;
-    while (node) {
-        if (node->type == XML_ELEMENT_NODE) {
-            if (named(node, "base") && !baseSeen) {
-                if (auto href = attribute(node, "href")) {
-                    baseSeen = true;
-                    if (auto resolved = resolveURL(pageURL, *href)) base = *resolved;
-                }
-            } else if (named(node, "title") && !titleSeen) {
-                titleSeen = true;
-                summary.title = collapsedText(node);
-            } else if (named(node, "a")) {
-                add(summary.links, attribute(node, "href"));
-            } else if (named(node, "iframe") || named(node, "frame")) {
-                add(summary.frames, attribute(node, "src"));
-            } else if (named(node, "link") && isStyleSheetLink(node)) {
-                add(summary.styleSheets, attribute(node, "href"));
-            } else if (named(node, "img")) {
-                add(summary.images, attribute(node, "src"));
-            } else if (named(node, "script")) {
-                add(summary.scripts, attribute(node, "src"));
+    walk(doc.get(), root, [&](xmlNode* node) {
+        if (node->type != XML_ELEMENT_NODE) return true;
+        if (named(node, "base") && !baseSeen) {
+            if (auto href = attribute(node, "href")) {
+                baseSeen = true;
+                if (auto resolved = resolveURL(pageURL, *href)) base = *resolved;
             }
+        } else if (named(node, "title") && !titleSeen) {
+            titleSeen = true;
+            summary.title = collapsedText(node);
+        } else if (named(node, "a")) {
+            add(summary.links, attribute(node, "href"));
+        } else if (named(node, "iframe") || named(node, "frame")) {
+            add(summary.frames, attribute(node, "src"));
+        } else if (named(node, "link") && isStyleSheetLink(node)) {
+            add(summary.styleSheets, attribute(node, "href"));
+        } else if (named(node, "img")) {
+            add(summary.images, attribute(node, "src"));
+        } else if (named(node, "script")) {
+            add(summary.scripts, attribute(node, "src"));
         }
-        if (node->type == XML_ELEMENT_NODE && node->children) {
-            node = node->children;
-            continue;
-        }
-        while (node && !node->next) {
-            node = node->parent;
-            if (node == reinterpret_cast<xmlNode*>(doc.get())) node = nullptr;
-        }
-        if (node) node = node->next;
-    }
+        return true;
+    }, [](xmlNode*) {});
     return summary;
 }
 

@@ -53,6 +53,7 @@ struct URLParts {
 std::optional<URLParts> splitURL(const std::string& url);
 // Whether both addresses parse and have the same scheme, host and port (a port left out counts
 // as the scheme's own: 80 for http, 443 for https).
+bool isSameOrigin(const URLParts& a, const URLParts& b);
 bool isSameOrigin(const std::string& a, const std::string& b);
 
 // The media type of a Content-Type field, lower case: "Text/HTML; charset=utf-8" -> "text/html".

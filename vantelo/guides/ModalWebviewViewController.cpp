@@ -57,15 +57,6 @@ std::string lastPathComponent(const std::string& url) {
     return slash == std::string::npos || path.size() == 1 ? path : path.substr(slash + 1);
 }
 
-int effectivePort(const std::string& scheme, int port) {
-    if (port != 0) return port;
-    return scheme == "https" ? 443 : 80;
-}
-
-bool sameOrigin(const web::URLParts& a, const web::URLParts& b) {
-    return a.scheme == b.scheme && a.host == b.host && effectivePort(a.scheme, a.port) == effectivePort(b.scheme, b.port);
-}
-
 // `host` is `entry` or lies under it ("www.videohost.com" under "videohost.com").
 bool matchesHost(const std::string& host, const std::string& entry) {
     if (host.empty() || entry.empty()) return false;
@@ -342,7 +333,7 @@ ModalWebviewViewController::Decision ModalWebviewViewController::decide(const st
     if (*url == "about:blank" || *url == "about:srcdoc") return Decision::allow;
     const auto parts = web::splitURL(*url);
     const auto root = web::splitURL(guideSiteRoot());
-    const bool siteLink = parts && root && sameOrigin(*parts, *root);
+    const bool siteLink = parts && root && web::isSameOrigin(*parts, *root);
     if (siteLink && parts->path.find("/guides") != std::string::npos) return Decision::allowWithHaptic;
     if (parts && isCacheFile(*parts)) return Decision::allowWithHaptic;
     if (parts) {
@@ -486,7 +477,7 @@ bool ModalWebviewViewController::isTrustedMessage(const web::ScriptMessage& mess
                WebArchiveService::isSitePage(*document->archivedURL);
     }
     const auto root = web::splitURL(guideSiteRoot());
-    return root && sameOrigin(web::URLParts{origin.protocol, origin.host, origin.port, {}}, *root);
+    return root && web::isSameOrigin(web::URLParts{origin.protocol, origin.host, origin.port, {}}, *root);
 }
 
 void ModalWebviewViewController::userContentControllerDidReceive(web::UserContentController&,
