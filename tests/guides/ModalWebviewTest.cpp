@@ -404,7 +404,9 @@ TEST_F(ModalWebviewTest, ArchivesWithinEachLimitAreShownOfflineAndOthersGiveTheO
         std::filesystem::remove(file);
         goOnline();
         c.prepare();
+        // Offline, and the site answers nothing: no page read online is archived over the file.
         env.network().setStatus(network::Path::Status::unsatisfied);
+        guides.site.hold();
         env.drain();
         open(Guide::COMMON_MISTAKES);
         env.drain();
@@ -415,6 +417,9 @@ TEST_F(ModalWebviewTest, ArchivesWithinEachLimitAreShownOfflineAndOthersGiveTheO
         EXPECT_LE(std::filesystem::file_size(file), c.largest);
         root->dismiss(false);
         env.advanceBy(1);
+        screen.reset();
+        guides.site.release();
+        test::settleTransfers(env);
     }
 }
 
@@ -422,7 +427,9 @@ TEST_F(ModalWebviewTest, AnArchiveIsTrustedOnlyAsThePageOfTheSiteItRecords) {
     // Left by an earlier version that archived whatever a redirect led to.
     writeArchiveFile("common-mistakes", "http://portal.example/login", "Sign in");
     writeArchiveFile("how-to-calibrate-vantelo", url("/guides/how-to-calibrate-vantelo/"), "Calibrate");
+    // Offline, and the site answers nothing: no page read online is archived over the files.
     env.network().setStatus(network::Path::Status::unsatisfied);
+    guides.site.hold();
     env.drain();
     open(Guide::COMMON_MISTAKES);
     env.drain();
