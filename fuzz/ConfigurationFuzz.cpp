@@ -1,6 +1,6 @@
 // The input is the configuration file (resources/config.json), read with no environment
 // overrides.
-// fuzz-sources: vantelo/*/Configuration.cpp
+// fuzz-sources: vantelo/*/Configuration.cpp platform/mail/MailAddress.cpp
 #include <cstdint>
 #include <iostream>
 

@@ -377,4 +377,18 @@ std::optional<PropertyDictionary> readPropertyList(const std::string& bytes) {
     return *value->get<PropertyDictionary>();
 }
 
+std::optional<PropertyDictionary> readBinaryPropertyList(const std::string& bytes, std::size_t maximumBytes) {
+    if (bytes.size() > std::min<std::size_t>(maximumBytes, UINT32_MAX) || !bytes.starts_with("bplist00")) {
+        return std::nullopt;
+    }
+    // The nesting is checked first, so the parser's stack stays bounded whatever the size.
+    if (!BinaryNesting(bytes).within(maximumDepth)) return std::nullopt;
+    plist_t raw = nullptr;
+    plist_from_memory(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &raw);
+    PlistPtr node(raw);
+    auto value = fromPlist(node.get());
+    if (!value || !value->is<PropertyDictionary>()) return std::nullopt;
+    return std::move(*std::get_if<PropertyDictionary>(&value->value));
+}
+
 }  // namespace foundation

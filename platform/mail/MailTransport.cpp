@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +13,7 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/SharedInstance.h"
+#include "platform/web/HtmlDocument.h"
 
 extern char** environ;
 
@@ -30,23 +30,11 @@ void completeOnMain(MailTransport::Completion completion, bool handedOver) {
     foundation::DispatchQueue::main().async([completion = std::move(completion), handedOver] { completion(handedOver); });
 }
 
-bool isAddressCharacter(unsigned char c) {
-    return std::isalnum(c) != 0 || c == '.' || c == '_' || c == '%' || c == '+' || c == '-';
-}
-
 }  // namespace
 
 std::shared_ptr<MailTransport> MailTransport::current() { return instance().pointer(); }
 
 void MailTransport::setCurrent(std::shared_ptr<MailTransport> transport) { instance().replace(std::move(transport)); }
-
-bool MailTransport::isPlainAddress(const std::string& address) {
-    const auto at = address.find('@');
-    if (at == std::string::npos || at == 0 || at + 1 == address.size()) return false;
-    if (address.find('@', at + 1) != std::string::npos || address.front() == '-') return false;
-    return std::all_of(address.begin(), address.end(),
-                       [](unsigned char c) { return c == '@' || isAddressCharacter(c); });
-}
 
 // The desktop's opener --------------------------------------------------------------------------
 
@@ -75,7 +63,9 @@ bool XdgEmailTransport::canSend() const { return findInPath(program).has_value()
 std::vector<std::string> XdgEmailTransport::arguments(const Mail& mail) {
     // Each value follows its option as the option's own argument, so a subject or body starting
     // with "-" stays text; the recipients, checked to be plain addresses, come last.
-    std::vector<std::string> arguments{program, "--utf8", "--subject", mail.subject, "--body", mail.body};
+    // The opener takes plain text: an HTML body goes as its text, paragraphs and line breaks kept.
+    const std::string body = mail.isHTML ? web::plainTextOfHtml(mail.body) : mail.body;
+    std::vector<std::string> arguments{program, "--utf8", "--subject", mail.subject, "--body", body};
     arguments.insert(arguments.end(), mail.toRecipients.begin(), mail.toRecipients.end());
     return arguments;
 }

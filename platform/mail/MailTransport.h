@@ -26,8 +26,8 @@ public:
     static void setCurrent(std::shared_ptr<MailTransport> transport);
 
     // Whether every recipient is a plain address (local part and domain of letters, digits and
-    // ".", "_", "%", "+", "-", not starting with "-"): nothing a mail opener could read as an
-    // option, a mailto link with attachments or a second header.
+    // ".", "_", "+", "-", not starting with "-"): nothing a mail opener could read as an option,
+    // a mailto link with attachments or a second header, percent-encoded or not.
     static bool isPlainAddress(const std::string& address);
 };
 
@@ -42,7 +42,8 @@ public:
     // happens on a thread of its own.
     void send(const Mail& mail, Completion completion) override;
 
-    // The opener's argument list for `mail` (the program's name first).
+    // The opener's argument list for `mail` (the program's name first); an HTML body is given as
+    // plain text.
     static std::vector<std::string> arguments(const Mail& mail);
     // Runs the opener with `arguments` and waits for it: its exit status, none when it could not
     // be started.

@@ -67,6 +67,7 @@ void Application::terminate(int exitCode) {
     if (terminationStatus_) return;
     terminationStatus_ = exitCode;
     setApplicationState(ApplicationState::background);
+    post(willTerminateNotification);
     foundation::RunLoop::main().stop();
 }
 

@@ -40,6 +40,9 @@ public:
     static constexpr const char* didEnterBackgroundNotification = "UIApplicationDidEnterBackgroundNotification";
     static constexpr const char* willEnterForegroundNotification = "UIApplicationWillEnterForegroundNotification";
     static constexpr const char* didBecomeActiveNotification = "UIApplicationDidBecomeActiveNotification";
+    // Posted by terminate, after the move to the background, before the run loop stops: work
+    // under way (transfers) is ended here, or the program would wait for it at its end.
+    static constexpr const char* willTerminateNotification = "UIApplicationWillTerminateNotification";
     // The URL that opens the application's page of the system settings.
     static constexpr const char* openSettingsURLString = "app-settings:";
 
@@ -65,8 +68,8 @@ public:
 
     // Ends the run as the platform ends an application it closes: the application moves to the
     // background (resign active, enter background, so the delegate stores what it must), then
-    // the main run loop stops and the application main function returns `exitCode`. Main
-    // thread; only the first call counts.
+    // "will terminate" is posted, then the main run loop stops and the application main function
+    // returns `exitCode`. Main thread; only the first call counts.
     void terminate(int exitCode);
     // The exit code once the application is terminating; none before.
     std::optional<int> terminationStatus() const { return terminationStatus_; }

@@ -4,9 +4,11 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/uri.h>
+#include <libxml/xmlstring.h>
 
 #include <algorithm>
 #include <cctype>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 
@@ -78,7 +80,128 @@ bool isStyleSheetLink(xmlNode* node) {
     return false;
 }
 
+// Walks every node below `root` in document order without recursion (a page nested thousands deep
+// must not exhaust the stack): `enter` on the way down (false: its children are skipped), `leave`
+// for an element once its children are done.
+template <typename Enter, typename Leave>
+void walk(xmlDoc* doc, xmlNode* root, Enter enter, Leave leave) {
+    xmlNode* node = root;
+    while (node) {
+        if (enter(node) && node->type == XML_ELEMENT_NODE && node->children) {
+            node = node->children;
+            continue;
+        }
+        if (node->type == XML_ELEMENT_NODE) leave(node);
+        while (node && !node->next) {
+            node = node->parent;
+            if (node == reinterpret_cast<xmlNode*>(doc)) {
+                node = nullptr;
+            } else if (node) {
+                leave(node);
+            }
+        }
+        if (node) node = node->next;
+    }
+}
+
+constexpr int lenientParsing = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET;
+
+std::unique_ptr<xmlDoc, DocumentDeleter> parseHtml(std::string_view html, const char* url, const char* encoding,
+                                                   int options) {
+    initialiseLibxml();
+    const auto size = static_cast<int>(std::min(html.size(), maximumSummarisedHtmlSize));
+    if (size == 0) return nullptr;
+    return std::unique_ptr<xmlDoc, DocumentDeleter>(htmlReadMemory(html.data(), size, url, encoding, options));
+}
+
+bool isAnyOf(const xmlNode* node, std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+        if (named(node, name)) return true;
+    }
+    return false;
+}
+
 }  // namespace
+
+bool hasHeadOrBody(std::string_view html) {
+    // Without implied elements: bare text or a lone paragraph gets no <body> from the parser.
+    auto doc = parseHtml(html, nullptr, nullptr, lenientParsing | HTML_PARSE_NOIMPLIED);
+    if (!doc) return false;
+    bool found = false;
+    walk(doc.get(), doc->children, [&](xmlNode* node) {
+        if (node->type == XML_ELEMENT_NODE && (named(node, "head") || named(node, "body"))) found = true;
+        return !found;
+    }, [](xmlNode*) {});
+    return found;
+}
+
+bool isUtf8Text(std::string_view text) {
+    if (text.find('\0') != std::string_view::npos) return false;
+    const std::string terminated(text);
+    return xmlCheckUTF8(reinterpret_cast<const xmlChar*>(terminated.c_str())) != 0;
+}
+
+std::string plainTextOfHtml(std::string_view html) {
+    auto doc = parseHtml(html, nullptr, "UTF-8", lenientParsing);
+    if (!doc) return {};
+    xmlNode* root = xmlDocGetRootElement(doc.get());
+    if (!root) return {};
+    std::string text;
+    bool space = false;  // white space seen since the last character written
+    const auto trimLine = [&] {
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+    };
+    // At least `count` line ends at the end of the text, none at its start.
+    const auto breakLines = [&](std::size_t count) {
+        trimLine();
+        space = false;
+        if (text.empty()) return;
+        std::size_t ends = 0;
+        while (ends < text.size() && text[text.size() - 1 - ends] == '\n') ++ends;
+        if (ends < count) text.append(count - ends, '\n');
+    };
+    const auto paragraph = [](const xmlNode* node) {
+        return isAnyOf(node, {"p", "h1", "h2", "h3", "h4", "h5", "h6", "ul", "ol", "dl", "blockquote", "pre", "table", "hr"});
+    };
+    const auto line = [](const xmlNode* node) {
+        return isAnyOf(node, {"div", "li", "tr", "dt", "dd", "section", "article", "header", "footer", "address", "main",
+                              "nav", "form", "figure", "figcaption"});
+    };
+    walk(doc.get(), root, [&](xmlNode* node) {
+        if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) {
+            for (const char* p = reinterpret_cast<const char*>(node->content); p && *p; ++p) {
+                if (std::isspace(static_cast<unsigned char>(*p))) {
+                    space = true;
+                    continue;
+                }
+                if (space && !text.empty() && text.back() != '\n') text += ' ';
+                space = false;
+                text += *p;
+            }
+            return false;
+        }
+        if (node->type != XML_ELEMENT_NODE) return false;
+        if (isAnyOf(node, {"head", "script", "style", "template", "noscript", "title"})) return false;
+        if (named(node, "br")) {
+            trimLine();
+            space = false;
+            text += '\n';
+        } else if (paragraph(node)) {
+            breakLines(2);
+        } else if (line(node)) {
+            breakLines(1);
+        }
+        return true;
+    }, [&](xmlNode* node) {
+        if (paragraph(node)) {
+            breakLines(2);
+        } else if (line(node)) {
+            breakLines(1);
+        }
+    });
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
+    return text;
+}
 
 std::optional<std::string> resolveURL(const std::string& base, const std::string& reference) {
     initialiseLibxml();
@@ -110,6 +233,20 @@ std::optional<URLParts> splitURL(const std::string& url) {
     return parts;
 }
 
+bool isSameOrigin(const URLParts& a, const URLParts& b) {
+    const auto port = [](const URLParts& parts) {
+        if (parts.port != 0) return parts.port;
+        return parts.scheme == "https" ? 443 : parts.scheme == "http" ? 80 : 0;
+    };
+    return a.scheme == b.scheme && a.host == b.host && port(a) == port(b);
+}
+
+bool isSameOrigin(const std::string& a, const std::string& b) {
+    const auto x = splitURL(a);
+    const auto y = splitURL(b);
+    return x && y && isSameOrigin(*x, *y);
+}
+
 std::string mediaTypeOf(const std::string& contentType) {
     std::string type = contentType.substr(0, contentType.find(';'));
     type.erase(std::remove_if(type.begin(), type.end(), [](unsigned char c) { return std::isspace(c); }), type.end());
@@ -123,13 +260,8 @@ std::string withoutFragment(const std::string& url) {
 }
 
 HtmlSummary summarizeHtml(std::string_view html, const std::string& pageURL) {
-    initialiseLibxml();
     HtmlSummary summary;
-    const auto size = static_cast<int>(std::min(html.size(), maximumSummarisedHtmlSize));
-    if (size == 0) return summary;
-    std::unique_ptr<xmlDoc, DocumentDeleter> doc(
-        htmlReadMemory(html.data(), size, pageURL.c_str(), nullptr,
-                       HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET));
+    auto doc = parseHtml(html, pageURL.c_str(), nullptr, lenientParsing);
     if (!doc) return summary;
     xmlNode* root = xmlDocGetRootElement(doc.get());
     if (!root) return summary;
@@ -142,41 +274,30 @@ HtmlSummary summarizeHtml(std::string_view html, const std::string& pageURL) {
         if (auto resolved = resolveURL(base, *reference)) list.push_back(*resolved);
     };
 
-    // Iterative walk: a page nested thousands deep must not exhaust the stack.
-    xmlNode* node = root;
     bool titleSeen = false;
-    while (node) {
-        if (node->type == XML_ELEMENT_NODE) {
-            if (named(node, "base") && !baseSeen) {
-                if (auto href = attribute(node, "href")) {
-                    baseSeen = true;
-                    if (auto resolved = resolveURL(pageURL, *href)) base = *resolved;
-                }
-            } else if (named(node, "title") && !titleSeen) {
-                titleSeen = true;
-                summary.title = collapsedText(node);
-            } else if (named(node, "a")) {
-                add(summary.links, attribute(node, "href"));
-            } else if (named(node, "iframe") || named(node, "frame")) {
-                add(summary.frames, attribute(node, "src"));
-            } else if (named(node, "link") && isStyleSheetLink(node)) {
-                add(summary.styleSheets, attribute(node, "href"));
-            } else if (named(node, "img")) {
-                add(summary.images, attribute(node, "src"));
-            } else if (named(node, "script")) {
-                add(summary.scripts, attribute(node, "src"));
+    walk(doc.get(), root, [&](xmlNode* node) {
+        if (node->type != XML_ELEMENT_NODE) return true;
+        if (named(node, "base") && !baseSeen) {
+            if (auto href = attribute(node, "href")) {
+                baseSeen = true;
+                if (auto resolved = resolveURL(pageURL, *href)) base = *resolved;
             }
+        } else if (named(node, "title") && !titleSeen) {
+            titleSeen = true;
+            summary.title = collapsedText(node);
+        } else if (named(node, "a")) {
+            add(summary.links, attribute(node, "href"));
+        } else if (named(node, "iframe") || named(node, "frame")) {
+            add(summary.frames, attribute(node, "src"));
+        } else if (named(node, "link") && isStyleSheetLink(node)) {
+            add(summary.styleSheets, attribute(node, "href"));
+        } else if (named(node, "img")) {
+            add(summary.images, attribute(node, "src"));
+        } else if (named(node, "script")) {
+            add(summary.scripts, attribute(node, "src"));
         }
-        if (node->type == XML_ELEMENT_NODE && node->children) {
-            node = node->children;
-            continue;
-        }
-        while (node && !node->next) {
-            node = node->parent;
-            if (node == reinterpret_cast<xmlNode*>(doc.get())) node = nullptr;
-        }
-        if (node) node = node->next;
-    }
+        return true;
+    }, [](xmlNode*) {});
     return summary;
 }
 

@@ -26,6 +26,19 @@ inline constexpr std::size_t maximumSummaryEntries = 4096;
 
 HtmlSummary summarizeHtml(std::string_view html, const std::string& pageURL);
 
+// Whether the bytes are a document with a <head> or a <body> element of its own (one the parser
+// would only imply, around bare text, does not count). Looked for in the first
+// `maximumSummarisedHtmlSize` bytes.
+bool hasHeadOrBody(std::string_view html);
+// Whether the bytes are UTF-8 text: well formed, without NUL characters.
+bool isUtf8Text(std::string_view text);
+
+// The text of an HTML fragment as plain text, for a reader of plain text: paragraphs, headings,
+// lists and tables are separated by an empty line, <br>, list items, rows and divisions start a
+// new line, runs of white space are one space, entities are decoded, scripts, styles and the head
+// are left out. Lines keep no trailing spaces; the text ends without white space.
+std::string plainTextOfHtml(std::string_view html);
+
 // `reference` resolved against `base` (RFC 3986); nullopt when either does not parse.
 std::optional<std::string> resolveURL(const std::string& base, const std::string& reference);
 
@@ -38,6 +51,10 @@ struct URLParts {
     std::string path;
 };
 std::optional<URLParts> splitURL(const std::string& url);
+// Whether both addresses parse and have the same scheme, host and port (a port left out counts
+// as the scheme's own: 80 for http, 443 for https).
+bool isSameOrigin(const URLParts& a, const URLParts& b);
+bool isSameOrigin(const std::string& a, const std::string& b);
 
 // The media type of a Content-Type field, lower case: "Text/HTML; charset=utf-8" -> "text/html".
 std::string mediaTypeOf(const std::string& contentType);

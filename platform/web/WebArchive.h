@@ -29,9 +29,12 @@ struct WebArchive {
 
     // Nullopt unless `bytes` is a property list (binary or XML) with a main resource that has an
     // address, data and a MIME type. Subresources missing one of their three keys are skipped.
+    // Nothing over `maximumArchiveBytes` (WebArchiveLimits.h) is read; an XML list only up to the
+    // property lists' own limit (1 MiB).
     static std::optional<WebArchive> read(const std::string& bytes);
-    // The binary property list.
-    std::string writeBinary() const;
+    // The binary property list. From an rvalue the resources' data is moved, not copied.
+    std::string writeBinary() const&;
+    std::string writeBinary() &&;
 
     bool operator==(const WebArchive&) const = default;
 };

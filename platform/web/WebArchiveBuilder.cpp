@@ -1,11 +1,14 @@
 #include "platform/web/WebArchiveBuilder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <set>
+#include <utility>
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/URLSession.h"
@@ -27,7 +30,8 @@ bool isFetchable(const std::string& url) {
 
 std::string mimeTypeOf(const foundation::HTTPURLResponse& response, const std::string& url) {
     if (auto type = response.value("Content-Type")) {
-        if (auto media = mediaTypeOf(*type); !media.empty()) return media;
+        // Capped, as the archive's room for an entry counts on it.
+        if (auto media = mediaTypeOf(*type); !media.empty() && media.size() <= maximumMimeTypeLength) return media;
     }
     static const std::map<std::string, std::string> byExtension = {
         {".css", "text/css"},       {".js", "application/javascript"}, {".png", "image/png"},
@@ -43,47 +47,104 @@ std::string mimeTypeOf(const foundation::HTTPURLResponse& response, const std::s
     return "application/octet-stream";
 }
 
+std::string charsetOf(const std::string& contentType) {
+    const std::string lower = lowercase(contentType);
+    const auto at = lower.find("charset=");
+    if (at == std::string::npos) return {};
+    std::string value = lower.substr(at + 8);
+    value = value.substr(0, value.find(';'));
+    value.erase(std::remove_if(value.begin(), value.end(), [](unsigned char c) { return std::isspace(c) || c == '"' || c == '\''; }),
+                value.end());
+    return value;
+}
+
+std::string bytesText(std::size_t bytes) { return std::to_string(bytes) + " bytes"; }
+
+// One subresource found but not fetched yet.
+struct Wanted {
+    std::string url;
+    bool styleSheet = false;
+};
+
 // Shared by the transfers of one build. Transfers complete on the session's queue, the time-out
-// on the main queue: the mutex keeps the single completion single.
-struct Build : std::enable_shared_from_this<Build> {
+// and cancelling on the main queue: the mutex keeps the single completion single.
+//
+// Bytes: `held` is what the build keeps plus what it has reserved for transfers under way, and is
+// reserved in `budget` as well. A transfer reserves room for the largest answer it may keep
+// (its entry in the archive, WebArchiveLimits.h) and gives back what its answer did not use;
+// the end of the build gives back everything.
+struct Build : WebArchiveBuild, std::enable_shared_from_this<Build> {
     WebArchiveBuildOptions options;
     WebArchiveCompletion completion;
+    std::shared_ptr<ByteBudget> budget;
+    std::string page;
     std::mutex mutex;
+    std::atomic<bool> cancelled = false;
     bool finished = false;
-    std::size_t outstanding = 0;
+    std::size_t inFlight = 0;
+    std::size_t held = 0;
     WebArchive archive;
+    bool pageKept = false;
     std::vector<std::string> errors;
     std::set<std::string> requested;
     std::size_t subresourceCount = 0;
+    std::deque<Wanted> waiting;
     // Weak: a task's completion holds the build, and the session holds the task while it runs.
     std::vector<std::weak_ptr<foundation::URLSessionDataTask>> tasks;
 
-    using Received = std::function<void(const foundation::Data&, const foundation::HTTPURLResponse&)>;
+    // Keeps an answer; returns the bytes its entry in the archive takes.
+    using Received = std::function<std::size_t(foundation::Data&&, const foundation::HTTPURLResponse&)>;
+
+    // Caller holds the mutex. Room for one more answer from `url`, reserved; 0 when there is none.
+    std::size_t reserveRoom(const std::string& url) {
+        const std::size_t entry = archiveEntryBytes(url.size(), 0);
+        const std::size_t left = options.maximumArchiveBytes - held;
+        if (left <= entry) return 0;
+        const std::size_t got = budget->reserve(std::min(entry + options.maximumResponseBytes, left));
+        if (got <= entry) {
+            budget->release(got);
+            return 0;
+        }
+        held += got;
+        return got;
+    }
 
     // Caller holds the mutex.
-    void fetch(const std::string& url, Received received) {
-        ++outstanding;
+    void giveBack(std::size_t bytes) {
+        bytes = std::min(bytes, held);
+        held -= bytes;
+        budget->release(bytes);
+    }
+
+    // Caller holds the mutex. `reserved` is the room reserved for the answer.
+    void fetch(const std::string& url, std::size_t reserved, Received received) {
+        ++inFlight;
         foundation::URLRequest request(url, foundation::URLRequest::CachePolicy::reloadIgnoringLocalCacheData,
                                        options.maximumSeconds);
         request.allHTTPHeaderFields.emplace_back("Cache-Control", "no-cache");
-        request.maximumResponseBytes = options.maximumResponseBytes;
+        request.maximumResponseBytes = reserved - archiveEntryBytes(url.size(), 0);
         auto task = foundation::URLSession::shared().dataTask(
-            request, [self = shared_from_this(), url, received = std::move(received)](auto data, auto response, auto error) {
-                std::lock_guard lock(self->mutex);
+            request, [self = shared_from_this(), url, reserved, limit = request.maximumResponseBytes,
+                      received = std::move(received)](auto data, auto response, auto error) mutable {
+                std::unique_lock lock(self->mutex);
                 if (self->finished) return;
-                --self->outstanding;
+                --self->inFlight;
+                std::size_t kept = 0;
                 if (error) {
                     self->errors.push_back("request failed: " + url + ": " + error->description);
                 } else if (!response || response->statusCode >= 400) {
                     self->errors.push_back("request failed: " + url + ": status " +
                                            std::to_string(response ? response->statusCode : 0));
-                } else if (data && data->size() > self->options.maximumResponseBytes) {
-                    self->errors.push_back("request failed: " + url + ": larger than " +
-                                           std::to_string(self->options.maximumResponseBytes) + " bytes");
+                } else if (data && data->size() > limit) {
+                    self->errors.push_back("request failed: " + url + ": larger than " + bytesText(limit));
                 } else {
-                    received(data ? *data : foundation::Data{}, *response);
+                    kept = received(data ? std::move(*data) : foundation::Data{}, *response);
                 }
-                self->completeIfDone();
+                self->giveBack(reserved - std::min(kept, reserved));
+                self->startWaiting();
+                auto complete = self->finishIfDone();
+                lock.unlock();
+                if (complete) complete();
             });
         tasks.push_back(task);
         task->resume();
@@ -99,40 +160,91 @@ struct Build : std::enable_shared_from_this<Build> {
             return;
         }
         ++subresourceCount;
-        fetch(key, [this, key, styleSheet](const foundation::Data& data, const foundation::HTTPURLResponse& response) {
-            archive.subresources.push_back(WebResource{key, data, mimeTypeOf(response, key), {}, {}});
-            if (!styleSheet) return;
-            const std::string base = response.url.empty() ? key : response.url;
-            for (const auto& reference : styleSheetURLs(std::string(data.begin(), data.end()))) {
-                if (auto resolved = resolveURL(base, reference)) fetchSubresource(*resolved, false);
+        waiting.push_back(Wanted{key, styleSheet});
+    }
+
+    // Caller holds the mutex. Starts the subresources found while there is room. While transfers
+    // are under way and the room left could cut the next answer short, it waits for them: they
+    // give back what their answers did not use.
+    void startWaiting() {
+        while (!finished && !waiting.empty()) {
+            const std::size_t full = archiveEntryBytes(waiting.front().url.size(), options.maximumResponseBytes);
+            const std::size_t left = std::min(options.maximumArchiveBytes - held, budget->available());
+            if (inFlight > 0 && left < full) return;
+            Wanted next = std::move(waiting.front());
+            waiting.pop_front();
+            const std::size_t room = reserveRoom(next.url);
+            if (room == 0) {
+                errors.push_back("left out: " + next.url + ": no room within " + bytesText(options.maximumArchiveBytes));
+                continue;
             }
-        });
+            fetch(next.url, room, [this, key = next.url, styleSheet = next.styleSheet](
+                                      foundation::Data&& data, const foundation::HTTPURLResponse& response) {
+                std::string css = styleSheet ? std::string(data.begin(), data.end()) : std::string();
+                const std::size_t entry = archiveEntryBytes(key.size(), data.size());
+                archive.subresources.push_back(WebResource{key, std::move(data), mimeTypeOf(response, key), {}, {}});
+                const std::string base = response.url.empty() ? key : response.url;
+                for (const auto& reference : styleSheetURLs(css)) {
+                    if (auto resolved = resolveURL(base, reference)) fetchSubresource(*resolved, false);
+                }
+                return entry;
+            });
+        }
     }
 
-    // Caller holds the mutex.
-    void completeIfDone() {
-        if (finished || outstanding != 0) return;
+    // Caller holds the mutex. Once nothing is under way or waiting, the build is finished, and
+    // this gives the work that completes it, to be run once the mutex is let go: writing a large
+    // archive takes a while, and a cancel must not wait for it. What the build holds is given
+    // back once the archive is written.
+    std::function<void()> finishIfDone() {
+        if (finished || inFlight != 0 || !waiting.empty()) return {};
         finished = true;
-        std::optional<std::string> bytes;
-        if (!archive.mainResource.url.empty()) bytes = archive.writeBinary();
-        foundation::DispatchQueue::main().async(
-            [completion = std::move(completion), bytes = std::move(bytes), errors = errors] { completion(bytes, errors); });
+        return [self = shared_from_this(), archive = std::move(archive), kept = pageKept, errors = errors,
+                limit = options.maximumArchiveBytes, budget = budget, held = std::exchange(held, 0),
+                completion = std::move(completion)]() mutable {
+            std::optional<std::string> bytes;
+            if (self->cancelled) {
+                errors = {"cancelled"};
+            } else if (kept) {
+                bytes = std::move(archive).writeBinary();
+                // The entries counted are an upper bound of what they take; this only catches a miscount.
+                if (bytes->size() > limit) {
+                    errors.insert(errors.begin(), "not archived: the archive is larger than " + bytesText(limit));
+                    bytes.reset();
+                }
+            }
+            archive = {};
+            budget->release(held);
+            foundation::DispatchQueue::main().async(
+                [completion = std::move(completion), bytes = std::move(bytes), errors = std::move(errors)] {
+                    completion(bytes, errors);
+                });
+        };
     }
 
-    void timeOut() {
+    // Ends the build without an archive (time-out, cancel).
+    void end(const std::string& error) {
         std::vector<std::weak_ptr<foundation::URLSessionDataTask>> running;
         {
             std::lock_guard lock(mutex);
             if (finished) return;
             finished = true;
             running = tasks;
-            errors.push_back("timed out after " + std::to_string(static_cast<int>(options.maximumSeconds)) + " s");
+            errors.push_back(error);
+            archive = {};
+            waiting.clear();
+            giveBack(held);
             foundation::DispatchQueue::main().async(
                 [completion = std::move(completion), errors = errors] { completion(std::nullopt, errors); });
         }
         for (const auto& weak : running) {
             if (auto task = weak.lock()) task->cancel();
         }
+    }
+
+    void cancel() override {
+        cancelled = true;  // an archive not written yet is not written any more
+        end("cancelled");
     }
 };
 
@@ -165,34 +277,105 @@ std::vector<std::string> styleSheetURLs(const std::string& css) {
     return found;
 }
 
-void buildWebArchive(const std::string& url, WebArchiveBuildOptions options, WebArchiveCompletion completion) {
-    if (!isFetchable(url)) {
-        foundation::DispatchQueue::main().async(
-            [completion = std::move(completion), url] { completion(std::nullopt, {"unsupported URL: " + url}); });
-        return;
+std::optional<std::string> pageProblem(const std::string& requestedURL, const foundation::HTTPURLResponse& response,
+                                       std::string_view body) {
+    const std::string address = response.url.empty() ? requestedURL : response.url;
+    if (!isSameOrigin(address, requestedURL)) return "redirected to " + address + ", another site";
+    if (response.statusCode < 200 || response.statusCode > 299) return "status " + std::to_string(response.statusCode);
+    const auto contentType = response.value("Content-Type");
+    const std::string media = contentType ? mediaTypeOf(*contentType) : std::string();
+    if (media != "text/html" && media != "application/xhtml+xml") {
+        return "not an HTML page (" + (media.empty() ? std::string("no content type") : media) + ")";
     }
+    const std::string charset = contentType ? charsetOf(*contentType) : std::string();
+    if (charset == "us-ascii" || charset == "ascii") {
+        if (!std::all_of(body.begin(), body.end(), [](char c) { return c > 0 && static_cast<unsigned char>(c) < 0x80; })) {
+            return "not ASCII text";
+        }
+    } else if (!charset.empty() && charset != "utf-8" && charset != "utf8") {
+        return "text in " + charset + ", not UTF-8";
+    } else if (!isUtf8Text(body)) {
+        return "not UTF-8 text";
+    }
+    if (!hasHeadOrBody(body)) return "no document with a head or a body";
+    return std::nullopt;
+}
+
+std::size_t ByteBudget::reserve(std::size_t wanted) {
+    std::lock_guard lock(mutex_);
+    const std::size_t got = std::min(wanted, limit_ - std::min(held_, limit_));
+    held_ += got;
+    peak_ = std::max(peak_, held_);
+    return got;
+}
+
+void ByteBudget::release(std::size_t bytes) {
+    std::lock_guard lock(mutex_);
+    held_ -= std::min(bytes, held_);
+}
+
+std::size_t ByteBudget::available() const {
+    std::lock_guard lock(mutex_);
+    return limit_ - std::min(held_, limit_);
+}
+
+std::size_t ByteBudget::held() const {
+    std::lock_guard lock(mutex_);
+    return held_;
+}
+
+std::size_t ByteBudget::peak() const {
+    std::lock_guard lock(mutex_);
+    return peak_;
+}
+
+std::shared_ptr<WebArchiveBuild> buildWebArchive(const std::string& url, WebArchiveBuildOptions options,
+                                                 WebArchiveCompletion completion) {
     auto build = std::make_shared<Build>();
-    build->options = options;
+    options.maximumArchiveBytes = std::min(options.maximumArchiveBytes, maximumArchiveBytes);
+    options.maximumResponseBytes = std::min(options.maximumResponseBytes, maximumResponseBytes);
+    options.maximumSubresources = std::min(options.maximumSubresources, maximumSubresources);
+    build->budget = options.budget ? options.budget : std::make_shared<ByteBudget>(options.maximumArchiveBytes);
+    build->options = std::move(options);
     build->completion = std::move(completion);
-    const std::string page = withoutFragment(url);
+    if (!isFetchable(url)) {
+        build->end("unsupported URL: " + url);
+        return build;
+    }
+    build->page = withoutFragment(url);
     {
         std::lock_guard lock(build->mutex);
-        build->requested.insert(page);
-        build->fetch(page, [raw = build.get(), page](const foundation::Data& data,
-                                                    const foundation::HTTPURLResponse& response) {
-            const std::string address = response.url.empty() ? page : response.url;
-            raw->archive.mainResource = WebResource{address, data, "text/html", "UTF-8", ""};
-            const auto summary = summarizeHtml(std::string(data.begin(), data.end()), address);
+        build->requested.insert(build->page);
+        const std::size_t room = build->reserveRoom(build->page);
+        if (room == 0) {
+            build->errors.push_back("not archived: " + build->page + ": no room within the byte budget");
+            build->finishIfDone()();
+            return build;
+        }
+        build->fetch(build->page, room, [raw = build.get()](foundation::Data&& data,
+                                                            const foundation::HTTPURLResponse& response) -> std::size_t {
+            const std::string html(data.begin(), data.end());
+            if (auto problem = pageProblem(raw->page, response, html)) {
+                raw->errors.insert(raw->errors.begin(), "not archived: " + raw->page + ": " + *problem);
+                return 0;
+            }
+            const std::string address = response.url.empty() ? raw->page : response.url;
+            const std::size_t entry = archiveEntryBytes(address.size(), data.size());
+            raw->archive.mainResource = WebResource{address, std::move(data), "text/html", "UTF-8", ""};
+            raw->pageKept = true;
+            const auto summary = summarizeHtml(html, address);
             for (const auto& sheet : summary.styleSheets) raw->fetchSubresource(sheet, true);
             for (const auto& image : summary.images) raw->fetchSubresource(image, false);
             if (raw->options.includeJavaScript) {
                 for (const auto& script : summary.scripts) raw->fetchSubresource(script, false);
             }
+            return entry;
         });
     }
-    foundation::DispatchQueue::main().asyncAfter(options.maximumSeconds, [weak = std::weak_ptr<Build>(build)] {
-        if (auto alive = weak.lock()) alive->timeOut();
+    foundation::DispatchQueue::main().asyncAfter(build->options.maximumSeconds, [weak = std::weak_ptr<Build>(build)] {
+        if (auto alive = weak.lock()) alive->end("timed out after " + std::to_string(static_cast<int>(alive->options.maximumSeconds)) + " s");
     });
+    return build;
 }
 
 }  // namespace web

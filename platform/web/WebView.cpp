@@ -13,12 +13,14 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/web/HtmlDocument.h"
 #include "platform/web/WebArchive.h"
+#include "platform/web/WebArchiveLimits.h"
 
 namespace web {
 namespace {
 
-// Local files above this size are refused rather than read into memory.
-constexpr std::uintmax_t maximumFileSize = 64 * 1024 * 1024;
+// Local files above the archives' limit are refused rather than read into memory: the files
+// the view loads are web archives, and no archive larger is ever written or read.
+constexpr std::uintmax_t maximumFileSize = maximumArchiveBytes;
 
 std::string lowercased(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -304,8 +306,13 @@ void WebView::readFile(std::uint64_t identifier) {
         failProvisional(NavigationError{NavigationError::fileDoesNotExist, "no file at " + path.string()});
         return;
     }
+    if (size > maximumFileSize) {
+        foundation::log("WebView: " + path.string() + " is larger than " + std::to_string(maximumFileSize) + " bytes");
+        failProvisional(NavigationError{NavigationError::noPermissionsToReadFile, "too large: " + path.string()});
+        return;
+    }
     std::ifstream in(path, std::ios::binary);
-    if (!in || size > maximumFileSize) {
+    if (!in) {
         failProvisional(NavigationError{NavigationError::noPermissionsToReadFile, "cannot read " + path.string()});
         return;
     }

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -451,6 +452,45 @@ TEST_F(JourneyTest, APersonGoesThroughEveryScreenAndTheNextStartKeepsWhatTheyCho
     EXPECT_NE(remote_.targets().front().find("connId=4711"), std::string::npos) << remote_.targets().front();
 
     EXPECT_EQ(terminate(), 0);
+}
+
+// `quit` while the program refreshes the guides from a site of large pages: the transfers under
+// way are stopped, so the program ends at once, and no archive is left half written.
+TEST(GuideRefreshEndTest, QuitDuringARefreshOfLargePagesEndsAtOnceAndLeavesNoPartialArchive) {
+    if (network::NetlinkPathMonitorBackend::currentPath().status != network::Path::Status::satisfied) {
+        GTEST_SKIP() << "this machine has no default route: the program takes it for offline and refreshes nothing";
+    }
+    vantelo::test::TestEnvironment env;
+    vantelo::test::LoopbackSite site;
+    // Each guide shows the same forty photographs of 1 MiB.
+    std::string images;
+    for (int i = 0; i < 40; ++i) {
+        site.set("/img/" + std::to_string(i) + ".jpg", {200, "image/jpeg", std::string(1024 * 1024, 'p')});
+        images += "<img src=\"/img/" + std::to_string(i) + ".jpg\">";
+    }
+    for (vantelo::Guide guide : vantelo::allGuides) {
+        const std::string path = vantelo::guideUrl(guide).substr(vantelo::guideSiteRoot().size());
+        site.setHtml(path, "<html><head><title>Guide</title></head><body>" + images + "</body></html>");
+    }
+    const fs::path home = env.directory() / "home";
+    fs::create_directories(home);
+    Program program(home, {"automated-screenshots"}, {}, Program::Input{"", true},
+                    {"VANTELO_SITE_MAKER_ROOT=" + site.root()});
+    // The refresh is under way once photographs are being fetched.
+    ASSERT_TRUE(site.waitForRequests(80, 120)) << program.errorText();
+    const auto asked = std::chrono::steady_clock::now();
+    program.send("quit");
+    EXPECT_EQ(program.wait(), 0) << program.errorText();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
+    // The sanitised program ends in half a second to a second and a half on a loaded machine
+    // (an archive being written when the quit arrives is finished first); while it went on with
+    // the transfers under way it took 4 to 19 seconds.
+    EXPECT_LT(seconds, 3.0);
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(home / "caches", error)) {
+        const auto name = entry.path().filename().string();
+        EXPECT_TRUE(name.ends_with(".webarchive") && name.find(".tmp") == std::string::npos) << name;
+    }
 }
 
 }  // namespace

@@ -269,6 +269,20 @@ TEST_F(ProgramTest, TheProgramsOwnLinesBeginWithItsNameAndADataFolderThatIsAFile
                         "`vantelo --device list` shows them)");
 }
 
+TEST_F(ProgramTest, AMailRecipientThatIsNoPlainAddressIsRefusedAtStartWithOneLine) {
+    Program program(home_, {"automated-screenshots", "--seconds", "1"}, {}, std::nullopt,
+                    {"VANTELO_MAIL_SUPPORT=support%2Cevil@example.com"});
+    EXPECT_EQ(program.wait(), 0) << program.errorText();
+    std::istringstream errors(program.errorText());
+    std::vector<std::string> about;
+    for (std::string line; std::getline(errors, line);) {
+        if (line.find("VANTELO_MAIL_SUPPORT") != std::string::npos) about.push_back(line);
+    }
+    ASSERT_EQ(about.size(), 1u) << program.errorText();
+    EXPECT_NE(about[0].find("VANTELO_MAIL_SUPPORT (mail.support) is not a plain e-mail address"), std::string::npos)
+        << about[0];
+}
+
 TEST_F(ProgramTest, TheDesktopsLanguageIsTheInterfacesLanguage) {
     // One program per language, side by side; each prints the main screen in its language.
     const std::vector<std::pair<std::string, std::string>> languages{

@@ -2,6 +2,8 @@
 // The maker's site on loopback for the guide tests: every guide page in English and German with
 // a style sheet, an image and a script, and the configuration pointed at it. Declare it before
 // the test environment, which reads the configuration.
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 
@@ -10,6 +12,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/web/LoopbackSite.h"
 #include "vantelo/guides/Guide.h"
+#include "vantelo/guides/WebArchiveService.h"
 
 namespace vantelo::test {
 
@@ -41,12 +44,19 @@ struct GuideSite {
     ScopedEnvironmentVariable videoHost{"VANTELO_GUIDES_IGNORED_VIDEO_HOST", "videos.example"};
 };
 
-// Lets the transfers of the URL session and their completions run until nothing is left to do.
-inline void settleTransfers(TestEnvironment& env, int rounds = 4) {
+// Lets the transfers of the URL session and their completions run until nothing is left to do:
+// each round waits (bounded) for the transfers under way, then runs their completions, which may
+// start more (a page's resources, the next guides of a refresh), until no transfer runs and no
+// archive is being built. A site that holds its answers must be released first.
+inline void settleTransfers(TestEnvironment& env, int rounds = 100) {
     for (int round = 0; round < rounds; ++round) {
         foundation::URLSession::shared().waitUntilIdle(10);
         env.drain();
+        if (foundation::URLSession::shared().runningTaskCount() == 0 && WebArchiveService::shared().buildsUnderWay() == 0) {
+            return;
+        }
     }
+    ADD_FAILURE() << "transfers still under way";
 }
 
 }  // namespace vantelo::test

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Paths.h"
 #include "platform/mail/MailComposeViewController.h"
@@ -13,9 +16,13 @@
 #include "platform/ui/HapticRecorder.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Storyboard.h"
+#include "platform/ui/TextSnapshot.h"
 #include "platform/ui/Window.h"
+#include "platform/web/WebArchive.h"
+#include "platform/web/WebArchiveLimits.h"
 #include "tests/guides/GuideSite.h"
 #include "tests/support/KeyWindow.h"
+#include "tests/web/ArchiveOfSize.h"
 #include "vantelo/guides/GuidesStoryboard.h"
 #include "vantelo/guides/WebArchiveService.h"
 #include "vantelo/main/Alerts.h"
@@ -327,6 +334,129 @@ TEST_F(ModalWebviewTest, ThePageScriptEmbedsItsValuesAsJsonAndTheDirectFlagAsALi
     webView().activateLink("/guides/how-to-measure-light-with-vantelo/");
     test::settleTransfers(env);
     EXPECT_NE(screen->stateScript().find("\"isDirect\", false"), std::string::npos);
+}
+
+// An archive file of the page at `pageURL` in the caches folder, of exactly `size` bytes when
+// one is given (an image fills it up).
+std::filesystem::path writeArchiveFile(const std::string& name, const std::string& pageURL, const std::string& title,
+                                       std::optional<std::size_t> size = std::nullopt) {
+    const std::string html = "<html><head><title>" + title + "</title></head><body></body></html>";
+    web::WebArchive archive;
+    archive.mainResource = {pageURL, foundation::Data(html.begin(), html.end()), "text/html", "UTF-8", ""};
+    const auto file = foundation::cachesDirectory() / ("$cache$" + name + ".webarchive");
+    std::filesystem::create_directories(file.parent_path());
+    EXPECT_TRUE(foundation::writeFileAtomically(file, size ? test::archiveOfSize(pageURL, html, *size) : archive.writeBinary()));
+    return file;
+}
+
+TEST_F(ModalWebviewTest, ArchivesWithinEachLimitAreShownOfflineAndOthersGiveTheOfflineView) {
+    const std::string path = "/guides/common-mistakes/";
+    const auto file = foundation::cachesDirectory() / "$cache$common-mistakes.webarchive";
+    std::string page = "<html><head><title>Mistakes</title></head><body>";
+    for (int i = 0; i < 4; ++i) page += "<img src=\"/img/big-" + std::to_string(i) + ".png\">";
+    page += "</body></html>";
+    // What is left of the archive's limit for a fourth image after the page and three images of
+    // the largest size a response may have.
+    const std::string image = url("/img/big-0.png");
+    const std::size_t room = web::maximumArchiveBytes - web::archiveEntryBytes(url(path).size(), page.size()) -
+                             3 * web::archiveEntryBytes(image.size(), web::maximumResponseBytes) -
+                             web::archiveEntryBytes(image.size(), 0);
+    const auto site = [&](const std::string& html, std::vector<std::size_t> images) {
+        return [&, html, images] {
+            guides.site.setHtml(path, html);
+            for (std::size_t i = 0; i < images.size(); ++i) {
+                guides.site.set("/img/big-" + std::to_string(i) + ".png", {200, "image/png", std::string(images[i], 'i')});
+            }
+            archive(path);
+        };
+    };
+    const std::size_t R = web::maximumResponseBytes;
+    const std::string shown = "  web webView: Mistakes file://";
+    const std::string offline = "  button retryButton: " + foundation::localized("guides_webview.retry.button");
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        bool shown;  // else the offline view
+        std::size_t smallest, largest;  // the file's size
+    };
+    const std::size_t A = web::maximumArchiveBytes;
+    const Case cases[] = {
+        // All four images kept: the archive is within a few kilobytes of its limit.
+        {"images of the response limit, the archive filled to its limit", site(page, {R, R, R, room}), true, A - 8192, A},
+        // The fourth image left out.
+        {"one byte more than the archive holds", site(page, {R, R, R, room + 1}), true, 3 * R, 3 * R + 8192},
+        // The image left out.
+        {"an image one byte over the response limit",
+         site("<html><head><title>Mistakes</title></head><body><img src=\"/img/big-0.png\"></body></html>", {R + 1}), true,
+         1, 4096},
+        {"a file at the reader's limit",
+         [&] { writeArchiveFile("common-mistakes", url(path), "Mistakes", A); }, true, A, A},
+        {"a file one byte over it", [&] { writeArchiveFile("common-mistakes", url(path), "Mistakes", A + 1); }, false, A + 1, A + 1},
+        {"a truncated archive",
+         [&] {
+             writeArchiveFile("common-mistakes", url(path), "Mistakes", 100'000);
+             std::filesystem::resize_file(file, 50'000);
+         },
+         false, 50'000, 50'000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(file);
+        goOnline();
+        c.prepare();
+        // Offline, and the site answers nothing: no page read online is archived over the file.
+        env.network().setStatus(network::Path::Status::unsatisfied);
+        guides.site.hold();
+        env.drain();
+        open(Guide::COMMON_MISTAKES);
+        env.drain();
+        const std::string snapshot = ui::textSnapshot(*window);
+        EXPECT_EQ(snapshot.find(shown) != std::string::npos, c.shown) << snapshot;
+        EXPECT_EQ(snapshot.find(offline) != std::string::npos, !c.shown) << snapshot;
+        EXPECT_GE(std::filesystem::file_size(file), c.smallest);
+        EXPECT_LE(std::filesystem::file_size(file), c.largest);
+        root->dismiss(false);
+        env.advanceBy(1);
+        screen.reset();
+        guides.site.release();
+        test::settleTransfers(env);
+    }
+}
+
+TEST_F(ModalWebviewTest, AnArchiveIsTrustedOnlyAsThePageOfTheSiteItRecords) {
+    // Left by an earlier version that archived whatever a redirect led to.
+    writeArchiveFile("common-mistakes", "http://portal.example/login", "Sign in");
+    writeArchiveFile("how-to-calibrate-vantelo", url("/guides/how-to-calibrate-vantelo/"), "Calibrate");
+    // Offline, and the site answers nothing: no page read online is archived over the files.
+    env.network().setStatus(network::Path::Status::unsatisfied);
+    guides.site.hold();
+    env.drain();
+    open(Guide::COMMON_MISTAKES);
+    env.drain();
+    EXPECT_FALSE(screen->offlineView->isHidden()) << ui::textSnapshot(*window);
+    EXPECT_TRUE(env.logged("Archive for URL common-mistakes cannot be shown: an archive of http://portal.example/login, "
+                           "not of the site"));
+
+    // Shown all the same (a link from another archive), its page's messages are not listened to.
+    for (const auto& [name, trusted] : {std::pair{"common-mistakes", false}, std::pair{"how-to-calibrate-vantelo", true}}) {
+        SCOPED_TRACE(name);
+        const auto address = WebArchiveService::fileURL(foundation::cachesDirectory() / ("$cache$" + std::string(name) + ".webarchive"));
+        ASSERT_TRUE(webView().loadFileURL(address, address));
+        env.drain();
+        ASSERT_TRUE(webView().document() && webView().document()->archivedURL);
+        ASSERT_TRUE(webView().postScriptMessage("supportButtonListener", foundation::PropertyValue("Sign in")));
+        env.drain();
+        EXPECT_EQ(screen->presentedViewController() != nullptr, trusted);
+        if (screen->presentedViewController()) screen->dismiss(false);
+        env.advanceBy(1);
+    }
+
+    // An archive gone between the look for it and its load counts as none.
+    screen->offlineView->setHidden(true);
+    WebArchiveService::shared().loadArchive(webView(), url("/guides/how-to-calibrate-vantelo/"));
+    std::filesystem::remove(foundation::cachesDirectory() / "$cache$how-to-calibrate-vantelo.webarchive");
+    env.drain();
+    EXPECT_FALSE(screen->offlineView->isHidden());
 }
 
 class MainScreenStandIn : public ReturnedToMainDelegate {

@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/URLSession.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/network/PathMonitor.h"
+#include "platform/ui/Application.h"
+#include "platform/web/WebArchiveBuilder.h"
+#include "platform/web/WebArchiveLimits.h"
 #include "platform/web/WebView.h"
 #include "tests/guides/GuideSite.h"
 #include "vantelo/guides/GuidesStoryboard.h"
@@ -221,11 +226,124 @@ TEST_F(WebArchiveServiceTest, AForeignFileInTheCachesFolderLoadsNothing) {
     ASSERT_TRUE(foundation::writeFileAtomically(foundation::cachesDirectory() / "$cache$common-mistakes.webarchive",
                                                 "not a property list"));
     auto webView = std::make_shared<web::WebView>();
-    EXPECT_TRUE(WebArchiveService::shared().loadArchive(*webView, url("/guides/common-mistakes/")));
+    // It counts as no archive: the guide view shows its offline view instead of an empty page.
+    EXPECT_FALSE(WebArchiveService::shared().loadArchive(*webView, url("/guides/common-mistakes/")));
     env.drain();
     EXPECT_FALSE(webView->document());
-    EXPECT_TRUE(env.logged("WebView: " + (foundation::cachesDirectory() / "$cache$common-mistakes.webarchive").string() +
-                           " is not a web archive"));
+    EXPECT_TRUE(env.logged("Archive for URL common-mistakes cannot be shown: not a web archive"));
+}
+
+TEST_F(WebArchiveServiceTest, ARedirectToAnotherSiteIsNotArchivedAndTheOldArchiveStays) {
+    const auto file = foundation::cachesDirectory() / "$cache$common-mistakes.webarchive";
+    WebArchiveService::shared().archive(url("/guides/common-mistakes/"), Guide::COMMON_MISTAKES);
+    test::settleTransfers(env);
+    const auto before = foundation::readFile(file);
+    ASSERT_TRUE(before);
+
+    // A captive portal answers for the site.
+    test::LoopbackSite portal;
+    portal.setHtml("/login", "<html><head><title>Sign in</title><script src=\"/steal.js\"></script></head></html>");
+    guides.site.set("/guides/common-mistakes/", {302, "text/html", portal.url("/login")});
+    WebArchiveService::shared().archive(url("/guides/common-mistakes/"), Guide::COMMON_MISTAKES);
+    test::settleTransfers(env);
+    EXPECT_EQ(foundation::readFile(file), before);
+    EXPECT_EQ(portal.requested(), std::vector<std::string>{"/login"}) << "nothing of the portal's page is fetched";
+    EXPECT_TRUE(env.logged("ARCHIVE ERROR not archived: " + url("/guides/common-mistakes/") + ": redirected to " +
+                           portal.url("/login") + ", another site"));
+}
+
+TEST_F(WebArchiveServiceTest, AReplyThatIsNotAPageKeepsTheArchivesAndTheRefreshDate) {
+    WebArchiveService::shared().updateGuidesCacheIfNeeded();
+    test::settleTransfers(env);
+    ASSERT_EQ(archiveFiles().size(), 14u);
+    std::map<std::string, std::optional<std::string>> archived;
+    for (const auto& name : archiveFiles()) archived[name] = foundation::readFile(foundation::cachesDirectory() / name);
+    const foundation::Date eightDaysAgo{foundation::Date::now().timeIntervalSince1970 - 8 * kDay};
+
+    std::string noise(4096, '\0');
+    for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 2654435761u) >> 11);
+    for (const char* type : {"text/html", "application/octet-stream"}) {
+        SCOPED_TRACE(type);
+        env.relaunch();  // a later start, with the cache a week old
+        defaults().setDate(SettingsKey::lastGuidesCacheUpdate, eightDaysAgo);
+        for (Guide guide : allGuides) guides.site.set(guideUrl(guide).substr(guides.site.root().size()), {200, type, noise});
+        WebArchiveService::shared().updateGuidesCacheIfNeeded();
+        test::settleTransfers(env);
+        for (const auto& [name, bytes] : archived) EXPECT_EQ(foundation::readFile(foundation::cachesDirectory() / name), bytes) << name;
+        EXPECT_EQ(defaults().date(SettingsKey::lastGuidesCacheUpdate), eightDaysAgo);
+        EXPECT_FALSE(WebArchiveService::shared().archivingGuides.at(Guide::CALCULATOR));
+    }
+}
+
+TEST_F(WebArchiveServiceTest, ARefreshRunsAFewBuildsAtATime) {
+    guides.site.hold();
+    auto& service = WebArchiveService::shared();
+    service.updateGuidesCacheIfNeeded();
+    ASSERT_TRUE(guides.site.waitForRequests(WebArchiveService::maximumConcurrentBuilds));
+    EXPECT_EQ(service.buildsUnderWay(), WebArchiveService::maximumConcurrentBuilds);
+    EXPECT_EQ(foundation::URLSession::shared().runningTaskCount(), WebArchiveService::maximumConcurrentBuilds);
+    guides.site.release();
+    test::settleTransfers(env);
+    EXPECT_EQ(archiveFiles().size(), 14u);
+    EXPECT_EQ(pageRequests(), 14u);
+    EXPECT_EQ(service.buildsUnderWay(), 0u);
+    EXPECT_EQ(service.refreshBudget()->held(), 0u);
+}
+
+TEST_F(WebArchiveServiceTest, ARefreshOfLargePagesHoldsNoMoreThanItsByteBudget) {
+    // Every guide shows three photographs of 1 MiB. Each transfer reserves room for an answer of
+    // the largest size before it starts, so the builds hold as much while they fetch as they would
+    // for photographs of that size.
+    const std::string photo(1024 * 1024, 'p');
+    for (Guide guide : allGuides) {
+        const std::string path = guideUrl(guide).substr(guides.site.root().size());
+        std::string images;
+        for (int i = 0; i < 3; ++i) {
+            const std::string image = path + "photo-" + std::to_string(i) + ".jpg";
+            guides.site.set(image, {200, "image/jpeg", photo});
+            images += "<img src=\"" + image + "\">";
+        }
+        guides.site.setHtml(path, "<html><head><title>" + name(guide) + "</title></head><body>" + images + "</body></html>");
+    }
+    auto& service = WebArchiveService::shared();
+    service.updateGuidesCacheIfNeeded();
+    test::settleTransfers(env);
+    EXPECT_EQ(archiveFiles().size(), 14u);
+    for (const auto& name : archiveFiles()) {
+        const auto size = std::filesystem::file_size(foundation::cachesDirectory() / name);
+        EXPECT_GT(size, 3 * photo.size()) << name;
+        EXPECT_LE(size, web::maximumArchiveBytes) << name;
+    }
+    const auto& budget = *service.refreshBudget();
+    EXPECT_LE(budget.peak(), WebArchiveService::refreshByteBudget);
+    EXPECT_GT(budget.peak(), web::maximumArchiveBytes) << "builds ran side by side";
+    EXPECT_EQ(budget.held(), 0u);
+    EXPECT_EQ(defaults().date(SettingsKey::lastGuidesCacheUpdate), foundation::Date::now());
+}
+
+TEST_F(WebArchiveServiceTest, TheEndOfTheProgramCancelsTheRefreshAndWritesNothing) {
+    guides.site.hold();
+    auto& service = WebArchiveService::shared();
+    service.updateGuidesCacheIfNeeded();
+    ASSERT_TRUE(guides.site.waitForRequests(WebArchiveService::maximumConcurrentBuilds));
+    // A page read online is being archived too.
+    service.archive(url("/guides/common-mistakes/"), std::nullopt);
+    ASSERT_TRUE(guides.site.waitForRequests(WebArchiveService::maximumConcurrentBuilds + 1));
+
+    ui::Application::shared().terminate(0);
+    EXPECT_FALSE(service.isRefreshing());
+    EXPECT_EQ(service.buildsUnderWay(), 0u);
+    EXPECT_EQ(service.refreshBudget()->held(), 0u);
+    // Every transfer is stopped at once, though the site never answers.
+    EXPECT_TRUE(foundation::URLSession::shared().waitUntilIdle(10));
+    EXPECT_TRUE(env.logged("📒 Archiving cancelled: 4 under way, 11 waiting"));
+
+    guides.site.release();
+    test::settleTransfers(env);
+    env.advanceBy(web::maximumBuildSeconds + 1);
+    EXPECT_TRUE(archiveFiles().empty()) << "no archive, whole or partial";
+    EXPECT_FALSE(defaults().object(SettingsKey::lastGuidesCacheUpdate));
+    EXPECT_EQ(pageRequests(), 4u) << "the waiting guides were not started";
 }
 
 }  // namespace

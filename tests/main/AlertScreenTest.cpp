@@ -354,33 +354,68 @@ TEST(MailTransportTest, OnlyPlainAddressesAreHandedOver) {
         {"-a@example.com", false}, {"--attach=/etc/passwd@x", false},
         {"mailto:a@example.com?attach=/etc/passwd", false}, {"a@b@c", false},
         {"a b@example.com", false}, {"a@example.com\n", false},
+        // Percent-encoded mailto syntax: a second recipient, a header, another field.
+        {"support%2Cevil@example.com", false}, {"a%3Db@example.com", false}, {"a%26body=x@example.com", false},
+        {"support@example.com%3Fattach%3D%2Fetc%2Fpasswd", false},
     };
     for (auto [address, plain] : cases) EXPECT_EQ(mail::MailTransport::isPlainAddress(address), plain) << address;
 }
 
+// A stand-in "xdg-email" first in PATH that writes each argument it gets, followed by a line "--".
+struct StandInMailProgram {
+    explicit StandInMailProgram(const std::filesystem::path& directory)
+        : folder(directory / "bin"), output(directory / "arguments") {
+        std::filesystem::create_directories(folder);
+        {
+            std::ofstream script(folder / "xdg-email");
+            script << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n--\\n' \"$a\"; done > '" << output.string() << "'\n";
+        }
+        std::filesystem::permissions(folder / "xdg-email", std::filesystem::perms::owner_all);
+    }
+    std::string received() const {
+        std::ifstream written(output);
+        return std::string((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+    }
+    std::filesystem::path folder;
+    std::filesystem::path output;
+    test::ScopedEnvironmentVariable path{"PATH", folder.string()};
+};
+
+TEST_F(AlertScreenTest, TheMailProgramGetsThePlainTextOfTheMailWithItsParagraphsAndLineBreaks) {
+    const StandInMailProgram program(env.directory());
+    const std::string body = foundation::localized("generic.translation_improvement_email.body");
+    ASSERT_NE(body.find("<p>"), std::string::npos);
+    sendEmail(*host, "translations@example.com", "Translation", body);
+    env.advanceBy(1);
+    auto composer = std::dynamic_pointer_cast<mail::MailComposeViewController>(host->presentedViewController());
+    ASSERT_TRUE(composer);
+    ASSERT_TRUE(window->tap(*named(composer->view(), "sendButton")));
+    env.advanceBy(1);
+    ASSERT_EQ(transport->sent.size(), 1u);
+
+    // What the desktop's mail program is started with for that mail.
+    ASSERT_EQ(mail::XdgEmailTransport::run(mail::XdgEmailTransport::arguments(transport->sent[0])), 0);
+    const std::string text = "Hello Vantelo team,\n\nI would like to suggest a better translation:\n\nScreen:\n\n"
+                             "Current text:\n\nSuggested text:\n\n" + Util::supportFooter(false);
+    EXPECT_EQ(program.received(), "--utf8\n--\n--subject\n--\nTranslation\n--\n--body\n--\n" + text +
+                                      "\n--\ntranslations@example.com\n--\n");
+    EXPECT_EQ(program.received().find('<'), std::string::npos);
+    finishUploads();
+}
+
 TEST(MailTransportTest, TheMailProgramGetsEachPartAsOneArgumentWithoutAShell) {
     test::TestEnvironment env;
-    const auto folder = env.directory() / "bin";
-    std::filesystem::create_directories(folder);
-    const auto output = env.directory() / "arguments";
-    {
-        std::ofstream script(folder / "xdg-email");
-        script << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n--\\n' \"$a\"; done > '" << output.string() << "'\n";
-    }
-    std::filesystem::permissions(folder / "xdg-email", std::filesystem::perms::owner_all);
-    test::ScopedEnvironmentVariable path{"PATH", folder.string()};
+    const StandInMailProgram program(env.directory());
 
     mail::XdgEmailTransport transport;
     EXPECT_TRUE(transport.canSend());
-    const mail::Mail mail{{"support@example.com"}, "$(touch pwned); `id` -x", "<p>a</p>\n--attach /etc/passwd", true};
+    const mail::Mail mail{{"support@example.com"}, "$(touch pwned); `id` -x", "a\n--attach /etc/passwd", false};
     const auto arguments = mail::XdgEmailTransport::arguments(mail);
     EXPECT_EQ(arguments, (std::vector<std::string>{"xdg-email", "--utf8", "--subject", "$(touch pwned); `id` -x", "--body",
-                                                   "<p>a</p>\n--attach /etc/passwd", "support@example.com"}));
+                                                   "a\n--attach /etc/passwd", "support@example.com"}));
     EXPECT_EQ(mail::XdgEmailTransport::run(arguments), 0);
-    std::ifstream written(output);
-    std::string received((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(received,
-              "--utf8\n--\n--subject\n--\n$(touch pwned); `id` -x\n--\n--body\n--\n<p>a</p>\n--attach /etc/passwd\n--\n"
+    EXPECT_EQ(program.received(),
+              "--utf8\n--\n--subject\n--\n$(touch pwned); `id` -x\n--\n--body\n--\na\n--attach /etc/passwd\n--\n"
               "support@example.com\n--\n");
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::current_path() / "pwned"));
 

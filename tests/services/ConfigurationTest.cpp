@@ -160,6 +160,29 @@ TEST_F(ConfigurationTest, InvalidValuesAreReportedAndFallBackLayerByLayer) {
     }
 }
 
+TEST_F(ConfigurationTest, MailRecipientsArePlainAddresses) {
+    const std::pair<const char*, bool> cases[] = {
+        {"help@maker.test", true},
+        {"first.last+tag@mail-host.maker.test", true},
+        {"support%2Cevil@maker.test", false},
+        {"support@maker.test%2Cevil@else.test", false},
+        {"a%3Db@maker.test", false},
+        {"a%26body=x@maker.test", false},
+        {"mailto:help@maker.test", false},
+        {"help@maker.test?cc=evil@else.test", false},
+        {"-help@maker.test", false},
+        {"help@localhost", false},
+    };
+    const Configuration builtIn(env.directory() / "absent.json", environment({}));
+    for (const auto& [address, plain] : cases) {
+        SCOPED_TRACE(address);
+        const Configuration configuration(env.directory() / "absent.json",
+                                          environment({{"VANTELO_MAIL_FEEDBACK", address}}));
+        EXPECT_EQ(configuration.feedbackEmailAddress(), plain ? address : builtIn.feedbackEmailAddress());
+        EXPECT_EQ(configuration.problems().size(), builtIn.problems().size() + (plain ? 0 : 1));
+    }
+}
+
 TEST_F(ConfigurationTest, ProblemsAreLoggedForAPersonToSee) {
     Configuration configuration(write("{oops"), environment({}));
     ASSERT_FALSE(env.logLines().empty());

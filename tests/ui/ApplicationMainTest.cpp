@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/ApplicationMain.h"
 #include "platform/ui/Storyboard.h"
@@ -81,19 +82,21 @@ TEST_F(ApplicationMainTest, LaunchesWithTheMainStoryboardOnlyWhenItHasAFirstScre
 TEST_F(ApplicationMainTest, TerminatingGoesThroughTheBackgroundOnceAndStopsTheLoopAtOnce) {
     launch();
     log->clear();
+    auto terminating = foundation::NotificationCenter::defaultCenter().addObserver(
+        Application::willTerminateNotification, [this](const foundation::Notification&) { log->push_back("will terminate"); });
     auto& loop = foundation::RunLoop::main();
     bool ranAfter = false;
     loop.post([] { Application::shared().terminate(3); });
     loop.post([&] { ranAfter = true; });
     loop.run();
     EXPECT_FALSE(ranAfter) << "the loop stops right after the task that terminated";
-    EXPECT_EQ(*log, (std::vector<std::string>{"resign", "background"}));
+    EXPECT_EQ(*log, (std::vector<std::string>{"resign", "background", "will terminate"}));
     EXPECT_EQ(Application::shared().terminationStatus(), 3);
     EXPECT_EQ(Application::shared().applicationState(), ApplicationState::background);
 
     Application::shared().terminate(0);
     EXPECT_EQ(Application::shared().terminationStatus(), 3) << "only the first call counts";
-    EXPECT_EQ(log->size(), 2u);
+    EXPECT_EQ(log->size(), 3u);
 }
 
 TEST_F(ApplicationMainTest, TerminatingInTheBackgroundTellsTheDelegateNothingMore) {

@@ -71,6 +71,43 @@ TEST_F(HtmlDocumentTest, DeepNestingAndLongListsStayBounded) {
     EXPECT_EQ(web::summarizeHtml(many, "https://site.example/").links.size(), web::maximumSummaryEntries);
 }
 
+TEST_F(HtmlDocumentTest, AnHtmlFragmentReadsAsPlainTextWithItsParagraphsAndLineBreaks) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"<p>Hello team,</p><p>Here is my feedback:</p>", "Hello team,\n\nHere is my feedback:"},
+        {"one<br>two<br/><br>three", "one\ntwo\n\nthree"},
+        {"<p>Screen: </p><p>  Text:\n  spread\tover   lines </p>", "Screen:\n\nText: spread over lines"},
+        {"<br><br>---<br>Device: A &amp; B &lt;1&gt;, caf&eacute; &#8364;", "\n\n---\nDevice: A & B <1>, caf\u00e9 \u20ac"},
+        {"<ul><li>one</li><li>two</li></ul>after", "one\ntwo\n\nafter"},
+        {"<div>a</div><div>b</div>", "a\nb"},
+        {"<h1>Title</h1>text", "Title\n\ntext"},
+        {"<head><title>T</title><style>p{}</style></head><p>x<script>alert(1)</script></p>", "x"},
+        {"plain text, no tags", "plain text, no tags"},
+        {"", ""},
+        {"<p></p><p> </p>", ""},
+    };
+    for (const auto& [html, text] : cases) EXPECT_EQ(web::plainTextOfHtml(html), text) << html;
+    std::string deep;
+    for (int i = 0; i < 100000; ++i) deep += "<div>";
+    (void)web::plainTextOfHtml(deep + "deep");  // must neither crash nor exhaust the stack
+}
+
+TEST_F(HtmlDocumentTest, APageHasAHeadOrABodyOfItsOwnAndIsUtf8Text) {
+    const std::pair<std::string, bool> documents[] = {
+        {"<html><head><title>A</title></head></html>", true},
+        {"<!DOCTYPE html><body>x</body>", true},
+        {"<HTML><HEAD><TITLE>T</TITLE></HEAD></HTML>", true},
+        {"Just words", false},
+        {"<p>a paragraph</p>", false},
+        {"<title>only a title</title>", false},
+        {"", false},
+        {"\x89PNG\r\n\x1a\n", false},
+    };
+    for (const auto& [html, page] : documents) EXPECT_EQ(web::hasHeadOrBody(html), page) << html;
+    EXPECT_TRUE(web::isUtf8Text("caf\u00e9 \u20ac"));
+    EXPECT_FALSE(web::isUtf8Text("caf\xe9"));
+    EXPECT_FALSE(web::isUtf8Text(std::string("a\0b", 3)));
+}
+
 TEST_F(HtmlDocumentTest, AddressesSplitIntoWhatTheWebLayerDecidesOn) {
     auto parts = web::splitURL("HTTPS://Site.Example:8443/guides/a%20b/?q=1#f");
     ASSERT_TRUE(parts);

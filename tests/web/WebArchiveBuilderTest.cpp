@@ -5,6 +5,7 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/URLSession.h"
 #include "platform/web/WebArchive.h"
+#include "platform/web/WebArchiveLimits.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/web/LoopbackSite.h"
 
@@ -42,11 +43,13 @@ protected:
         return outcome;
     }
 
-    // Transfers complete one round at a time: the page's answer starts its resources' transfers.
+    // Transfers complete one round at a time: the page's answer starts its resources' transfers,
+    // and a transfer that ends makes room for those waiting.
     void settle() {
-        for (int round = 0; round < 4; ++round) {
+        for (int round = 0; round < 100; ++round) {
             ASSERT_TRUE(foundation::URLSession::shared().waitUntilIdle(10));
             env.drain();
+            if (foundation::URLSession::shared().runningTaskCount() == 0) return;
         }
     }
 
@@ -137,6 +140,154 @@ TEST_F(WebArchiveBuilderTest, AServerThatNeverAnswersEndsTheBuildAtItsTimeOnce) 
     EXPECT_EQ(outcome->errors.back(), "timed out after 30 s");
     site.release();
     settle();
+    EXPECT_EQ(outcome->calls, 1);
+}
+
+TEST_F(WebArchiveBuilderTest, OnlyAnHtmlPageOfTheSiteAskedForIsArchived) {
+    vantelo::test::LoopbackSite portal;
+    portal.setHtml("/login", "<html><head><title>Sign in to the network</title></head><body></body></html>");
+    std::string noise(4096, '\0');
+    for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 2654435761u) >> 13);
+    site.set("/portal/", {302, "text/html", portal.url("/login")});
+    site.set("/moved/", {301, "text/html", "/guides/a/"});
+    site.set("/noise-html/", {200, "text/html", noise});
+    site.set("/noise/", {200, "application/octet-stream", noise});
+    site.set("/plain/", {200, "text/plain", "<html><head><title>A</title></head></html>"});
+    site.set("/bare/", {200, "text/html", "Just some words, no document around them."});
+    site.set("/latin1/", {200, "text/html; charset=iso-8859-1", "<html><head><title>Gr\xfc\xdf" "e</title></head></html>"});
+    site.set("/broken-utf8/", {200, "text/html", "<html><head><title>Gr\xc3</title></head></html>"});
+    site.set("/nul/", {200, "text/html", std::string("<html><body>a") + '\0' + "b</body></html>"});
+    site.set("/empty/", {204, "text/html", ""});
+    site.set("/xhtml/", {200, "application/xhtml+xml", "<html xmlns=\"http://www.w3.org/1999/xhtml\"><body>x</body></html>"});
+    site.set("/ascii/", {200, "text/html; charset=\"US-ASCII\"", "<body>plain</body>"});
+    struct Case {
+        const char* name;
+        std::string path;
+        std::string error;  // empty: archived
+    };
+    const Case cases[] = {
+        {"redirected to another site", "/portal/", "redirected to " + portal.url("/login") + ", another site"},
+        {"random bytes labelled HTML", "/noise-html/", "not UTF-8 text"},
+        {"random bytes", "/noise/", "not an HTML page (application/octet-stream)"},
+        {"HTML labelled text", "/plain/", "not an HTML page (text/plain)"},
+        {"text without a document", "/bare/", "no document with a head or a body"},
+        {"another encoding", "/latin1/", "text in iso-8859-1, not UTF-8"},
+        {"broken UTF-8", "/broken-utf8/", "not UTF-8 text"},
+        {"a NUL character", "/nul/", "not UTF-8 text"},
+        {"no content", "/empty/", "no document with a head or a body"},
+        {"redirected within the site", "/moved/", ""},
+        {"XHTML", "/xhtml/", ""},
+        {"ASCII", "/ascii/", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto outcome = build(site.url(c.path));
+        settle();
+        ASSERT_EQ(outcome->calls, 1);
+        if (c.error.empty()) {
+            ASSERT_TRUE(outcome->archive);
+            auto archive = web::WebArchive::read(*outcome->archive);
+            ASSERT_TRUE(archive);
+            // The page as it was found: its final address.
+            EXPECT_EQ(archive->mainResource.url, c.path == "/moved/" ? site.url("/guides/a/") : site.url(c.path));
+            continue;
+        }
+        EXPECT_FALSE(outcome->archive);
+        ASSERT_FALSE(outcome->errors.empty());
+        EXPECT_EQ(outcome->errors.front(), "not archived: " + site.url(c.path) + ": " + c.error);
+    }
+    // Nothing of the portal's page was fetched beyond the page itself.
+    EXPECT_EQ(portal.requested(), std::vector<std::string>{"/login"});
+}
+
+TEST_F(WebArchiveBuilderTest, EachResponseAndTheArchiveStayWithinTheirLimits) {
+    const std::string page = "<html><head><title>Large</title></head><body><img src=\"/img/0.png\"></body></html>";
+    struct Case {
+        const char* name;
+        std::size_t imageBytes;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"an image of the response limit", web::maximumResponseBytes, true},
+        {"one byte more", web::maximumResponseBytes + 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        site.setHtml("/large/", page);
+        site.set("/img/0.png", {200, "image/png", std::string(c.imageBytes, 'i')});
+        auto outcome = build(site.url("/large/"));
+        settle();
+        ASSERT_TRUE(outcome->archive);
+        auto archive = web::WebArchive::read(*outcome->archive);
+        ASSERT_TRUE(archive);
+        EXPECT_EQ(archive->subresources.size(), c.kept ? 1u : 0u);
+        if (!c.kept) {
+            EXPECT_EQ(outcome->errors, std::vector<std::string>{"request failed: " + site.url("/img/0.png") +
+                                                                ": response larger than " +
+                                                                std::to_string(web::maximumResponseBytes) + " bytes"});
+        }
+    }
+}
+
+TEST_F(WebArchiveBuilderTest, WhatABuildHoldsStaysWithinTheArchiveLimitAndItsBudget) {
+    // Ten images of the largest size a response may have: far more than one archive holds.
+    std::string images;
+    for (int i = 0; i < 10; ++i) {
+        images += "<img src=\"/img/" + std::to_string(i) + ".png\">";
+        site.set("/img/" + std::to_string(i) + ".png", {200, "image/png", std::string(web::maximumResponseBytes, 'i')});
+    }
+    site.setHtml("/large/", "<html><head><title>Large</title></head><body>" + images + "</body></html>");
+    web::WebArchiveBuildOptions options;
+    options.budget = std::make_shared<web::ByteBudget>(SIZE_MAX);  // the build's own limit only
+    auto outcome = build(site.url("/large/"), options);
+    settle();
+    ASSERT_TRUE(outcome->archive);
+    EXPECT_LE(outcome->archive->size(), web::maximumArchiveBytes);
+    auto archive = web::WebArchive::read(*outcome->archive);
+    ASSERT_TRUE(archive);
+    EXPECT_EQ(archive->subresources.size(), 3u) << "three images of the largest size fit";
+    EXPECT_EQ(outcome->errors.size(), 7u);
+    EXPECT_LE(options.budget->peak(), web::maximumArchiveBytes);
+    EXPECT_GT(options.budget->peak(), 3 * web::maximumResponseBytes);
+    EXPECT_EQ(options.budget->held(), 0u) << "everything is given back at the end";
+
+    // A budget shared with other builds bounds the build as well.
+    auto shared = std::make_shared<web::ByteBudget>(6 * 1024 * 1024);
+    options.budget = shared;
+    outcome = build(site.url("/large/"), options);
+    settle();
+    ASSERT_TRUE(outcome->archive);
+    archive = web::WebArchive::read(*outcome->archive);
+    ASSERT_TRUE(archive);
+    EXPECT_EQ(archive->subresources.size(), 1u);
+    EXPECT_LE(shared->peak(), shared->limit());
+    EXPECT_EQ(shared->held(), 0u);
+}
+
+TEST_F(WebArchiveBuilderTest, ACancelledBuildEndsAtOnceWithoutAnArchive) {
+    site.hold();
+    auto budget = std::make_shared<web::ByteBudget>(SIZE_MAX);
+    web::WebArchiveBuildOptions options;
+    options.budget = budget;
+    auto outcome = std::make_shared<Outcome>();
+    auto running = web::buildWebArchive(site.url("/guides/a/"), options, [outcome](auto archive, auto errors) {
+        ++outcome->calls;
+        outcome->archive = std::move(archive);
+        outcome->errors = std::move(errors);
+    });
+    ASSERT_TRUE(site.waitForRequests(1));
+    EXPECT_GT(budget->held(), 0u);
+    running->cancel();
+    EXPECT_EQ(budget->held(), 0u);
+    EXPECT_TRUE(foundation::URLSession::shared().waitUntilIdle(10)) << "the transfer was stopped";
+    env.drain();
+    EXPECT_EQ(outcome->calls, 1);
+    EXPECT_FALSE(outcome->archive);
+    EXPECT_EQ(outcome->errors, std::vector<std::string>{"cancelled"});
+    running->cancel();
+    site.release();
+    env.advanceBy(web::maximumBuildSeconds + 1);
+    env.drain();
     EXPECT_EQ(outcome->calls, 1);
 }
 

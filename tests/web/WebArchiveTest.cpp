@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/web/WebArchiveLimits.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/web/ArchiveOfSize.h"
 
 namespace {
 
@@ -68,6 +70,32 @@ TEST_F(WebArchiveTest, AnythingButAWebArchiveReadsAsNothing) {
         {"WebSubresources", PropertyArray{"not a dictionary", PropertyDictionary{{"WebResourceURL", "u"}}, goodMain}}}));
     ASSERT_TRUE(partial);
     EXPECT_EQ(partial->subresources.size(), 1u);
+}
+
+TEST_F(WebArchiveTest, ArchivesAreReadUpToTheArchiveLimitWhatTheirSettingsFilesWouldRefuse) {
+    struct Case {
+        const char* name;
+        std::size_t size;
+        bool read;
+    };
+    const Case cases[] = {
+        {"a page with an image of 1.1 MiB", 1'153'434, true},
+        {"at the limit", web::maximumArchiveBytes, true},
+        {"one byte over", web::maximumArchiveBytes + 1, false},
+    };
+    const std::string html = "<html><head><title>A</title></head></html>";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto bytes = vantelo::test::archiveOfSize("https://site.example/guides/a/", html, c.size);
+        ASSERT_EQ(bytes.size(), c.size);
+        EXPECT_EQ(web::WebArchive::read(bytes).has_value(), c.read);
+        // The settings' reader keeps its own limit.
+        EXPECT_FALSE(foundation::readPropertyList(bytes));
+    }
+    // An XML archive (never written by the builder) is read only within it.
+    const PropertyDictionary xmlMain{{"WebResourceURL", "u"}, {"WebResourceData", Data(1024 * 1024, 'p')},
+                                     {"WebResourceMIMEType", "text/html"}};
+    EXPECT_FALSE(web::WebArchive::read(foundation::writePropertyListXml(PropertyDictionary{{"WebMainResource", xmlMain}})));
 }
 
 }  // namespace

@@ -57,15 +57,6 @@ std::string lastPathComponent(const std::string& url) {
     return slash == std::string::npos || path.size() == 1 ? path : path.substr(slash + 1);
 }
 
-int effectivePort(const std::string& scheme, int port) {
-    if (port != 0) return port;
-    return scheme == "https" ? 443 : 80;
-}
-
-bool sameOrigin(const web::URLParts& a, const web::URLParts& b) {
-    return a.scheme == b.scheme && a.host == b.host && effectivePort(a.scheme, a.port) == effectivePort(b.scheme, b.port);
-}
-
 // `host` is `entry` or lies under it ("www.videohost.com" under "videohost.com").
 bool matchesHost(const std::string& host, const std::string& entry) {
     if (host.empty() || entry.empty()) return false;
@@ -342,7 +333,7 @@ ModalWebviewViewController::Decision ModalWebviewViewController::decide(const st
     if (*url == "about:blank" || *url == "about:srcdoc") return Decision::allow;
     const auto parts = web::splitURL(*url);
     const auto root = web::splitURL(guideSiteRoot());
-    const bool siteLink = parts && root && sameOrigin(*parts, *root);
+    const bool siteLink = parts && root && web::isSameOrigin(*parts, *root);
     if (siteLink && parts->path.find("/guides") != std::string::npos) return Decision::allowWithHaptic;
     if (parts && isCacheFile(*parts)) return Decision::allowWithHaptic;
     if (parts) {
@@ -438,11 +429,19 @@ void ModalWebviewViewController::didFinish(web::WebView& view, const web::Naviga
     }
 }
 
-void ModalWebviewViewController::didFailProvisionalNavigation(web::WebView&, const web::Navigation&,
+void ModalWebviewViewController::didFailProvisionalNavigation(web::WebView&, const web::Navigation& navigation,
                                                               const web::NavigationError& error) {
-    // The time-out armed at the start decides what is shown instead.
+    // The time-out armed at the start decides what is shown instead of a page.
     foundation::log("WebView | Navigation failed: " + error.description);
     navigationInFlight_ = false;
+    // An archive that cannot be shown after all (gone, or replaced by something else since it was
+    // looked at) counts as none: no time-out is armed for it, so the offline view comes now.
+    const auto parts = web::splitURL(navigation.url);
+    if (parts && isCacheFile(*parts) && error.code != web::NavigationError::cancelled) {
+        offlineView->setHidden(false);
+        disableTimeout = false;
+        activityIndicator->stopAnimating();
+    }
 }
 
 void ModalWebviewViewController::didFail(web::WebView&, const web::Navigation&, const web::NavigationError& error) {
@@ -470,12 +469,15 @@ bool ModalWebviewViewController::isTrustedMessage(const web::ScriptMessage& mess
     if (!message.frameInfo.isMainFrame) return false;
     const auto& origin = message.frameInfo.securityOrigin;
     if (origin.protocol == "file") {
+        // An archive of the caches folder, trusted only as the page of the site it records.
         auto view = message.webView.lock();
         auto parts = view && view->url() ? web::splitURL(*view->url()) : std::nullopt;
-        return parts && isCacheFile(*parts);
+        const auto& document = view ? view->document() : std::nullopt;
+        return parts && isCacheFile(*parts) && document && document->archivedURL &&
+               WebArchiveService::isSitePage(*document->archivedURL);
     }
     const auto root = web::splitURL(guideSiteRoot());
-    return root && sameOrigin(web::URLParts{origin.protocol, origin.host, origin.port, {}}, *root);
+    return root && web::isSameOrigin(web::URLParts{origin.protocol, origin.host, origin.port, {}}, *root);
 }
 
 void ModalWebviewViewController::userContentControllerDidReceive(web::UserContentController&,

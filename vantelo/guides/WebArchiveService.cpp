@@ -5,10 +5,13 @@
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/SharedInstance.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Application.h"
 #include "platform/web/HtmlDocument.h"
+#include "platform/web/WebArchive.h"
 #include "platform/web/WebArchiveBuilder.h"
 #include "platform/web/WebView.h"
 #include "vantelo/services/LocaleService.h"
@@ -43,17 +46,19 @@ std::string dateText(foundation::Date date) {
     return text;
 }
 
-int effectivePort(const web::URLParts& parts) {
-    if (parts.port != 0) return parts.port;
-    return parts.scheme == "https" ? 443 : 80;
-}
-
 }  // namespace
 
 WebArchiveService& WebArchiveService::shared() { return instance.get(); }
 
 WebArchiveService::WebArchiveService() {
     for (Guide guide : allGuides) archivingGuides[guide] = false;
+    // At the end of the program transfers under way are stopped rather than waited for.
+    termination_ = foundation::NotificationCenter::defaultCenter().addObserver(
+        ui::Application::willTerminateNotification, [this](const foundation::Notification&) { cancelArchiving(); });
+}
+
+WebArchiveService::~WebArchiveService() {
+    for (const auto& [number, build] : builds_) build->cancel();
 }
 
 bool WebArchiveService::isOutdated(std::optional<foundation::Date> last, const std::string& storedVersion,
@@ -84,34 +89,65 @@ void WebArchiveService::updateGuidesCacheIfNeeded() {
     }
     foundation::log("📒 Guides cache outdated. Last app version: " + stored + " Last updated: " + dateText(last) +
                     " Will update now...");
+    refreshBudget_ = std::make_shared<web::ByteBudget>(refreshByteBudget);
     for (const auto& [guide, archived] : archivingGuides) {
-        const std::string url = guideUrl(guide);
-        foundation::log("Will archive Guide: " + name(guide) + " URL: " + url);
-        ++refreshesRunning_;
-        archive(url, guide);
+        foundation::log("Will archive Guide: " + name(guide) + " URL: " + guideUrl(guide));
+        waitingGuides_.push_back(guide);
+    }
+    startWaitingGuides();
+}
+
+void WebArchiveService::startWaitingGuides() {
+    while (refreshBuildsRunning_ < maximumConcurrentBuilds && !waitingGuides_.empty()) {
+        const Guide guide = waitingGuides_.front();
+        waitingGuides_.pop_front();
+        startBuild(guideUrl(guide), guide, true);
     }
 }
 
 void WebArchiveService::archive(const std::string& url, std::optional<Guide> guide) {
     foundation::assertMainQueue("WebArchiveService::archive");
-    const std::string page = web::withoutFragment(url);
-    const bool counted = guide && refreshesRunning_ > 0;
+    startBuild(web::withoutFragment(url), guide, false);
+}
+
+void WebArchiveService::startBuild(const std::string& page, std::optional<Guide> guide, bool forRefresh) {
     if (!isSitePage(page)) {
         // A page of another origin must never be stored under a guide's name and shown offline.
         foundation::log("Not archiving " + page + ": not a page of the site");
-        if (counted) --refreshesRunning_;
         return;
     }
     web::WebArchiveBuildOptions options;
     options.includeJavaScript = true;
-    web::buildWebArchive(page, options,
-                         [weak = weak_from_this(), page, guide, counted](std::optional<std::string> bytes,
-                                                                       std::vector<std::string> errors) {
-                             auto self = weak.lock();
-                             if (!self) return;
-                             if (counted && self->refreshesRunning_ > 0) --self->refreshesRunning_;
-                             self->write(page, guide, bytes, errors);
-                         });
+    if (forRefresh) {
+        options.budget = refreshBudget_;
+        ++refreshBuildsRunning_;
+    }
+    const std::uint64_t number = ++lastBuild_;
+    auto build = web::buildWebArchive(
+        page, options,
+        [weak = weak_from_this(), page, guide, forRefresh, number](std::optional<std::string> bytes,
+                                                                  std::vector<std::string> errors) {
+            auto self = weak.lock();
+            // Cancelled: nothing is written, nothing is counted.
+            if (!self || self->builds_.erase(number) == 0) return;
+            if (forRefresh) {
+                --self->refreshBuildsRunning_;
+                self->startWaitingGuides();
+            }
+            self->write(page, guide, bytes, errors);
+        });
+    builds_.emplace(number, std::move(build));
+}
+
+void WebArchiveService::cancelArchiving() {
+    if (builds_.empty() && waitingGuides_.empty()) return;
+    foundation::log("📒 Archiving cancelled: " + std::to_string(builds_.size()) + " under way, " +
+                    std::to_string(waitingGuides_.size()) + " waiting");
+    waitingGuides_.clear();
+    refreshBuildsRunning_ = 0;
+    auto builds = std::move(builds_);
+    builds_.clear();
+    for (const auto& [number, build] : builds) build->cancel();
 }
 
 void WebArchiveService::write(const std::string& url, std::optional<Guide> guide,
@@ -163,8 +199,28 @@ bool WebArchiveService::loadArchive(web::WebView& webView, const std::optional<s
         foundation::log("No archive for URL " + name);
         return false;
     }
+    // A file that cannot be shown counts as none: the reader gets the offline view and its retry
+    // instead of an empty page.
+    if (auto problem = archiveProblem(file)) {
+        foundation::log("Archive for URL " + name + " cannot be shown: " + *problem);
+        return false;
+    }
     foundation::log("UNARCHIVE URL " + name);
     return webView.loadFileURL(address, address) != nullptr;
+}
+
+std::optional<std::string> WebArchiveService::archiveProblem(const std::filesystem::path& file) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(file, error);
+    if (error) return "cannot read it: " + error.message();
+    if (size > web::maximumArchiveBytes) return "larger than " + std::to_string(web::maximumArchiveBytes) + " bytes";
+    const auto bytes = foundation::readFile(file);
+    if (!bytes) return "cannot read it";
+    const auto archive = web::WebArchive::read(*bytes);
+    if (!archive) return "not a web archive";
+    // Trusted only as the page of the site it records.
+    if (!isSitePage(archive->mainResource.url)) return "an archive of " + archive->mainResource.url + ", not of the site";
+    return std::nullopt;
 }
 
 std::filesystem::path WebArchiveService::archiveFileURL(const std::string& name) const {
@@ -176,10 +232,8 @@ std::filesystem::path WebArchiveService::archiveFileURL(const std::string& name)
 
 bool WebArchiveService::isSitePage(const std::string& url) {
     const auto page = web::splitURL(url);
-    const auto root = web::splitURL(guideSiteRoot());
-    if (!page || !root) return false;
-    if (page->scheme != "http" && page->scheme != "https") return false;
-    return page->scheme == root->scheme && page->host == root->host && effectivePort(*page) == effectivePort(*root);
+    if (!page || (page->scheme != "http" && page->scheme != "https")) return false;
+    return web::isSameOrigin(url, guideSiteRoot());
 }
 
 std::string WebArchiveService::fileURL(const std::filesystem::path& path) {

@@ -4,8 +4,14 @@
 // version or in another language, re-archives every page the guide view reads online, and loads a
 // page's archive into the guide view when it falls back to it.
 //
+// A refresh is bounded: a few builds at a time, drawing on one byte budget, so that a site of
+// large pages cannot fill the memory; the end of the program cancels every build under way, and
+// a cancelled build writes nothing.
+//
 // Threading: main queue only. The network monitor posts the refresh here; the builder's
 // completions, the bookkeeping and the file writes run here too, so `archivingGuides` needs no lock.
+#include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -14,9 +20,13 @@
 #include <vector>
 
 #include "platform/foundation/Date.h"
+#include "platform/foundation/ObserverList.h"
+#include "platform/web/WebArchiveLimits.h"
 #include "vantelo/guides/Guide.h"
 
 namespace web {
+class ByteBudget;
+class WebArchiveBuild;
 class WebView;
 }
 
@@ -34,6 +44,15 @@ public:
     static constexpr const char* CACHE_MARKER = "$cache$";
     // Longest page name that goes into a file name, in bytes.
     static constexpr std::size_t maximumNameLength = 200;
+    // Builds of a refresh running at once; the other guides wait for one of them to end. Three
+    // keep a refresh of fourteen pages quick on a phone's network while bounding what it holds.
+    static constexpr std::size_t maximumConcurrentBuilds = 3;
+    // What a refresh holds at once, in bytes: three builds of at most one archive each, 3 × 16 MiB
+    // = 48 MiB. As large as the builds it runs may hold, so that it never leaves out of one page
+    // what the page's own limit would keep; it bounds the refresh, not a page.
+    static constexpr std::size_t refreshByteBudget = maximumConcurrentBuilds * web::maximumArchiveBytes;
+
+    ~WebArchiveService();
 
     // Archives every guide when the cache is outdated (see isOutdated). A refresh still under way
     // is not started again.
@@ -44,7 +63,12 @@ public:
     // Completion bookkeeping: once every guide was archived in this run, records the date, the
     // version and the language of the cache.
     void guideArchived(std::optional<Guide> guide);
-    // Loads the archive of the web view's page (else of `url`) into it. False when there is none.
+    // Cancels every build under way and the guides waiting in a refresh: nothing more is
+    // written and the refresh date stays as it is. The end of the program calls it.
+    void cancelArchiving();
+    // Loads the archive of the web view's page (else of `url`) into it. False when there is none,
+    // and when the file cannot be shown: larger than an archive may be, not a web archive, or an
+    // archive of a page that is not of the maker's site.
     bool loadArchive(web::WebView& webView, const std::optional<std::string>& url);
     // caches folder / ("$cache$" + the cleaned name + ".webarchive").
     std::filesystem::path archiveFileURL(const std::string& name) const;
@@ -63,16 +87,31 @@ public:
                            const std::string& appLanguage);
     // Whether `url` is a page of the maker's site (same scheme, host and port as its root).
     static bool isSitePage(const std::string& url);
+    // Why the archive file cannot be shown; none when it can: at most `web::maximumArchiveBytes`,
+    // a web archive, and one of a page of the site.
+    static std::optional<std::string> archiveProblem(const std::filesystem::path& file);
     // A file address for a local path, its characters percent-encoded where a URL needs it.
     static std::string fileURL(const std::filesystem::path& path);
 
-    bool isRefreshing() const { return refreshesRunning_ > 0; }
+    bool isRefreshing() const { return !waitingGuides_.empty() || refreshBuildsRunning_ > 0; }
+    // Builds under way (a refresh's and those of pages read online).
+    std::size_t buildsUnderWay() const { return builds_.size(); }
+    // The byte budget of the refresh under way or the last one; none before the first.
+    const std::shared_ptr<web::ByteBudget>& refreshBudget() const { return refreshBudget_; }
 
 private:
+    void startWaitingGuides();
+    void startBuild(const std::string& page, std::optional<Guide> guide, bool forRefresh);
     void write(const std::string& url, std::optional<Guide> guide, const std::optional<std::string>& bytes,
                const std::vector<std::string>& errors);
 
-    std::size_t refreshesRunning_ = 0;  // builder runs of the current refresh not yet completed
+    std::deque<Guide> waitingGuides_;       // guides of the refresh not started yet
+    std::size_t refreshBuildsRunning_ = 0;  // builds of the refresh not completed yet
+    std::shared_ptr<web::ByteBudget> refreshBudget_;
+    // Builds under way by number; a completion whose build is no longer here was cancelled.
+    std::map<std::uint64_t, std::shared_ptr<web::WebArchiveBuild>> builds_;
+    std::uint64_t lastBuild_ = 0;
+    foundation::Observation termination_;
 };
 
 }  // namespace vantelo

@@ -12,6 +12,7 @@
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/SharedInstance.h"
 #include "platform/foundation/Utf8.h"
+#include "platform/mail/MailTransport.h"
 
 namespace vantelo {
 namespace {
@@ -54,7 +55,7 @@ const char* describeKind(Configuration::Kind kind) {
         case Configuration::Kind::webRoot: return "an http(s) URL of a host, without query or fragment";
         case Configuration::Kind::webSocketUrl: return "a wss URL of a host, without path, query or fragment";
         case Configuration::Kind::token: return "32 lower-case hexadecimal digits (or empty)";
-        case Configuration::Kind::email: return "an e-mail address";
+        case Configuration::Kind::email: return "a plain e-mail address (no percent-encoding or mailto syntax)";
         case Configuration::Kind::host: return "a host name";
     }
     return "";
@@ -147,11 +148,11 @@ std::optional<std::string> Configuration::validate(Kind kind, const std::string&
                 return std::nullopt;
             return value;
         case Kind::email: {
-            auto at = value.find('@');
-            if (hasControlOrBlank(value) || at == std::string::npos || at == 0 ||
-                value.find('@', at + 1) != std::string::npos || !isHost(value.substr(at + 1)) ||
-                value.substr(at + 1).find('.') == std::string::npos)
-                return std::nullopt;
+            // The mail opener's own rule (no percent-encoding, no mailto syntax), and a host name
+            // with a dot after the "@".
+            if (!mail::MailTransport::isPlainAddress(value)) return std::nullopt;
+            const auto domain = value.substr(value.find('@') + 1);
+            if (!isHost(domain) || domain.find('.') == std::string::npos) return std::nullopt;
             return value;
         }
         case Kind::host:
