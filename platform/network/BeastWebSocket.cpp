@@ -160,7 +160,7 @@ public:
         queuedBytes_ += payload.size();
         outbox_.push_back({text, std::move(payload)});
         if (!writing_) return writeNext();
-        if (queuedBytes_ > WebSocket::sendQueueLimit) makeRoom();
+        if (backlog() > WebSocket::sendQueueLimit) makeRoom();
     }
 
     // The client is going away: the connection ends now, without a close handshake.
@@ -304,7 +304,7 @@ private:
     // The server takes less than is sent. The oldest text messages go first; if the binary ones
     // alone are still too many, the connection is given up.
     void makeRoom() {
-        for (auto it = outbox_.begin(); it != outbox_.end() && queuedBytes_ > WebSocket::sendQueueLimit;) {
+        for (auto it = outbox_.begin(); it != outbox_.end() && backlog() > WebSocket::sendQueueLimit;) {
             if (!it->text) {
                 ++it;
                 continue;
@@ -312,7 +312,7 @@ private:
             queuedBytes_ -= it->payload.size();
             it = outbox_.erase(it);
         }
-        if (queuedBytes_ <= WebSocket::sendQueueLimit) return;
+        if (backlog() <= WebSocket::sendQueueLimit) return;
         report(errorEvent("the server does not take what is sent: more than " +
                           std::to_string(WebSocket::sendQueueLimit) + " bytes wait to be sent"));
         close(websocket::close_code::policy_error);
@@ -332,6 +332,10 @@ private:
             finish(event(Kind::cancelled));
         });
     }
+
+    // Bytes waiting behind the next message to go. That one may be of any size (the echo of a long
+    // command): a single message larger than the bound is no sign of a server that stopped reading.
+    std::size_t backlog() const { return outbox_.empty() ? 0 : queuedBytes_ - outbox_.front().payload.size(); }
 
     void dropQueue() {
         outbox_.clear();

@@ -13,8 +13,9 @@
 // frame), cancelled (this side closed it with `disconnect`) or peerClosed (the connection ended
 // without a close frame). Nothing is reported after it, and nothing once the client is destroyed.
 //
-// A server that stops reading or answering is found out: messages wait in a queue of at most
-// `sendQueueLimit` bytes behind the one being sent; past it the oldest text messages are dropped
+// A server that stops reading or answering is found out: behind the message being sent and the
+// next one to go (each of any size), messages wait in a queue of at most `sendQueueLimit` bytes;
+// past it the oldest text messages are dropped
 // first (in this app they carry live data that the next one replaces), and if the binary ones
 // alone pass it, the client ends with an error and closes the connection with 1008 (policy
 // violation) as soon as the frame under way is out. While open, the client pings the server

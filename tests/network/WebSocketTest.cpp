@@ -59,10 +59,10 @@ constexpr int kSmallReceiveBuffer = 64 * 1024;
 
 // Messages of a megabyte enough to fill what the kernels hold between a client and a server that
 // no longer reads (the client's largest send buffer and the server's receive buffer, which the
-// kernel doubles) and then the client's own queue twice over.
+// kernel doubles), the next message to go, and then the client's own queue twice over.
 std::size_t megabytesPastEveryBuffer() {
     const std::size_t kernel = largestTcpBuffer("tcp_wmem") + 4 * kSmallReceiveBuffer;
-    return (kernel + 2 * WebSocket::sendQueueLimit) / 1'000'000 + 3;
+    return (kernel + 2 * WebSocket::sendQueueLimit) / 1'000'000 + 4;
 }
 
 class WebSocketTest : public ::testing::Test {
@@ -213,6 +213,25 @@ TEST_F(WebSocketTest, WhenBinaryMessagesAloneFillTheQueueTheClientGivesUpWithPol
     client->write("late");
     env.drain();
     EXPECT_EQ(events.size(), 2u);
+}
+
+// A server that reads is no stalled one: a message larger than the queue's bound, written while
+// another is under way (the echo of a long command behind the live data), goes out, and so does
+// the one after it.
+TEST_F(WebSocketTest, AMessageLargerThanTheQueueWaitingBehindAnotherStillGoesOut) {
+    LoopbackWebSocketServer server(authority.issueServerCertificate({"localhost"}));
+    open(server.url());
+    ASSERT_TRUE(received(Kind::connected));
+    std::string large(WebSocket::sendQueueLimit + 1, 'e');
+    client->write(std::string(64 * 1024, 'l'));
+    client->writeData(std::move(large));
+    client->writeData("status");
+    ASSERT_TRUE(server.waitForMessages(3));
+    const auto messages = server.messages();
+    EXPECT_EQ(messages[1].payload.size(), WebSocket::sendQueueLimit + 1);
+    EXPECT_EQ(messages[2], (LoopbackWebSocketServer::Message{false, "status"}));
+    env.drain();
+    EXPECT_EQ(kinds(), std::vector<Kind>{Kind::connected});
 }
 
 TEST_F(WebSocketTest, KeepAlivePingsFindOutAServerThatFallsSilent) {
