@@ -1,5 +1,7 @@
 #include "app/MessageText.h"
 
+#include "platform/foundation/Utf8.h"
+
 namespace app {
 namespace {
 
@@ -8,34 +10,6 @@ void escape(std::string& out, unsigned char byte) {
     out += "\\x";
     out += hex[byte >> 4];
     out += hex[byte & 0xf];
-}
-
-// The length of the valid UTF-8 sequence at the start of `text`, 0 when there is none: no
-// overlong forms, no surrogates, nothing beyond U+10FFFF.
-std::size_t sequenceLength(std::string_view text) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(0);
-    std::size_t length = 0;
-    unsigned char low = 0x80;  // the range of the second byte
-    unsigned char high = 0xbf;
-    if (lead >= 0xc2 && lead <= 0xdf) {
-        length = 2;
-    } else if (lead >= 0xe0 && lead <= 0xef) {
-        length = 3;
-        if (lead == 0xe0) low = 0xa0;
-        if (lead == 0xed) high = 0x9f;
-    } else if (lead >= 0xf0 && lead <= 0xf4) {
-        length = 4;
-        if (lead == 0xf0) low = 0x90;
-        if (lead == 0xf4) high = 0x8f;
-    } else {
-        return 0;
-    }
-    if (text.size() < length || byte(1) < low || byte(1) > high) return 0;
-    for (std::size_t i = 2; i < length; ++i) {
-        if (byte(i) < 0x80 || byte(i) > 0xbf) return 0;
-    }
-    return length;
 }
 
 }  // namespace
@@ -53,7 +27,7 @@ std::string quotedForMessage(std::string_view text) {
             ++i;
             continue;
         }
-        const std::size_t length = sequenceLength(text.substr(i));
+        const std::size_t length = foundation::utf8CharacterLength(text, i);
         // U+0080 to U+009F: the C1 controls, two bytes beginning with 0xC2.
         const bool control = length == 2 && c == 0xc2 && static_cast<unsigned char>(text[i + 1]) < 0xa0;
         if (length == 0 || control) {

@@ -3,10 +3,8 @@
 #include <cstdint>
 
 namespace foundation {
-namespace {
 
-// The length of the well-formed character at `at`, or 0 when the bytes there begin none.
-std::size_t characterLength(std::string_view text, std::size_t at) {
+std::size_t utf8CharacterLength(std::string_view text, std::size_t at) {
     const auto lead = static_cast<unsigned char>(text[at]);
     if (lead < 0x80) return 1;
     const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
@@ -23,11 +21,9 @@ std::size_t characterLength(std::string_view text, std::size_t at) {
     return length;
 }
 
-}  // namespace
-
 bool isValidUtf8(std::string_view text) {
     for (std::size_t at = 0; at < text.size();) {
-        const auto length = characterLength(text, at);
+        const auto length = utf8CharacterLength(text, at);
         if (length == 0) return false;
         at += length;
     }
@@ -38,7 +34,7 @@ std::string repairedUtf8(std::string_view text) {
     std::string repaired;
     repaired.reserve(text.size());
     for (std::size_t at = 0; at < text.size();) {
-        const auto length = characterLength(text, at);
+        const auto length = utf8CharacterLength(text, at);
         if (length == 0) {
             repaired += "\uFFFD";
             ++at;
