@@ -142,11 +142,17 @@ std::optional<Date> dateOf(plist_t node) {
 // a file of containers nested a hundred thousand deep keeps it busy for most of a minute. This
 // walk finds the nesting depth first, visiting each object once; it fails on anything it cannot
 // follow, which libplist would reject as well.
+//
+// libplist also makes a copy of an object for every reference to it: a list naming one object a
+// million times, or lists of lists naming each other, read as a million copies or as billions of
+// values. The walk counts what the values read would be: the values (one for each reference; a
+// writer stores only equal texts and data once, so there are never more than the file has bytes)
+// and the bytes of their texts and data (at most `maximumTextBytes`).
 class BinaryNesting {
 public:
     explicit BinaryNesting(std::string_view bytes) : bytes_(bytes) {}
 
-    bool within(int limit) {
+    bool within(int limit, std::uint64_t maximumTextBytes = UINT64_MAX) {
         constexpr std::size_t trailerSize = 32;
         if (bytes_.size() < 8 + trailerSize) return false;
         auto trailer = bytes_.size() - trailerSize;
@@ -160,11 +166,25 @@ public:
             return false;
         objects_ = *count;
         height_.assign(objects_, unvisited);
-        return height(*top, limit) >= 0;
+        read_.assign(objects_, Read{});
+        if (height(*top, limit) < 0) return false;
+        return read_[*top].values <= bytes_.size() && read_[*top].textBytes <= maximumTextBytes;
     }
 
 private:
     static constexpr int unvisited = -1, inProgress = -2;
+
+    // What an object reads as, with everything it contains: its values and their texts' and data's
+    // bytes, each sum stopping just past what any file could take.
+    struct Read {
+        std::uint64_t values = 0;
+        std::uint64_t textBytes = 0;
+        void add(const Read& other) {
+            values = std::min(values + other.values, saturated);
+            textBytes = std::min(textBytes + other.textBytes, saturated);
+        }
+    };
+    static constexpr std::uint64_t saturated = std::uint64_t{1} << 62;
 
     std::optional<std::uint64_t> number(std::uint64_t at, std::uint64_t size) const {
         if (at > bytes_.size() || size > 8 || bytes_.size() - at < size) return std::nullopt;
@@ -183,7 +203,10 @@ private:
         if (!at || *at >= bytes_.size()) return -1;
         auto marker = static_cast<unsigned char>(bytes_[*at]);
         auto kind = marker >> 4;
-        if (kind != 0xA && kind != 0xC && kind != 0xD) return height_[object] = 0;
+        const bool container = kind == 0xA || kind == 0xC || kind == 0xD;
+        const bool text = kind == 0x4 || kind == 0x5 || kind == 0x6;  // data, ASCII and UTF-16 text
+        read_[object] = Read{1, 0};
+        if (!container && !text) return height_[object] = 0;
         std::uint64_t entries = marker & 0x0F;
         auto refs = *at + 1;
         if (entries == 0x0F) {
@@ -194,6 +217,10 @@ private:
             if (!value) return -1;
             entries = *value;
             refs = *at + 2 + size;
+        }
+        if (text) {
+            read_[object].textBytes = std::min(kind == 0x6 ? 2 * std::min(entries, saturated) : entries, saturated);
+            return height_[object] = 0;
         }
         if (kind == 0xD) {
             if (entries > UINT64_MAX / 2) return -1;
@@ -208,6 +235,7 @@ private:
             int below = height(*child, limit - 1);
             if (below < 0) return -1;
             deepest = std::max(deepest, below + 1);
+            read_[object].add(read_[*child]);
         }
         return height_[object] = deepest;
     }
@@ -217,6 +245,7 @@ private:
     std::optional<std::uint64_t> table_;
     std::uint64_t objects_ = 0;
     std::vector<int> height_;
+    std::vector<Read> read_;
 };
 
 // Runs `work` on a thread of its own with a stack of `size` bytes; false if there is no such
@@ -381,8 +410,9 @@ std::optional<PropertyDictionary> readBinaryPropertyList(const std::string& byte
     if (bytes.size() > std::min<std::size_t>(maximumBytes, UINT32_MAX) || !bytes.starts_with("bplist00")) {
         return std::nullopt;
     }
-    // The nesting is checked first, so the parser's stack stays bounded whatever the size.
-    if (!BinaryNesting(bytes).within(maximumDepth)) return std::nullopt;
+    // The nesting is checked first, so the parser's stack stays bounded whatever the size, and so
+    // is what the values read would take: no more than such a file holds.
+    if (!BinaryNesting(bytes).within(maximumDepth, maximumBytes)) return std::nullopt;
     plist_t raw = nullptr;
     plist_from_memory(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &raw);
     PlistPtr node(raw);

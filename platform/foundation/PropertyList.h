@@ -64,7 +64,8 @@ std::string writePropertyListBinary(const PropertyDictionary& root);
 std::optional<PropertyDictionary> readPropertyList(const std::string& bytes);
 std::optional<PropertyValue> readPropertyListValue(const std::string& bytes);
 // A binary property list of up to `maximumBytes` (beyond the 1 MiB above), for files that are
-// large by nature, such as web archives; the other rules are the same.
+// large by nature, such as web archives; the other rules are the same. Its texts and data, read,
+// take no more than `maximumBytes` either, however often the file refers to one of them.
 std::optional<PropertyDictionary> readBinaryPropertyList(const std::string& bytes, std::size_t maximumBytes);
 std::string writePropertyListXml(const PropertyValue& root);
 

@@ -12,6 +12,8 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/foundation/Utf8.h"
+
 namespace web {
 namespace {
 
@@ -136,9 +138,7 @@ bool hasHeadOrBody(std::string_view html) {
 }
 
 bool isUtf8Text(std::string_view text) {
-    if (text.find('\0') != std::string_view::npos) return false;
-    const std::string terminated(text);
-    return xmlCheckUTF8(reinterpret_cast<const xmlChar*>(terminated.c_str())) != 0;
+    return text.find('\0') == std::string_view::npos && foundation::isValidUtf8(text);
 }
 
 std::string plainTextOfHtml(std::string_view html) {

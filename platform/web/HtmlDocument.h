@@ -30,7 +30,8 @@ HtmlSummary summarizeHtml(std::string_view html, const std::string& pageURL);
 // would only imply, around bare text, does not count). Looked for in the first
 // `maximumSummarisedHtmlSize` bytes.
 bool hasHeadOrBody(std::string_view html);
-// Whether the bytes are UTF-8 text: well formed, without NUL characters.
+// Whether the bytes are UTF-8 text: well formed as the platform keeps its texts (foundation::isValidUtf8),
+// without NUL characters.
 bool isUtf8Text(std::string_view text);
 
 // The text of an HTML fragment as plain text, for a reader of plain text: paragraphs, headings,

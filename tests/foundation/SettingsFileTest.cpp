@@ -83,6 +83,34 @@ std::string nestedBinary(std::uint32_t levels) {
     return bytes;
 }
 
+// A dictionary whose one entry is a list naming the next list `width` times, `levels` deep, down
+// to one text: each object is written once, read as width^levels texts.
+std::string listsNamingTheNext(std::uint8_t levels, std::uint8_t width) {
+    auto bigEndian = [](std::string& bytes, std::uint64_t value, int size) {
+        for (int shift = 8 * (size - 1); shift >= 0; shift -= 8) bytes += static_cast<char>((value >> shift) & 0xFF);
+    };
+    std::string bytes = "bplist00";
+    std::vector<std::uint32_t> offsets;
+    offsets.push_back(static_cast<std::uint32_t>(bytes.size()));
+    bytes += std::string{'\xD1', 1, 2};
+    offsets.push_back(static_cast<std::uint32_t>(bytes.size()));
+    bytes += "\x51k";
+    for (std::uint8_t level = 0; level < levels; ++level) {
+        offsets.push_back(static_cast<std::uint32_t>(bytes.size()));
+        bytes += std::string{'\xAF', '\x10', static_cast<char>(width)};
+        bytes += std::string(width, static_cast<char>(3 + level));
+    }
+    offsets.push_back(static_cast<std::uint32_t>(bytes.size()));
+    bytes += "\x51v";
+    auto table = bytes.size();
+    for (auto offset : offsets) bigEndian(bytes, offset, 4);
+    bytes += std::string(6, '\0') + "\x04\x01";
+    bigEndian(bytes, offsets.size(), 8);
+    bigEndian(bytes, 0, 8);
+    bigEndian(bytes, table, 8);
+    return bytes;
+}
+
 std::string repeated(const std::string& text, std::size_t times) {
     std::string all;
     for (std::size_t i = 0; i < times; ++i) all += text;
@@ -113,6 +141,8 @@ std::vector<HostileFile> hostileFiles() {
         {"binary date just past the storable range", binaryEntry(ascii("k"), date(2147483648.0))},
         {"XML date before the storable range", xml("<key>k</key><date>1800-01-01T00:00:00Z</date>")},
         {"binary arrays nested 116 000 deep in under 1 MiB", nestedBinary(116'000)},
+        {"binary lists naming the next a hundred times, three deep: a million texts from 350 bytes",
+         listsNamingTheNext(3, 100)},
         {"XML arrays nested 200 000 deep", "<plist>" + repeated("<array>", 200'000) + repeated("</array>", 200'000) + "</plist>"},
     };
 }

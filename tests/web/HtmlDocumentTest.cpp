@@ -106,6 +106,8 @@ TEST_F(HtmlDocumentTest, APageHasAHeadOrABodyOfItsOwnAndIsUtf8Text) {
     EXPECT_TRUE(web::isUtf8Text("caf\u00e9 \u20ac"));
     EXPECT_FALSE(web::isUtf8Text("caf\xe9"));
     EXPECT_FALSE(web::isUtf8Text(std::string("a\0b", 3)));
+    // Byte sequences shaped like UTF-8 that are not: an overlong "/", a surrogate, past U+10FFFF.
+    for (const char* invalid : {"\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80"}) EXPECT_FALSE(web::isUtf8Text(invalid)) << invalid;
 }
 
 TEST_F(HtmlDocumentTest, AddressesSplitIntoWhatTheWebLayerDecidesOn) {

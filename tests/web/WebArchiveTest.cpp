@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "platform/web/WebArchiveLimits.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/web/ArchiveOfSize.h"
@@ -96,6 +100,79 @@ TEST_F(WebArchiveTest, ArchivesAreReadUpToTheArchiveLimitWhatTheirSettingsFilesW
     const PropertyDictionary xmlMain{{"WebResourceURL", "u"}, {"WebResourceData", Data(1024 * 1024, 'p')},
                                      {"WebResourceMIMEType", "text/html"}};
     EXPECT_FALSE(web::WebArchive::read(foundation::writePropertyListXml(PropertyDictionary{{"WebMainResource", xmlMain}})));
+}
+
+// A binary list whose objects are each written once and referenced as often as `copies` says: the
+// page's resource, with `dataBytes` of data, listed `copies` times among the subresources. The
+// file stays small; read, it holds `copies` + 1 times the data.
+std::string archiveReferencingOneResource(std::size_t dataBytes, std::uint8_t copies) {
+    std::string bytes = "bplist00";
+    std::vector<std::uint32_t> offsets;
+    const auto ascii = [&](const std::string& text) {
+        offsets.push_back(static_cast<std::uint32_t>(bytes.size()));
+        bytes += static_cast<char>(0x5F);
+        bytes += static_cast<char>(0x10);
+        bytes += static_cast<char>(text.size());
+        bytes += text;
+    };
+    const auto bigEndian = [&](std::uint64_t value, int size) {
+        for (int shift = 8 * (size - 1); shift >= 0; shift -= 8) bytes += static_cast<char>((value >> shift) & 0xFF);
+    };
+    // 0: the root, 1-2: its keys, 3: the resource, 4: the list, 5-7: the resource's keys, 8-10: its values.
+    offsets.push_back(static_cast<std::uint32_t>(bytes.size()));
+    bytes += std::string{'\xD2', 1, 2, 3, 4};
+    ascii("WebMainResource");
+    ascii("WebSubresources");
+    offsets.push_back(static_cast<std::uint32_t>(bytes.size()));
+    bytes += std::string{'\xD3', 5, 6, 7, 8, 9, 10};
+    offsets.push_back(static_cast<std::uint32_t>(bytes.size()));
+    bytes += static_cast<char>(0xAF);
+    bytes += static_cast<char>(0x10);
+    bytes += static_cast<char>(copies);
+    bytes += std::string(copies, '\x03');
+    ascii("WebResourceURL");
+    ascii("WebResourceData");
+    ascii("WebResourceMIMEType");
+    ascii("https://site.example/guides/a/");
+    offsets.push_back(static_cast<std::uint32_t>(bytes.size()));
+    bytes += static_cast<char>(0x4F);
+    bytes += static_cast<char>(0x13);
+    bigEndian(dataBytes, 8);
+    bytes += std::string(dataBytes, 'p');
+    ascii("text/html");
+    const auto table = bytes.size();
+    for (auto offset : offsets) bigEndian(offset, 4);
+    bytes += std::string(6, '\0');
+    bytes += std::string{4, 1};
+    bigEndian(offsets.size(), 8);
+    bigEndian(0, 8);
+    bigEndian(table, 8);
+    return bytes;
+}
+
+TEST_F(WebArchiveTest, AnArchiveHoldsNoMoreThanTheArchiveLimitHoweverOftenItsObjectsAreReferenced) {
+    constexpr std::size_t MiB = 1024 * 1024;
+    struct Case {
+        const char* name;
+        std::uint8_t copies;
+        bool read;
+    };
+    const Case cases[] = {
+        {"eight copies of 1 MiB", 8, true},
+        {"fourteen copies of 1 MiB", 14, true},
+        // A file of 1 MiB that would take 33 MiB, and as many times more as it lists the resource.
+        {"thirty-two copies of 1 MiB", 32, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto bytes = archiveReferencingOneResource(MiB, c.copies);
+        ASSERT_LT(bytes.size(), MiB + 1024);
+        const auto archive = web::WebArchive::read(bytes);
+        ASSERT_EQ(archive.has_value(), c.read);
+        if (archive) {
+            EXPECT_EQ(archive->subresources.size(), c.copies);
+        }
+    }
 }
 
 }  // namespace
