@@ -371,7 +371,8 @@ std::string writePropertyListXml(const PropertyValue& root) {
 std::string writePropertyListXml(const PropertyDictionary& root) { return writePropertyListXml(PropertyValue(root)); }
 
 std::string writePropertyListBinary(const PropertyDictionary& root) {
-    PlistPtr node(toPlist(PropertyValue(root)));
+    // Converted in place: wrapping `root` in a value would copy it whole, a web archive's data too.
+    PlistPtr node(ToPlist{}(root));
     return serialise(node.get(), plist_to_bin);
 }
 
