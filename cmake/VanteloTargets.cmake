@@ -33,7 +33,7 @@ endfunction()
 # same CMakeLists.txt: the batches are made when that file is done) or SKIP_UNITY_BUILD_INCLUSION.
 # Names in anonymous namespaces must therefore be unique within a library or test binary.
 option(VANTELO_UNITY_BUILD "Compile the files of each library and test binary in batches" ON)
-set(VANTELO_UNITY_BATCH_SIZE 8 CACHE STRING "Largest number of files per unity batch")
+set(VANTELO_UNITY_BATCH_SIZE 16 CACHE STRING "Largest number of files per unity batch")
 
 function(vantelo_unity_build name)
   if(VANTELO_UNITY_BUILD AND VANTELO_UNITY_BATCH_SIZE GREATER 1)

@@ -27,6 +27,7 @@
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/TextSnapshot.h"
 #include "platform/ui/Window.h"
+#include "tests/main/FirstStartFixture.h"
 #include "tests/support/KeyWindow.h"
 #include "tests/support/LoopbackDatabase.h"
 #include "tests/support/ScopedEnvironmentVariable.h"
@@ -49,7 +50,7 @@
 namespace vantelo {
 namespace {
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using test::contains;
 
 // The view under `root` with this outlet name (also views connected by their action only).
 std::shared_ptr<ui::View> named(const std::shared_ptr<ui::View>& root, const std::string& name) {
