@@ -74,6 +74,7 @@ bool Screen::setDisplayOf(const device::Model& model) {
     scale_ = d.scale;
     nativeScale_ = d.nativeScale;
     nativeSize_ = Size{d.nativeWidth, d.nativeHeight};
+    safeArea_ = EdgeInsets{d.safeTop, 0, d.safeBottom, 0};
     return true;
 }
 
@@ -82,6 +83,7 @@ void Screen::resetToDefault() {
     scale_ = 2;
     nativeScale_ = 2;
     nativeSize_.reset();
+    safeArea_ = {};
     orientation_ = InterfaceOrientation::portrait;
     brightness_ = 0.5;
 }

@@ -36,6 +36,10 @@ public:
     double scale() const { return scale_; }
     double nativeScale() const { return nativeScale_; }
     InterfaceOrientation orientation() const { return orientation_; }
+    // The portrait safe area's insets (the application runs in portrait): the model's when its
+    // display was set, else none. New windows take them.
+    EdgeInsets safeAreaInsets() const { return safeArea_; }
+    void setSafeAreaInsets(EdgeInsets insets) { safeArea_ = insets; }
 
     // Bounds as `bounds()` reports them in the current orientation; the origin is ignored.
     // A width, height or scale that is not positive and finite is ignored: it would make every
@@ -45,14 +49,14 @@ public:
     void setNativeScale(double nativeScale);
     void setOrientation(InterfaceOrientation orientation) { orientation_ = orientation; }
     // Becomes the display of `model` as the device catalogue gives it: its size in points, scale,
-    // native scale and panel pixels. A model without display data (unrecognised, or without a
+    // native scale, panel pixels and safe area. A model without display data (unrecognised, or without a
     // screen) leaves the screen as it is: false.
     bool setDisplayOf(const device::Model& model);
 
     // The display's brightness, 0 … 1; values outside are clamped, NaN is ignored.
     double brightness() const { return brightness_; }
     void setBrightness(double brightness);
-    // Portrait, 375 × 667 points, scale 2, nativeScale 2, brightness 0.5. The test environment's
+    // Portrait, 375 × 667 points, scale 2, nativeScale 2, no safe-area insets, brightness 0.5. The test environment's
     // reset of shared instances calls this.
     void resetToDefault();
 
@@ -81,6 +85,7 @@ private:
     Size portraitSize_{375, 667};  // points
     double scale_ = 2;
     double nativeScale_ = 2;
+    EdgeInsets safeArea_;
     std::optional<Size> nativeSize_;  // panel pixels, portrait, when a model's display was set
     InterfaceOrientation orientation_ = InterfaceOrientation::portrait;
     double brightness_ = 0.5;

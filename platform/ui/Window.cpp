@@ -18,7 +18,10 @@ namespace ui {
 
 Window::Window() : Window(Screen::main().bounds()) {}
 
-Window::Window(Rect frame) : View(frame) {}
+// A window as large as the screen has the screen's safe area; a smaller one, none until it is set.
+Window::Window(Rect frame) : View(frame) {
+    if (frame == Screen::main().bounds()) safeArea_ = Screen::main().safeAreaInsets();
+}
 
 Window::~Window() = default;
 

@@ -164,20 +164,27 @@ TEST_F(ModelCatalogueTest, EveryModelWithAScreenHasItsDisplay) {
         std::string name;
         device::Display display;
     };
-    // From the makers' data sheets: points, scale, native scale, panel pixels.
+    // From the makers' data sheets: points, scale, native scale, panel pixels, and the portrait
+    // safe area's top and bottom insets.
     const std::vector<Case> cases = {
-        {"iPhone 4s", {320, 480, 2, 2, 640, 960}},
-        {"iPhone SE", {320, 568, 2, 2, 640, 1136}},
-        {"iPhone 8", {375, 667, 2, 2, 750, 1334}},
-        {"iPhone 8 Plus", {414, 736, 3, 1080.0 / 414, 1080, 1920}},
-        {"iPhone Xʀ", {414, 896, 2, 2, 828, 1792}},
-        {"iPhone 13 mini", {375, 812, 3, 2.88, 1080, 2340}},
-        {"iPhone 14", {390, 844, 3, 3, 1170, 2532}},
-        {"iPhone 15 Pro Max", {430, 932, 3, 3, 1290, 2796}},
-        {"iPhone 16 Pro", {402, 874, 3, 3, 1206, 2622}},
-        {"iPad 2", {768, 1024, 1, 1, 768, 1024}},
-        {"iPad Mini (6th generation)", {744, 1133, 2, 2, 1488, 2266}},
-        {"iPad Pro (13-inch) (M4)", {1032, 1376, 2, 2, 2064, 2752}},
+        {"iPhone 4s", {320, 480, 2, 2, 640, 960, 20, 0}},
+        {"iPhone SE", {320, 568, 2, 2, 640, 1136, 20, 0}},
+        {"iPhone 8", {375, 667, 2, 2, 750, 1334, 20, 0}},
+        {"iPhone 8 Plus", {414, 736, 3, 1080.0 / 414, 1080, 1920, 20, 0}},
+        {"iPhone X", {375, 812, 3, 3, 1125, 2436, 44, 34}},
+        {"iPhone Xʀ", {414, 896, 2, 2, 828, 1792, 48, 34}},
+        {"iPhone 11 Pro Max", {414, 896, 3, 3, 1242, 2688, 44, 34}},
+        {"iPhone 12", {390, 844, 3, 3, 1170, 2532, 47, 34}},
+        {"iPhone 13 mini", {375, 812, 3, 2.88, 1080, 2340, 50, 34}},
+        {"iPhone 14", {390, 844, 3, 3, 1170, 2532, 47, 34}},
+        {"iPhone 14 Pro Max", {430, 932, 3, 3, 1290, 2796, 59, 34}},
+        {"iPhone 15 Pro Max", {430, 932, 3, 3, 1290, 2796, 59, 34}},
+        {"iPhone 16 Pro", {402, 874, 3, 3, 1206, 2622, 62, 34}},
+        {"iPad 2", {768, 1024, 1, 1, 768, 1024, 20, 0}},
+        {"iPad Mini (6th generation)", {744, 1133, 2, 2, 1488, 2266, 24, 20}},
+        {"iPad Pro (12.9-inch)", {1024, 1366, 2, 2, 2048, 2732, 20, 0}},
+        {"iPad Pro (12.9-inch) (6th generation)", {1024, 1366, 2, 2, 2048, 2732, 24, 20}},
+        {"iPad Pro (13-inch) (M4)", {1032, 1376, 2, 2, 2064, 2752, 24, 20}},
     };
     for (const Case& c : cases) {
         const std::optional<Model> model = catalogue.byDisplayName(c.name);

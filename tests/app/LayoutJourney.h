@@ -1,0 +1,173 @@
+#pragma once
+// A person's way through the screens on one device model and in one language, checking at each
+// stop what the layout check finds (platform/ui/LayoutCheck.h): the program's host in virtual time
+// on the model (`--device`), driven by the touch console as from a pipe, so a control a finger
+// cannot reach on that model fails the journey where a person would meet it.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/MeterHost.h"
+#include "app/ProgramOptions.h"
+#include "app/TouchConsole.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/ProcessInfo.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/LayoutCheck.h"
+#include "platform/ui/TextSnapshot.h"
+#include "platform/ui/Window.h"
+#include "tests/support/TestEnvironment.h"
+#include "vantelo/calibration/CalibrationStoryboard.h"
+#include "vantelo/devmode/DeveloperModeStoryboard.h"
+#include "vantelo/diffuser/DiffuserStoryboard.h"
+#include "vantelo/guides/GuidesStoryboard.h"
+#include "vantelo/main/InterfaceFiles.h"
+#include "vantelo/main/LetterSpacing.h"
+#include "vantelo/settings/SettingsStoryboard.h"
+
+namespace app::layout {
+
+// The smallest phone, a home-button phone of the usual size, a notched one, the tallest, the
+// largest iPad.
+inline const std::vector<std::string> kModels{"iPhone SE", "iPhone 8", "iPhone 14", "iPhone 14 Pro Max",
+                                              "iPad Pro (12.9-inch) (6th generation)"};
+// English, and German, whose texts are the longest.
+inline const std::vector<std::string> kLanguages{"en", "de"};
+
+// The views that lie over others on purpose, each with its reason.
+inline const std::vector<ui::DeliberateOverlay> kDeliberateOverlays{
+    {"tooltipView", "a tooltip points at the control it explains, next to it or partly over it"},
+    {"holdHintView", "the hint over the hold button teaches that very button and closes when it is held"},
+    {"onboardingViewTop", "the walkthrough's panels darken and block all but the part of the screen being explained"},
+    {"onboardingViewBottom", "the walkthrough's panels darken and block all but the part of the screen being explained"},
+};
+
+struct Configuration {
+    std::string model;
+    std::string language;
+
+    friend void PrintTo(const Configuration& c, std::ostream* out) { *out << c.model << " in " << c.language; }
+};
+
+inline std::vector<Configuration> everyConfiguration() {
+    std::vector<Configuration> all;
+    for (const auto& model : kModels) {
+        for (const auto& language : kLanguages) all.push_back({model, language});
+    }
+    return all;
+}
+
+inline std::string nameOf(const ::testing::TestParamInfo<Configuration>& info) {
+    std::string name;
+    for (char c : info.param.model + "_" + info.param.language) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+}
+
+class LayoutJourney {
+public:
+    // The program on `configuration`'s model and language, with `settings` stored before it starts
+    // (a returning user, an open count).
+    LayoutJourney(vantelo::test::TestEnvironment& env, const Configuration& configuration,
+                  const std::function<void(foundation::UserDefaults&)>& settings = {},
+                  std::vector<std::string> launchArguments = {})
+        : env_(env), configuration_(configuration) {
+        // Every screen, as the program registers them.
+        vantelo::installInterfaceExtensions();
+        vantelo::registerInterfaceFiles();
+        vantelo::registerCalibrationStoryboard();
+        vantelo::registerSettingsStoryboard();
+        vantelo::registerDiffuserStoryboard();
+        vantelo::registerDeveloperModeStoryboard();
+        vantelo::registerGuidesStoryboard();
+        auto& defaults = foundation::UserDefaults::standard();
+        defaults.setDeviceValue("AppleLanguages",
+                                foundation::PropertyValue(foundation::PropertyArray{foundation::PropertyValue(configuration.language)}));
+        foundation::Bundle::resetMain();
+        if (settings) settings(defaults);
+        std::vector<std::string> arguments{"--device", configuration.model};
+        arguments.insert(arguments.end(), launchArguments.begin(), launchArguments.end());
+        std::vector<std::string> commandLine{"vantelo"};
+        commandLine.insert(commandLine.end(), arguments.begin(), arguments.end());
+        foundation::ProcessInfo::processInfo().setArguments(commandLine);
+        auto parsed = ProgramOptions::parse(arguments);
+        if (!std::holds_alternative<ProgramOptions>(parsed)) {
+            ADD_FAILURE() << std::get<std::string>(parsed);
+            return;
+        }
+        host_ = std::make_unique<MeterHost>(std::get<ProgramOptions>(parsed), out_, err_);
+        started_ = host_->start();
+        EXPECT_TRUE(started_) << err_.str();
+        settle();
+    }
+
+    ~LayoutJourney() {
+        if (!host_) return;
+        host_->console()->receive("quit");
+        for (int i = 0; i < 100 && !host_->isFinished(); ++i) {
+            env_.drain();
+            env_.advanceBy(0.04);
+        }
+    }
+
+    LayoutJourney(const LayoutJourney&) = delete;
+    LayoutJourney& operator=(const LayoutJourney&) = delete;
+
+    // Performs `commands` as a person types them, then checks the screen they lead to, which a
+    // failure calls `stop`.
+    void visit(const std::string& stop, const std::vector<std::string>& commands) {
+        if (!started_) return;
+        for (const auto& command : commands) {
+            const int before = host_->console()->refusals();
+            err_.str("");
+            host_->console()->receive(command);
+            settle();
+            EXPECT_EQ(host_->console()->refusals(), before)
+                << where(stop) << ": \"" << command << "\" was refused: " << err_.str() << screenText();
+        }
+        check(stop);
+    }
+
+    // The layout check on the screen shown now.
+    void check(const std::string& stop) {
+        auto window = ui::Application::shared().keyWindow();
+        ASSERT_TRUE(window) << where(stop);
+        for (const auto& problem : ui::layoutProblems(*window, kDeliberateOverlays)) {
+            ADD_FAILURE() << where(stop) << " [" << problem.screen << "]: " << problem.description;
+        }
+    }
+
+    std::string screenText() const {
+        auto window = ui::Application::shared().keyWindow();
+        return window ? "\n" + ui::textSnapshot(*window) : std::string();
+    }
+
+private:
+    std::string where(const std::string& stop) const {
+        return stop + " on the " + configuration_.model + " in \"" + configuration_.language + "\"";
+    }
+
+    // Until the console has done what it was given and the screen is still (bounded).
+    void settle() {
+        for (int i = 0; i < 1500; ++i) {
+            env_.drain();
+            env_.advanceBy(0.04);
+            if (!host_->console()->isBusy() && !host_->console()->isSettling() && i >= 25) return;
+        }
+    }
+
+    vantelo::test::TestEnvironment& env_;
+    Configuration configuration_;
+    std::ostringstream out_;
+    std::ostringstream err_;
+    std::unique_ptr<MeterHost> host_;
+    bool started_ = false;
+};
+
+}  // namespace app::layout
