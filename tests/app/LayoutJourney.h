@@ -70,6 +70,19 @@ inline std::string nameOf(const ::testing::TestParamInfo<Configuration>& info) {
     return name;
 }
 
+// `tap` of the text `key` shows in the journey's language.
+inline std::string tapText(const std::string& key) { return "tap " + foundation::localized(key); }
+
+// Terms accepted and the walkthrough seen, `opens` openings ago.
+inline auto returningUser(std::int64_t opensSinceWalkthrough, std::int64_t opens = 2) {
+    return [=](foundation::UserDefaults& defaults) {
+        defaults.setBool("hasAcceptedTerms", true);
+        defaults.setBool("hasViewedWalkthrough", true);
+        defaults.setInteger("openCountSinceOnboarding", opensSinceWalkthrough);
+        defaults.setInteger("appOpenCount", opens);
+    };
+}
+
 class LayoutJourney {
 public:
     // The program on `configuration`'s model and language, with `settings` stored before it starts

@@ -2,6 +2,7 @@
 // Small pieces the storyboards of the screens share when they build a scene's view tree in code:
 // placing a view, a white label, a white-titled button, a bottom button, and a black root view
 // with the close button in its top right corner.
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
 
@@ -71,6 +73,35 @@ std::shared_ptr<ui::Button> bottomButton(ui::View& parent, ui::Rect frame, Butto
     return button;
 }
 
+// The screen's safe area: what neither the status bar, the sensor housing nor the home indicator
+// takes. Screens are built for the display they are shown on, so its insets are known when they are.
+inline ui::EdgeInsets safeInsets() { return ui::Screen::main().safeAreaInsets(); }
+inline ui::Rect safeBounds() { return ui::Screen::main().bounds().inset(safeInsets()); }
+
+// The top of a control along the top edge: `margin` below the top of a display without a status
+// bar, and 8 points below the safe area's top where it has one.
+inline double topEdge(double margin = 16) { return std::max(margin, safeInsets().top + 8); }
+
+// A scroll view over the safe area of `root` for content that may not fit a small phone, as a
+// storyboard's scroll view would hold it; lay the content out in its coordinates, then call
+// fitContent.
+inline std::shared_ptr<ui::ScrollView> safeScrollView(ui::View& root) {
+    auto scroll = std::make_shared<ui::ScrollView>(safeBounds());
+    scroll->setAutoresizingMask(ui::AutoresizingMask::flexibleWidth | ui::AutoresizingMask::flexibleHeight);
+    root.addSubview(scroll);
+    return scroll;
+}
+
+// Makes `scroll`'s content as tall as what it holds and `bottomMargin` below it: it scrolls only
+// where that is taller than the scroll view.
+inline void fitContent(ui::ScrollView& scroll, double bottomMargin = 16) {
+    double bottom = 0;
+    for (const auto& child : scroll.subviews()) {
+        if (!child->isHidden()) bottom = std::max(bottom, child->frame().maxY());
+    }
+    scroll.setContentSize({scroll.bounds().width(), bottom + bottomMargin});
+}
+
 // A black view as large as the screen, the root of most screens.
 inline std::shared_ptr<ui::View> blackRoot() {
     auto root = std::make_shared<ui::View>(ui::Screen::main().bounds());
@@ -84,8 +115,8 @@ template <typename T>
 std::shared_ptr<ui::Button> closeButton(ui::View& root, T& screen, void (T::*action)(ui::Button&), const std::string& outletName,
                                         const ui::Color& color = ui::Color::whiteColor()) {
     auto self = std::dynamic_pointer_cast<T>(screen.shared_from_this());
-    auto close =
-        add(root, titled(outletName), {root.bounds().width() - 60, 16, 44, 44}, ui::AutoresizingMask::flexibleLeftMargin);
+    auto close = add(root, titled(outletName), {root.bounds().width() - 60, topEdge(), 44, 44},
+                     ui::AutoresizingMask::flexibleLeftMargin);
     close->setTitle("✕", ui::ControlState::normal);
     close->setTitleColor(color, ui::ControlState::normal);
     close->addTarget(self, action, ui::ControlEvents::touchUpInside);
