@@ -1,15 +1,25 @@
 #include "platform/ui/AlertController.h"
 
+#include <algorithm>
+
 #include "platform/foundation/WeakFrom.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 
 namespace ui {
 namespace {
 constexpr double boxWidth = 270;       // points
 constexpr double rowHeight = 44;       // points
+constexpr double margin = 8;           // points kept free inside the safe area around the box
+constexpr double unbounded = 1e9;      // points
+
+// The height `label` needs at the box's width, never less than a row.
+double heightFor(const Label& label) {
+    return std::max(rowHeight, label.sizeThatFits({boxWidth, unbounded}).height);
+}
 }  // namespace
 
 AlertController::AlertController(std::optional<std::string> title, std::optional<std::string> message, Style style)
@@ -42,6 +52,7 @@ void AlertController::refreshTexts() {
         if (attributedMessage_) messageLabel_->setAttributedText(attributedMessage_);
         else messageLabel_->setText(message_);
     }
+    if (textArea_) layOut();
 }
 
 void AlertController::addAction(const std::shared_ptr<AlertAction>& action) {
@@ -56,31 +67,31 @@ void AlertController::addTextField(const std::function<void(TextField&)>& config
     textFields_.push_back(field);
 }
 
+// As on the phone, the box is as tall as its texts need: an alert in the middle of the safe area,
+// an action sheet along its bottom. Texts too long for the screen scroll above the buttons, which
+// stay in reach.
 void AlertController::loadView() {
     const Rect screen = Screen::main().bounds();
     auto root = std::make_shared<View>(screen);
     root->setBackgroundColor(Color::white(0, 0.2));
-    const double left = (screen.width() - boxWidth) / 2;
-    double y = style_ == Style::alert ? screen.height() / 3 : screen.height() / 2;
-    titleLabel_ = std::make_shared<Label>(Rect(left, y, boxWidth, rowHeight));
+    textArea_ = std::make_shared<ScrollView>();
+    root->addSubview(textArea_);
+    titleLabel_ = std::make_shared<Label>();
     titleLabel_->setOutletName("title");
     titleLabel_->setNumberOfLines(0);
-    root->addSubview(titleLabel_);
-    y += rowHeight;
-    messageLabel_ = std::make_shared<Label>(Rect(left, y, boxWidth, rowHeight));
+    textArea_->addSubview(titleLabel_);
+    messageLabel_ = std::make_shared<Label>();
     messageLabel_->setOutletName("message");
     messageLabel_->setNumberOfLines(0);
-    root->addSubview(messageLabel_);
-    y += rowHeight;
+    textArea_->addSubview(messageLabel_);
     for (const auto& field : textFields_) {
         // A name for the touch console, as the labels and buttons have: an empty field shows no text.
         field->setOutletName("textField");
-        field->setFrame({left + 16, y, boxWidth - 32, 30});
         root->addSubview(field);
-        y += rowHeight;
+        rows_.push_back(field);
     }
     for (const auto& action : actions_) {
-        auto button = std::make_shared<Button>(Rect(left, y, boxWidth, rowHeight));
+        auto button = std::make_shared<Button>();
         button->setTitle(action->title(), ControlState::normal);
         button->setOutletName("action");
         button->setEnabled(action->isEnabled());
@@ -92,10 +103,36 @@ void AlertController::loadView() {
             if (self && chosen) self->choose(chosen);
         });
         root->addSubview(button);
-        y += rowHeight;
+        rows_.push_back(button);
     }
     setView(root);
     refreshTexts();
+}
+
+void AlertController::layOut() {
+    const Rect screen = Screen::main().bounds();
+    const Rect safe = screen.inset(Screen::main().safeAreaInsets()).inset({margin, 0, margin, 0});
+    const double left = (screen.width() - boxWidth) / 2;
+    const double titleHeight = heightFor(*titleLabel_);
+    const double messageHeight = heightFor(*messageLabel_);
+    const double rowsHeight = rowHeight * static_cast<double>(rows_.size());
+    const double textHeight = std::max(0.0, std::min(titleHeight + messageHeight, safe.height() - rowsHeight));
+    const double total = textHeight + rowsHeight;
+    double y = style_ == Style::alert ? safe.minY() + (safe.height() - total) / 2 : safe.maxY() - total;
+    y = std::max(y, safe.minY());
+    textArea_->setFrame({left, y, boxWidth, textHeight});
+    textArea_->setContentSize({boxWidth, titleHeight + messageHeight});
+    titleLabel_->setFrame({0, 0, boxWidth, titleHeight});
+    messageLabel_->setFrame({0, titleHeight, boxWidth, messageHeight});
+    y += textHeight;
+    for (const auto& row : rows_) {
+        if (std::dynamic_pointer_cast<TextField>(row)) {
+            row->setFrame({left + 16, y + (rowHeight - 30) / 2, boxWidth - 32, 30});
+        } else {
+            row->setFrame({left, y, boxWidth, rowHeight});
+        }
+        y += rowHeight;
+    }
 }
 
 bool AlertController::tapAction(const std::string& title) {

@@ -20,6 +20,7 @@ namespace ui {
 
 class Button;
 class Label;
+class ScrollView;
 class TextField;
 
 class AlertController : public ViewController {
@@ -59,6 +60,8 @@ public:
 private:
     void choose(const std::shared_ptr<AlertAction>& action);
     void refreshTexts();
+    // Places the texts, fields and buttons for the texts' current lengths.
+    void layOut();
 
     std::optional<std::string> title_;
     std::optional<std::string> message_;
@@ -69,6 +72,8 @@ private:
     std::vector<std::shared_ptr<TextField>> textFields_;
     std::shared_ptr<Label> titleLabel_;
     std::shared_ptr<Label> messageLabel_;
+    std::shared_ptr<ScrollView> textArea_;
+    std::vector<std::shared_ptr<View>> rows_;  // the fields, then the buttons
     bool chosen_ = false;
 };
 

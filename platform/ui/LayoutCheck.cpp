@@ -122,6 +122,24 @@ private:
     // Views of one overlay are checked against each other; an overlay may lie over anything else.
     static bool apart(const View* a, const View* b) { return a != b; }
 
+    // Where two views meet on the screen: within one scroll view's content wherever they lie in
+    // it (a swipe shows both), else only where each shows through the scroll views around it.
+    bool meet(const View& a, Rect ra, const View& b, Rect rb) const {
+        const auto scrollA = scrollerOf(a);
+        if (scrollA != scrollerOf(b)) {
+            ra = shownPart(a, ra);
+            rb = shownPart(b, rb);
+        }
+        return overlaps(ra, rb);
+    }
+
+    static Rect shownPart(const View& view, Rect rect) {
+        for (auto v = view.superview(); v; v = v->superview()) {
+            if (dynamic_cast<const ScrollView*>(v.get())) rect = intersection(rect, v->frameInWindow());
+        }
+        return rect;
+    }
+
     bool isOverlay(const View& view) const {
         return std::any_of(overlays_.begin(), overlays_.end(),
                            [&](const DeliberateOverlay& o) { return !view.outletName().empty() && view.outletName() == o.outletName; });
@@ -232,7 +250,7 @@ private:
 
     void compareTexts(const Text& a, const Text& b) {
         if (apart(a.overlay, b.overlay) || inside(*a.view, *b.view) || inside(*b.view, *a.view)) return;
-        if (!overlaps(a.rect, b.rect)) return;
+        if (!meet(*a.view, a.rect, *b.view, b.rect)) return;
         report(nameOf(*a.view) + " " + frameText(a.rect) + " and " + nameOf(*b.view) + " " + frameText(b.rect) +
                " are written over each other");
     }
@@ -240,7 +258,7 @@ private:
     void compareTextAndControl(const Text& text, const Touchable& control) {
         if (apart(text.overlay, control.overlay) || inside(*text.view, *control.view) || inside(*control.view, *text.view)) return;
         const Rect frame = control.view->frameInWindow();
-        if (!overlaps(text.rect, frame)) return;
+        if (!meet(*text.view, text.rect, *control.view, frame)) return;
         report(nameOf(*text.view) + " " + frameText(text.rect) + " is written over " + nameOf(*control.view) + " " +
                frameText(frame));
     }

@@ -7,6 +7,8 @@
 
 #include "platform/ui/ActivityViewController.h"
 #include "platform/ui/AlertController.h"
+#include "platform/ui/LayoutCheck.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/PopoverPresentationController.h"
 #include "platform/ui/TextField.h"
@@ -66,10 +68,42 @@ TEST_F(AlertTest, AlertsShowInTheSnapshotAndCanBeTappedThroughTheWindow) {
               "  label message: This resets the calibration.\n"
               "  button action: Reset\n"
               "  button action: Cancel\n");
-    window->tap({187, 667 / 3.0 + 2 * 44 + 10});
+    // The box, a row for each text and each action, in the middle of the screen.
+    window->tap({187, (667 - 4 * 44) / 2.0 + 2 * 44 + 10});
     EXPECT_EQ(resets, 1);
     env.drain();
     EXPECT_EQ(ui::textSnapshot(*window), "[LoggingController]\n");
+}
+
+// On the smallest phone, under its status bar, with texts of many lines: the box grows with its
+// texts, an alert sits in the middle of the safe area and an action sheet along its bottom, and a
+// message longer than the screen scrolls above the buttons, which stay where a finger reaches them.
+class AlertLayoutTest : public UiTest {};
+
+TEST_F(AlertLayoutTest, TheBoxGrowsWithItsTextsAndKeepsItsButtonsInTheSafeArea) {
+    struct Case {
+        AlertController::Style style;
+        int messageCharacters;
+    };
+    for (const Case c : {Case{AlertController::Style::alert, 120}, Case{AlertController::Style::actionSheet, 120},
+                         Case{AlertController::Style::alert, 3000}}) {
+        ui::Screen::main().setBounds({0, 0, 320, 568});
+        ui::Screen::main().setSafeAreaInsets({20, 0, 0, 0});
+        auto root = controller("Root");
+        auto window = show(root);
+        auto alert = AlertController::make("A question of some length for the box", std::string(c.messageCharacters, 'm'),
+                                           c.style);
+        int chosen = 0;
+        alert->addAction(AlertAction::make("Reset", AlertAction::Style::destructive, [&](AlertAction&) { ++chosen; }));
+        alert->addAction(AlertAction::make("Cancel", AlertAction::Style::cancel));
+        root->present(alert, true);
+        env.drain();
+        for (const auto& problem : ui::layoutProblems(*window)) ADD_FAILURE() << c.messageCharacters << ": " << problem.description;
+        ASSERT_TRUE(window->tap({160, alert->view()->subviews().back()->frameInWindow().midY() - 44}));
+        EXPECT_EQ(chosen, 1) << c.messageCharacters;
+        env.drain();
+        window->setRootViewController(nullptr);
+    }
 }
 
 TEST_F(AlertTest, ActionSheetsCarryTheirPopoverAnchor) {
