@@ -146,8 +146,11 @@ std::variant<std::monostate, ConsoleCommand, std::string> ConsoleCommand::parse(
         if (!value || *value < 0) return badNumber("SECONDS", rest, seconds);
         command.kind = Kind::wait;
         command.seconds = *value;
+    } else if (verb == "show" && rest == "frames") {
+        command.kind = Kind::show;
+        command.withFrames = true;
     } else if (verb == "show" || verb == "quit") {
-        if (!rest.empty()) return std::string(verb) + " takes nothing after it";
+        if (!rest.empty()) return std::string(verb) + (verb == "show" ? " takes nothing or frames after it" : " takes nothing after it");
         command.kind = verb == "show" ? Kind::show : Kind::quit;
     } else {
         return "unknown command " + quotedForMessage(verb) + " (commands: tap, hold, swipe, drag, pick, type, message, volume, wait, show, quit)";
@@ -165,7 +168,7 @@ std::string ConsoleCommand::summary() {
            "  message NAME TEXT                the page on screen posts TEXT to its script handler NAME\n"
            "  volume up|down                   press a volume button of the device\n"
            "  wait SECONDS                     let the application run before the next command\n"
-           "  show                             print the screen now\n"
+           "  show [frames]                    print the screen now (frames: where each view lies, x,y width×height in points)\n"
            "  quit                             end the program (status 0)\n";
 }
 

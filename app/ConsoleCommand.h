@@ -4,7 +4,7 @@
 //
 //   tap NAME [N]              hold NAME SECONDS          swipe left|right|up|down [NAME]
 //   drag NAME DX DY           pick NAME ROW              type TEXT
-//   wait SECONDS              show                       quit
+//   wait SECONDS              show [frames]              quit
 //   message NAME TEXT         (on a web view: the page posts TEXT to its handler NAME)
 //   volume up|down            (a press on one of the device's volume buttons)
 //
@@ -32,6 +32,7 @@ struct ConsoleCommand {
     double dx = 0, dy = 0;  // drag, points
     int row = 0;  // pick
     int count = 1;  // tap: how many taps in a row
+    bool withFrames = false;  // show: each line with where its view lies
 
     // Longest wait or hold, and largest drag, a line may ask for.
     static constexpr double maximumSeconds = 86'400;  // s

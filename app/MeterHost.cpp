@@ -196,6 +196,9 @@ MeterHost::MeterHost(ProgramOptions options, std::ostream& out, std::ostream& er
     hooks.show = [this](const std::string& line) {
         if (auto window = mainScreenWindow()) printScreen(*window, "after " + quotedForMessage(line));
     };
+    hooks.showFrames = [this](const std::string& line) {
+        if (auto window = mainScreenWindow()) printScreen(*window, "after " + quotedForMessage(line), true);
+    };
     console_ = std::make_shared<TouchConsole>(err_, std::move(hooks));
 }
 
@@ -343,11 +346,12 @@ void MeterHost::showOnce() {
     if (options_.seconds && secondsShown_ >= *options_.seconds) finish(success);
 }
 
-void MeterHost::printScreen(const ui::Window& window, const std::string& heading) {
+void MeterHost::printScreen(const ui::Window& window, const std::string& heading, bool withFrames) {
+    // The lines that change later are told against the screen without frames.
     lastScreen_ = ui::textSnapshot(window);
     out_ << std::fixed << std::setprecision(1) << std::setw(6) << foundation::RunLoop::main().nowSeconds() - launchedAt_
          << std::defaultfloat << " s  " << heading << "\n"
-         << lastScreen_ << std::flush;
+         << (withFrames ? ui::textSnapshot(window, true) : lastScreen_) << std::flush;
 }
 
 std::string MeterHost::readingsLine(const vantelo::Core& core, int seconds) {

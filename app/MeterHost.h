@@ -91,7 +91,7 @@ public:
 private:
     void showOnce();
     // The window's text under a line with the time since launch and `heading`.
-    void printScreen(const ui::Window& window, const std::string& heading);
+    void printScreen(const ui::Window& window, const std::string& heading, bool withFrames = false);
     void checkCameraStarted();
     void cameraPrepared();
     std::string lastCameraProblem() const;

@@ -338,7 +338,7 @@ std::string TouchConsole::perform(const ConsoleCommand& command, const std::stri
         after(command.seconds, [this, line] { finishCommand(line, false); });
         return {};
     case Kind::show:
-        hooks_.show(line);
+        (command.withFrames && hooks_.showFrames ? hooks_.showFrames : hooks_.show)(line);
         finishCommand(line, false);
         return {};
     case Kind::volume: {

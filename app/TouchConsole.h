@@ -46,6 +46,8 @@ public:
         std::function<void()> quit;
         // The window the commands act on; none while there is no screen.
         std::function<std::shared_ptr<ui::Window>()> window;
+        // `show frames`: the screen with where each view lies; `show` when none is given.
+        std::function<void(const std::string& heading)> showFrames;
     };
 
     TouchConsole(std::ostream& err, Hooks hooks);

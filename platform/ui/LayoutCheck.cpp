@@ -10,6 +10,7 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TextSnapshot.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -49,11 +50,6 @@ std::string number(double value) {
     std::ostringstream text;
     text << std::round(value * 10) / 10;
     return text.str();
-}
-
-std::string frameText(const Rect& frame) {
-    return "(" + number(frame.minX()) + "," + number(frame.minY()) + " " + number(frame.width()) + "×" +
-           number(frame.height()) + ")";
 }
 
 std::string nameOf(View& view) {

@@ -88,6 +88,16 @@ std::string gestureWord(const GestureRecognizer& recognizer) {
 
 }  // namespace
 
+std::string frameText(const Rect& frame) {
+    const auto number = [](double value) {
+        std::ostringstream text;
+        text << std::round(value * 10) / 10;
+        return text.str();
+    };
+    return "(" + number(frame.minX()) + "," + number(frame.minY()) + " " + number(frame.width()) + "×" +
+           number(frame.height()) + ")";
+}
+
 bool readsBefore(const Rect& a, const Rect& b) {
     const double ay = std::round(a.minY());
     const double by = std::round(b.minY());
@@ -128,7 +138,7 @@ std::optional<std::string> touchHint(const View& view) {
     return hint + ")";
 }
 
-std::string textSnapshot(const Window& window) {
+std::string textSnapshot(const Window& window, bool withFrames) {
     std::ostringstream out;
     const auto chain = window.presentationChain();
     for (const auto& controller : window.visibleControllers()) {
@@ -140,7 +150,11 @@ std::string textSnapshot(const Window& window) {
         std::vector<Item> items;
         collect(*view, window.bounds(), items);
         sortForReading(items);
-        for (const auto& item : items) out << describe(item) << "\n";
+        for (const auto& item : items) {
+            out << describe(item);
+            if (withFrames) out << " @ " << frameText(item.frame);
+            out << "\n";
+        }
     }
     return out.str();
 }

@@ -22,7 +22,12 @@ struct Rect;
 class View;
 class Window;
 
-std::string textSnapshot(const Window& window);
+// `withFrames`: each view's line ends with where it lies in the window, " @ (x,y width×height)" in
+// points (frameText), as a person checks a layout that looks wrong.
+std::string textSnapshot(const Window& window, bool withFrames = false);
+
+// "(x,y width×height)", in points to a tenth.
+std::string frameText(const Rect& frame);
 
 // Whether a view with the frame `a` (in the window) is read before one with the frame `b`.
 bool readsBefore(const Rect& a, const Rect& b);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "tests/support/TestEnvironment.h"
@@ -57,6 +58,7 @@ TEST_F(ConsoleCommandTest, LinesBecomeCommandsWithTheirNamesAndNumbers) {
         {"wait 1", Kind::wait, "", 1},
         {"wait 0.04", Kind::wait, "", 0.04},
         {"show", Kind::show, ""},
+        {"show frames", Kind::show, ""},
         {"quit\r", Kind::quit, ""},
     };
     for (const auto& c : cases) {
@@ -76,6 +78,7 @@ TEST_F(ConsoleCommandTest, LinesBecomeCommandsWithTheirNamesAndNumbers) {
         EXPECT_EQ(command.row, c.row);
         EXPECT_EQ(command.text, c.text);
         EXPECT_EQ(command.count, c.count);
+        EXPECT_EQ(command.withFrames, std::string_view(c.line) == "show frames");
     }
 }
 
@@ -122,7 +125,7 @@ TEST_F(ConsoleCommandTest, BadLinesGetOneLineSayingWhatIsWrong) {
         {"volume", "volume needs up or down, not \"\""},
         {"volume left", "volume needs up or down, not \"left\""},
         {"volume up up", "volume needs up or down, not \"up up\""},
-        {"show me", "show takes nothing after it"},
+        {"show me", "show takes nothing or frames after it"},
         {"quit now", "quit takes nothing after it"},
         {"wait \x1b[2J", "not \"\\x1b[2J\""},
         {std::string(ConsoleCommand::maximumLineLength + 1, 'x'), "the line is longer than 4096 bytes"},

@@ -403,6 +403,19 @@ TEST_F(MeterHostTest, TheConsoleSwipesToTheDliPageAndShowsItOnRequest) {
     EXPECT_EQ(outcome.err.find("vantelo: \""), std::string::npos) << outcome.err;
 }
 
+// `show frames` tells where each view lies, as a person checks a layout that looks wrong; the
+// lines printed later are still told against the screen without frames.
+TEST_F(MeterHostTest, ShowFramesPrintsWhereEachViewLies) {
+    vantelo::installInterfaceExtensions();
+    vantelo::registerInterfaceFiles();
+    const auto outcome = run({"automated-screenshots", "--device", "iPhone SE", "--seconds", "3"}, 60, {"show frames", "show"});
+    EXPECT_EQ(outcome.exitCode, MeterHost::success) << outcome.err;
+    const auto framed = lastScreen(outcome.out, "after \"show frames\"");
+    EXPECT_TRUE(has(framed, "  button holdButton: (image hold-button) @ (112,420 96×96)")) << ::testing::PrintToString(framed);
+    const auto plain = lastScreen(outcome.out, "after \"show\"");
+    EXPECT_TRUE(has(plain, "  button holdButton: (image hold-button)")) << ::testing::PrintToString(plain);
+}
+
 TEST_F(MeterHostTest, TheConsoleHoldsTheReadingWhileItsFingerRests) {
     vantelo::installInterfaceExtensions();
     vantelo::registerInterfaceFiles();

@@ -389,6 +389,7 @@ TEST_F(TouchConsoleTest, LinesWaitForTheStartAndQuitDropsWhatFollows) {
                                                               [this](const std::string& line) { shown.push_back(line); },
                                                               [this] { ++quits; },
                                                               [this] { return window; },
+                                                              {},
                                                           });
     waiting->receive("tap OK");
     waiting->receive("quit");
