@@ -31,17 +31,6 @@ std::pair<std::string_view, std::string_view> lastWord(std::string_view text) {
     return {text.substr(start), trimmed(text.substr(0, start))};
 }
 
-// A plain decimal number (no hex, no infinity, no NaN) within ±`limit`.
-std::optional<double> number(std::string_view word, double limit) {
-    double value = 0;
-    const char* end = word.data() + word.size();
-    const auto [rest, error] = std::from_chars(word.data(), end, value, std::chars_format::general);
-    if (word.empty() || error != std::errc() || rest != end || !std::isfinite(value) || std::fabs(value) > limit) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 std::string badNumber(std::string_view what, std::string_view word, std::string_view range) {
     return std::string(what) + " must be " + std::string(range) + ", not " + quotedForMessage(word);
 }
@@ -55,7 +44,19 @@ std::optional<ConsoleCommand::Direction> directionNamed(std::string_view word) {
     return std::nullopt;
 }
 
+std::optional<double> number(std::string_view word, double limit) { return ConsoleCommand::readNumber(word, limit); }
+
 }  // namespace
+
+std::optional<double> ConsoleCommand::readNumber(std::string_view word, double limit) {
+    double value = 0;
+    const char* end = word.data() + word.size();
+    const auto [rest, error] = std::from_chars(word.data(), end, value, std::chars_format::general);
+    if (word.empty() || error != std::errc() || rest != end || !std::isfinite(value) || std::fabs(value) > limit) {
+        return std::nullopt;
+    }
+    return value;
+}
 
 std::variant<std::monostate, ConsoleCommand, std::string> ConsoleCommand::parse(std::string_view line) {
     if (line.size() > maximumLineLength) return "the line is longer than " + std::to_string(maximumLineLength) + " bytes";

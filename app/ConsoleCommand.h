@@ -41,6 +41,9 @@ struct ConsoleCommand {
 
     // None for an empty or comment line; an error text for a line that is not a command.
     static std::variant<std::monostate, ConsoleCommand, std::string> parse(std::string_view line);
+    // A number as the console reads one, and the program's options too: decimal, with or without
+    // a fraction or an exponent ("0.5", "1e5"), within ±`limit`; no hexadecimal, infinity or NaN.
+    static std::optional<double> readNumber(std::string_view word, double limit);
     // The commands, one a line, for --help and an unknown command's message.
     static std::string summary();
 };

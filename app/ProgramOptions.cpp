@@ -1,6 +1,6 @@
 #include "app/ProgramOptions.h"
 
-#include <charconv>
+#include <cmath>
 #include <string_view>
 
 #include "app/ConsoleCommand.h"
@@ -9,24 +9,21 @@
 namespace app {
 namespace {
 
-// A whole number of seconds from 1 up to the maximum, written in plain digits.
+// Numbers are read as the touch console reads them ("432.1", "1e5"), so that one number means
+// the same on the command line and at the console.
+
+// A whole number of seconds from 1 up to the maximum ("3", "3.0", "1e2").
 std::optional<int> parseSeconds(const std::string& text) {
-    int value = 0;
-    const char* end = text.data() + text.size();
-    const auto [rest, error] = std::from_chars(text.data(), end, value);
-    if (error != std::errc() || rest != end || value < 1 || value > ProgramOptions::maximumSeconds) return std::nullopt;
-    return value;
+    const auto value = ConsoleCommand::readNumber(text, ProgramOptions::maximumSeconds);
+    if (!value || *value < 1 || *value != std::floor(*value)) return std::nullopt;
+    return static_cast<int>(*value);
 }
 
-// An illuminance from 0 up to the maximum, written as a plain decimal number.
+// An illuminance from 0 up to the maximum.
 std::optional<double> parseLux(const std::string& text) {
-    double value = 0;
-    const char* end = text.data() + text.size();
-    const auto [rest, error] = std::from_chars(text.data(), end, value, std::chars_format::fixed);
-    if (error != std::errc() || rest != end || !(value >= 0) || value > ProgramOptions::maximumLuxMeterReading) {
-        return std::nullopt;
-    }
-    return value;
+    const auto value = ConsoleCommand::readNumber(text, ProgramOptions::maximumLuxMeterReading);
+    if (!value || *value < 0) return std::nullopt;
+    return *value;
 }
 
 bool takesValue(std::string_view name) {
