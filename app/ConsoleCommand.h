@@ -10,7 +10,9 @@
 //
 // NAME is the rest of the line (an outlet name or a text on screen may hold spaces), up to the
 // numbers that end the line; for `tap`, a whole number that ends the line is how many taps (so a
-// text ending in a number is tapped once as `tap NAME 1`). Words are separated by spaces or tabs;
+// text ending in a number is tapped once as `tap NAME 1`). NAME may also be written in double
+// quotes (`tap "Accept and continue"`, `tap "Step 2" 1`), a backslash escaping a quote or a
+// backslash within them; a name that begins with a quote is written so. Words are separated by spaces or tabs;
 // a line's outer blanks and a trailing carriage return are ignored; an empty line and a line
 // starting with "#" are no command.
 #include <optional>
