@@ -252,6 +252,43 @@ TEST_F(ProgramTest, ASecondProgramOnTheSameDataFolderEndsAtOnceNamingTheFirst) {
     EXPECT_EQ(settings().at("appOpenCount"), PropertyValue(std::int64_t{1})) << "the second program stored nothing";
 }
 
+TEST_F(ProgramTest, ALockFileThatCannotBeWrittenStillKeepsASecondProgramOut) {
+    // A folder in the lock file's place, and a file the program may only read (as one left by a
+    // run under another user): the lock holds, the data folder is used, and nothing says the
+    // settings are kept in memory.
+    struct Case {
+        const char* name;
+        void (*make)(const fs::path& lockFile);
+    };
+    const Case cases[] = {
+        {"a folder", [](const fs::path& lockFile) { fs::create_directories(lockFile / "inside"); }},
+        {"a read-only file",
+         [](const fs::path& lockFile) {
+             std::ofstream(lockFile) << "1\n";
+             fs::permissions(lockFile, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path home = home_ / c.name;
+        fs::create_directories(home);
+        c.make(home / "vantelo.lock");
+        Program first(home, {"--device", "iPhone 14"}, {}, Program::Input{"", true});
+        ASSERT_TRUE(first.readLine().has_value()) << first.errorText();  // it has started
+
+        Program second(home, {"--device", "iPhone 14", "--seconds", "1"});
+        EXPECT_EQ(second.wait(), 2);
+        EXPECT_EQ(second.errorText(), "vantelo: the data folder " + home.string() + " is in use by another vantelo (process " +
+                                          std::to_string(first.pid()) +
+                                          "); one program at a time uses a data folder (VANTELO_HOME chooses another)\n");
+
+        first.signal(SIGTERM);
+        EXPECT_EQ(first.wait(), 0) << first.errorText();
+        EXPECT_EQ(first.errorText(), "") << "the folder was usable";
+        EXPECT_TRUE(fs::exists(home / "settings.plist")) << "the settings were stored in the folder";
+    }
+}
+
 TEST_F(ProgramTest, TheProgramsOwnLinesBeginWithItsNameAndADataFolderThatIsAFileGivesOne) {
     std::ofstream(home_ / "file") << "not a folder";
     // Without a model, so that the application also has an error report to keep; with a
