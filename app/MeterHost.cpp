@@ -156,12 +156,13 @@ int MeterHost::runProgram(const std::vector<std::string>& arguments, std::ostrea
         const std::weak_ptr<TouchConsole> console = host.console();
         input = std::make_unique<ConsoleInput>(
             STDIN_FILENO,
-            [console](std::string line) {
-                if (auto alive = console.lock()) alive->receive(std::move(line));
+            [console] {
+                if (auto alive = console.lock()) alive->takeLines();
             },
             [console, &err, notice = endOfInputNotice(options)] {
                 if (auto alive = console.lock()) alive->whenIdle([&err, notice] { err << "vantelo: " << notice << std::endl; });
             });
+        host.console()->setSource([source = input.get()] { return source->take(); });
     }
 
     // Every argument goes to the application, as the platform passes them on.
@@ -173,9 +174,20 @@ int MeterHost::runProgram(const std::vector<std::string>& arguments, std::ostrea
     ui::ApplicationMainOptions mainOptions;
     mainOptions.didLaunch = [&host] { host.didLaunch(); };
     const int status = ui::ApplicationMain(static_cast<int>(commandLine.size()), argv.data(), &makeAppDelegate, mainOptions);
-    // A person at the terminal saw each refusal as it came; a script learns of them here.
-    if (status == success && input && !atTerminal && host.console()->refusals() > 0) return refusedCommand;
+    host.console()->setSource(nullptr);
+    // A person at the terminal saw each refusal as it came, and what was still typed ahead is
+    // theirs to see; a script learns of both here.
+    if (!input || atTerminal) return status;
+    const auto leftover = input->stopAndCollect();
+    if (leftover.commands > 0) err << "vantelo: " << unrunCommandsNotice(leftover.commands, leftover.complete, leftover.first) << std::endl;
+    if (status == success && (host.console()->refusals() > 0 || leftover.commands > 0)) return refusedCommand;
     return status;
+}
+
+std::string MeterHost::unrunCommandsNotice(std::size_t commands, bool complete, const std::string& first) {
+    const bool one = commands == 1 && complete;
+    return std::to_string(commands) + (complete ? "" : " or more") + (one ? " command" : " commands") +
+           " of the input " + (one ? "was" : "were") + " not run before the end (the first: " + quotedForMessage(first) + ")";
 }
 
 std::string MeterHost::endOfInputNotice(const ProgramOptions& options) {

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -152,6 +153,65 @@ TEST_F(ProgramTest, QuitEndsTheProgramWhichTellsAScriptOfARefusedCommandAndASign
     ASSERT_TRUE(program.readLine().has_value()) << program.errorText();
     program.signal(SIGTERM);
     EXPECT_EQ(program.wait(), 0) << program.errorText();
+}
+
+TEST_F(ProgramTest, CommandsLeftUnrunWhenTheProgramEndsAreCountedForAScript) {
+    // Side by side, each in a fresh folder of its own. A person at the terminal sees what they
+    // typed ahead; a script is told how many commands never ran, and the first.
+    struct Case {
+        const char* name;
+        Program::Through through;
+        const char* commands;
+        std::vector<std::string> arguments;
+        int status;
+        const char* errors;
+    };
+    const std::vector<std::string> twoSeconds{"--device", "iPhone 14", "--seconds", "2"};
+    const Case cases[] = {
+        {"pipe", Program::Through::pipe, "wait 5\ntap nothingHere\n", twoSeconds, 4,
+         "vantelo: 1 command of the input was not run before the end (the first: \"tap nothingHere\")\n"},
+        {"file", Program::Through::file, "wait 5\n# a comment is no command\n\ntap nothingHere\nshow\n", twoSeconds, 4,
+         "vantelo: 2 commands of the input were not run before the end (the first: \"tap nothingHere\")\n"},
+        {"after quit", Program::Through::pipe, "quit\nshow\n", {"--device", "iPhone 14"}, 4,
+         "vantelo: 1 command of the input was not run before the end (the first: \"show\")\n"},
+        {"terminal", Program::Through::terminal, "wait 5\ntap nothingHere\n", twoSeconds, 0, ""},
+    };
+    std::vector<std::unique_ptr<Program>> programs;
+    for (const Case& c : cases) {
+        fs::create_directories(home_ / c.name);
+        programs.push_back(std::make_unique<Program>(home_ / c.name, c.arguments, std::vector<int>{},
+                                                     Program::Input{c.commands, c.through == Program::Through::terminal, c.through}));
+    }
+    for (std::size_t i = 0; i < programs.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(programs[i]->wait(), cases[i].status) << programs[i]->errorText();
+        EXPECT_EQ(programs[i]->errorText(), cases[i].errors);
+    }
+}
+
+TEST_F(ProgramTest, ReadingPausesWhileAFewHundredCommandsWaitAndTheEndComesAtItsTime) {
+    // A hundred thousand seconds of commands: the program reads no further into the file than
+    // the commands that wait, ends at --seconds and counts what it left.
+    constexpr std::size_t kCommands = 100'000;
+    std::string commands;
+    for (std::size_t i = 0; i < kCommands; ++i) commands += "wait 1\n";
+    Program program(home_, {"--device", "iPhone 14", "--seconds", "2"}, {}, Program::Input{commands, false, Program::Through::file});
+    ASSERT_TRUE(program.readLine().has_value()) << program.errorText();  // launched, the console reading
+    std::ifstream position("/proc/" + std::to_string(program.pid()) + "/fdinfo/0");
+    std::string key;
+    std::size_t read = 0;
+    ASSERT_TRUE(position >> key >> read) << "the program's input";
+    ASSERT_EQ(key, "pos:");
+    // The queue's few hundred lines and at most one read's more.
+    EXPECT_LT(read, 1000 * std::string("wait 1\n").size()) << "of " << commands.size() << " bytes";
+
+    EXPECT_EQ(program.wait(), 4) << program.errorText();
+    const std::regex notice(R"(vantelo: ([0-9]+) commands of the input were not run before the end \(the first: "wait 1"\)\n)");
+    std::smatch match;
+    const std::string errors = program.errorText();
+    ASSERT_TRUE(std::regex_match(errors, match, notice)) << errors;
+    // Two seconds run at most three of them.
+    EXPECT_GE(std::stoul(match[1]), kCommands - 3);
 }
 
 TEST_F(ProgramTest, ASignalDuringStartUpStillEndsThroughTheBackground) {
