@@ -12,6 +12,7 @@
 #include <variant>
 
 #include "app/ConsoleCommand.h"
+#include "app/LineEditor.h"
 #include "platform/foundation/RunLoop.h"
 
 namespace app {
@@ -86,18 +87,21 @@ bool ConsoleInput::bringsCommands(int descriptor) {
     return ::fstat(descriptor, &status) == 0 && (S_ISFIFO(status.st_mode) || S_ISREG(status.st_mode));
 }
 
-ConsoleInput::ConsoleInput(int descriptor, std::function<void()> onLines, std::function<void()> onEnd, std::size_t capacity)
+ConsoleInput::ConsoleInput(int descriptor, std::function<void()> onLines, std::function<void()> onEnd, std::size_t capacity,
+                           bool edit)
     : descriptor_(descriptor), state_(std::make_shared<State>()), splitter_(std::make_unique<LineSplitter>()), onEnd_(std::move(onEnd)) {
     state_->capacity = std::max<std::size_t>(capacity, 1);
     state_->onLines = std::move(onLines);
     if (::pipe(stop_) != 0 || ::pipe2(state_->resume, O_NONBLOCK) != 0) {
         throw std::runtime_error("the console's pipes could not be made");
     }
+    if (edit) editor_ = LineEditor::open(descriptor_, [this](std::string line) { queue(std::move(line)); });
     reader_ = std::thread([this] { read(); });
 }
 
 ConsoleInput::~ConsoleInput() {
     stop();
+    editor_.reset();
     ::close(stop_[0]);
     ::close(stop_[1]);
 }
@@ -139,7 +143,7 @@ void ConsoleInput::read() {
     char buffer[4096];
     for (;;) {
         // While the queue is full only the stop and the room made are waited for; the line in
-        // reading stays where it is, in the splitter or in the input.
+        // reading stays where it is, in the splitter, the editor or the input.
         const bool paused = full();
         pollfd fds[2] = {{paused ? state_->resume[0] : descriptor_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
         if (::poll(fds, 2, -1) < 0) {
@@ -152,6 +156,11 @@ void ConsoleInput::read() {
             char drained[64];
             while (::read(state_->resume[0], drained, sizeof drained) > 0) {
             }
+            continue;
+        }
+        if (editor_) {
+            // A terminal that hung up has nothing more to read.
+            if ((fds[0].revents & POLLIN) == 0 || !editor_->readAvailable()) break;
             continue;
         }
         // The queue may pass its capacity by the lines of this one read, no more.

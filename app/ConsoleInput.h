@@ -7,6 +7,9 @@
 // stop pipe together, so stop() ends it at once, whether the input is at its end, idle or still
 // sending. End of input ends only the reading; the host is told after the last line.
 //
+// At a terminal, with `edit`, the lines are typed through a LineEditor (editing keys, history,
+// output kept off the line being typed); a pipe or a file is read as it is.
+//
 // A line longer than ConsoleCommand::maximumLineLength is cut there (the console rejects it) and
 // the rest of it skipped; a last line without a newline still counts.
 #include <cstddef>
@@ -18,6 +21,8 @@
 
 namespace app {
 
+class LineEditor;
+
 class ConsoleInput {
 public:
     // A few hundred lines: enough that a command never waits on the reading.
@@ -26,10 +31,13 @@ public:
     // `onLines` runs on the main run loop when lines have come to take(), and `onEnd`, once,
     // after the last line, when the input has ended (not when the object is stopped first).
     ConsoleInput(int descriptor, std::function<void()> onLines, std::function<void()> onEnd = {},
-                 std::size_t capacity = defaultCapacity);
+                 std::size_t capacity = defaultCapacity, bool edit = false);
     ~ConsoleInput();
     ConsoleInput(const ConsoleInput&) = delete;
     ConsoleInput& operator=(const ConsoleInput&) = delete;
+
+    // The line editor at a terminal, while the input is edited; none otherwise.
+    LineEditor* editor() const { return editor_.get(); }
 
     // The next line read, if one waits; any thread.
     std::optional<std::string> take();
@@ -57,6 +65,7 @@ private:
     int descriptor_;
     std::shared_ptr<State> state_;
     std::unique_ptr<LineSplitter> splitter_;  // the reader's, then stopAndCollect()'s
+    std::unique_ptr<LineEditor> editor_;
     std::function<void()> onEnd_;
     int stop_[2] = {-1, -1};
     std::thread reader_;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <exception>
 #include <iomanip>
+#include <iostream>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -12,6 +13,7 @@
 #include "app/ConsoleInput.h"
 #include "app/DataFolderLock.h"
 #include "app/DeviceEmulation.h"
+#include "app/LineEditor.h"
 #include "app/MessageText.h"
 #include "app/ScreenChanges.h"
 #include "app/TouchConsole.h"
@@ -161,8 +163,16 @@ int MeterHost::runProgram(const std::vector<std::string>& arguments, std::ostrea
             },
             [console, &err, notice = endOfInputNotice(options)] {
                 if (auto alive = console.lock()) alive->whenIdle([&err, notice] { err << "vantelo: " << notice << std::endl; });
-            });
+            },
+            ConsoleInput::defaultCapacity, atTerminal);
         host.console()->setSource([source = input.get()] { return source->take(); });
+    }
+    // At a terminal, the program's output goes above the line being typed. Gone before the input.
+    std::optional<AboveTheLine> outAbove;
+    std::optional<AboveTheLine> errAbove;
+    if (auto* editor = input ? input->editor() : nullptr) {
+        if (&out == &std::cout) outAbove.emplace(*editor, out, STDOUT_FILENO);
+        if (&err == &std::cerr) errAbove.emplace(*editor, err, STDERR_FILENO);
     }
 
     // Every argument goes to the application, as the platform passes them on.

@@ -3,10 +3,14 @@
 // build fails the test instead of hanging it.
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -18,6 +22,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/LineEditor.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
 #include "tests/app/ChildProgram.h"
@@ -212,6 +217,110 @@ TEST_F(ProgramTest, ReadingPausesWhileAFewHundredCommandsWaitAndTheEndComesAtIts
     ASSERT_TRUE(std::regex_match(errors, match, notice)) << errors;
     // Two seconds run at most three of them.
     EXPECT_GE(std::stoul(match[1]), kCommands - 3);
+}
+
+// The program at a terminal of its own (input, output and errors), as a person sees it: what
+// the terminal shows is read as it comes, and each step waits for what it expects to see.
+class TerminalSession {
+public:
+    TerminalSession(const fs::path& home, const std::vector<std::string>& arguments) {
+        winsize size{};
+        size.ws_row = 60;
+        size.ws_col = 200;
+        std::vector<std::string> commandLine{VANTELO_PROGRAM};
+        commandLine.insert(commandLine.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (auto& argument : commandLine) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        const std::string homeVariable = home.string();
+        pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
+        if (pid_ == 0) {
+            ::setenv("VANTELO_HOME", homeVariable.c_str(), 1);
+            ::setenv("TERM", "xterm", 1);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        if (pid_ < 0) throw std::runtime_error("forkpty");
+    }
+    ~TerminalSession() {
+        if (pid_ > 0 && !ended_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        if (master_ >= 0) ::close(master_);
+    }
+
+    void type(const std::string& keys) { ASSERT_EQ(::write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
+
+    // Where `text` appears on the terminal at or after `from`; npos when it did not in time.
+    std::size_t waitFor(const std::string& text, std::size_t from = 0) {
+        const auto deadline = std::chrono::steady_clock::now() + test::kPatience;
+        for (;;) {
+            if (const auto at = shown_.find(text, from); at != std::string::npos) return at;
+            if (!pump(deadline)) {
+                ADD_FAILURE() << "not shown: " << text << "\n" << ::testing::PrintToString(shown_.substr(from));
+                return std::string::npos;
+            }
+        }
+    }
+
+    int wait() {
+        const auto deadline = std::chrono::steady_clock::now() + test::kPatience;
+        while (pump(deadline)) {
+        }
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        ended_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+    const std::string& shown() const { return shown_; }
+
+private:
+    // False at the end of the terminal's output or at the deadline.
+    bool pump(std::chrono::steady_clock::time_point deadline) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd fd{master_, POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&fd, 1, static_cast<int>(left.count())) <= 0) return false;
+        char buffer[4096];
+        const auto got = ::read(master_, buffer, sizeof buffer);
+        if (got <= 0) return false;
+        shown_.append(buffer, static_cast<std::size_t>(got));
+        return true;
+    }
+
+    int master_ = -1;
+    pid_t pid_ = -1;
+    bool ended_ = false;
+    std::string shown_;
+};
+
+TEST_F(ProgramTest, AtATerminalOutputGoesAboveTheLineBeingTypedWhichKeepsItsHistory) {
+    TerminalSession terminal(home_, {"--device", "iPhone 14"});
+    ASSERT_NE(terminal.waitFor("[WelcomeViewController"), std::string::npos);
+
+    // A screen printed while a line is half typed goes above it, and the line is drawn again.
+    terminal.type("wait 2\nvolume up\n");
+    terminal.type("tap \"Accept and");
+    const auto printed = terminal.waitFor("after \"volume up\"");
+    ASSERT_NE(printed, std::string::npos);
+    const auto lineStart = terminal.shown().find_last_of("\r\n", printed);
+    EXPECT_EQ(terminal.shown().substr(lineStart + 1, printed - lineStart - 1).find("tap"), std::string::npos)
+        << "the screen went into the line being typed: " << ::testing::PrintToString(terminal.shown().substr(lineStart, 80));
+    ASSERT_NE(terminal.waitFor(std::string(LineEditor::prompt) + "tap \"Accept and", printed), std::string::npos);
+
+    // The rest of the line, a quoted name: the terms are accepted.
+    terminal.type(" continue\"\n");
+    const auto accepted = terminal.waitFor("after \"tap \"Accept and continue\"\"", printed);
+    ASSERT_NE(accepted, std::string::npos);
+
+    // The arrow up brings the line back; on the walkthrough it names nothing.
+    terminal.type("\x1b[A\n");
+    ASSERT_NE(terminal.waitFor("is called or shows \"Accept and continue\"", accepted), std::string::npos);
+
+    terminal.type("quit\n");
+    EXPECT_EQ(terminal.wait(), 0) << terminal.shown();
+    EXPECT_TRUE(fs::exists(settingsFile())) << "ended through the background";
 }
 
 TEST_F(ProgramTest, ASignalDuringStartUpStillEndsThroughTheBackground) {
