@@ -193,8 +193,9 @@ ConsoleInput::Leftover ConsoleInput::stopAndCollect() {
     }
     if (ended) return leftover;
     // The rest of the input, as far as it is there now: a file to its end, a pipe as far as its
-    // writer got. Bounded, so that an endless writer cannot hold up the end.
-    constexpr std::size_t kMostRead = 64u << 20;
+    // writer got. Bounded, so that neither an endless writer nor a huge file holds up the end:
+    // past the bound the count says "or more".
+    constexpr std::size_t kMostRead = 1u << 20;
     std::size_t readSoFar = 0;
     char buffer[65536];
     while (readSoFar < kMostRead) {

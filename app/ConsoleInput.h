@@ -43,7 +43,7 @@ public:
     std::optional<std::string> take();
 
     // What was never taken: the commands (not the blank or comment lines) still queued and, read
-    // now without waiting, those still in the input. Stops the reading first.
+    // now without waiting, those in the next mebibyte of the input. Stops the reading first.
     struct Leftover {
         std::size_t commands = 0;
         std::string first;  // the first of them

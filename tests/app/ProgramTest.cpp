@@ -170,6 +170,7 @@ TEST_F(ProgramTest, CommandsLeftUnrunWhenTheProgramEndsAreCountedForAScript) {
         std::vector<std::string> arguments;
         int status;
         const char* errors;
+        bool keepOpen = false;  // the writer stays, as a person at a terminal does
     };
     const std::vector<std::string> twoSeconds{"--device", "iPhone 14", "--seconds", "2"};
     const Case cases[] = {
@@ -179,13 +180,16 @@ TEST_F(ProgramTest, CommandsLeftUnrunWhenTheProgramEndsAreCountedForAScript) {
          "vantelo: 2 commands of the input were not run before the end (the first: \"tap nothingHere\")\n"},
         {"after quit", Program::Through::pipe, "quit\nshow\n", {"--device", "iPhone 14"}, 4,
          "vantelo: 1 command of the input was not run before the end (the first: \"show\")\n"},
-        {"terminal", Program::Through::terminal, "wait 5\ntap nothingHere\n", twoSeconds, 0, ""},
+        {"terminal", Program::Through::terminal, "wait 5\ntap nothingHere\n", twoSeconds, 0, "", true},
+        // The writer still there: more may have followed.
+        {"pipe left open", Program::Through::pipe, "wait 5\nshow\n", twoSeconds, 4,
+         "vantelo: 1 or more commands of the input were not run before the end (the first: \"show\")\n", true},
     };
     std::vector<std::unique_ptr<Program>> programs;
     for (const Case& c : cases) {
         fs::create_directories(home_ / c.name);
         programs.push_back(std::make_unique<Program>(home_ / c.name, c.arguments, std::vector<int>{},
-                                                     Program::Input{c.commands, c.through == Program::Through::terminal, c.through}));
+                                                     Program::Input{c.commands, c.keepOpen, c.through}));
     }
     for (std::size_t i = 0; i < programs.size(); ++i) {
         SCOPED_TRACE(cases[i].name);
