@@ -16,6 +16,8 @@
 namespace app {
 namespace {
 
+constexpr int kHistoryLines = 1000;
+
 std::mutex editorMutex;  // libedit's state, the terminal's line, and which editor is open
 LineEditor* openEditor = nullptr;
 
@@ -100,6 +102,8 @@ std::unique_ptr<LineEditor> LineEditor::open(int input, std::function<void(std::
     rl_instream = terminal->in;
     rl_outstream = terminal->out;
     using_history();
+    // The history of a session, not of a life: the oldest lines go first.
+    stifle_history(kHistoryLines);
     current = terminal.get();
     rl_callback_handler_install(prompt, &lineTyped);
     std::unique_ptr<LineEditor> editor(new LineEditor(std::move(terminal)));
