@@ -31,15 +31,29 @@ std::pair<std::string_view, std::string_view> lastWord(std::string_view text) {
     return {text.substr(start), trimmed(text.substr(0, start))};
 }
 
-// A plain decimal number (no hex, no infinity, no NaN) within ±`limit`.
-std::optional<double> number(std::string_view word, double limit) {
-    double value = 0;
-    const char* end = word.data() + word.size();
-    const auto [rest, error] = std::from_chars(word.data(), end, value, std::chars_format::general);
-    if (word.empty() || error != std::errc() || rest != end || !std::isfinite(value) || std::fabs(value) > limit) {
-        return std::nullopt;
+// NAME as typed: as it is, or, in double quotes, what they hold, a backslash escaping a quote or
+// a backslash (`"Accept and continue"`, `"Say \"hi\""`). An error text for a quote left open
+// or words after the closing one.
+std::variant<std::string, std::string> nameFrom(std::string_view typed) {
+    using Result = std::variant<std::string, std::string>;
+    if (typed.empty() || typed.front() != '"') return Result(std::in_place_index<0>, typed);
+    std::string name;
+    for (std::size_t i = 1; i < typed.size(); ++i) {
+        const char c = typed[i];
+        if (c == '\\' && i + 1 < typed.size() && (typed[i + 1] == '"' || typed[i + 1] == '\\')) {
+            name += typed[++i];
+        } else if (c == '"') {
+            if (i + 1 != typed.size()) {
+                return Result(std::in_place_index<1>,
+                              "nothing may follow the closing quote of a NAME, not " + quotedForMessage(trimmed(typed.substr(i + 1))));
+            }
+            if (name.empty()) return Result(std::in_place_index<1>, "a NAME in quotes needs a name between them");
+            return Result(std::in_place_index<0>, std::move(name));
+        } else {
+            name += c;
+        }
     }
-    return value;
+    return Result(std::in_place_index<1>, "a NAME in quotes needs its closing quote: " + quotedForMessage(typed.substr(1)));
 }
 
 std::string badNumber(std::string_view what, std::string_view word, std::string_view range) {
@@ -55,7 +69,19 @@ std::optional<ConsoleCommand::Direction> directionNamed(std::string_view word) {
     return std::nullopt;
 }
 
+std::optional<double> number(std::string_view word, double limit) { return ConsoleCommand::readNumber(word, limit); }
+
 }  // namespace
+
+std::optional<double> ConsoleCommand::readNumber(std::string_view word, double limit) {
+    double value = 0;
+    const char* end = word.data() + word.size();
+    const auto [rest, error] = std::from_chars(word.data(), end, value, std::chars_format::general);
+    if (word.empty() || error != std::errc() || rest != end || !std::isfinite(value) || std::fabs(value) > limit) {
+        return std::nullopt;
+    }
+    return value;
+}
 
 std::variant<std::monostate, ConsoleCommand, std::string> ConsoleCommand::parse(std::string_view line) {
     if (line.size() > maximumLineLength) return "the line is longer than " + std::to_string(maximumLineLength) + " bytes";
@@ -67,11 +93,21 @@ std::variant<std::monostate, ConsoleCommand, std::string> ConsoleCommand::parse(
     const std::string seconds = "a number of seconds from 0 to " + std::to_string(static_cast<int>(maximumSeconds));
     ConsoleCommand command;
     const auto needs = [&](const char* usage) { return std::string(verb) + " needs " + usage; };
+    std::string nameError;
+    const auto setName = [](ConsoleCommand& to, std::string_view typed, std::string& problem) {
+        auto name = nameFrom(typed);
+        if (name.index() == 1) {
+            problem = std::get<1>(std::move(name));
+            return false;
+        }
+        to.name = std::get<0>(std::move(name));
+        return true;
+    };
 
     if (verb == "tap") {
         if (rest.empty()) return needs("a NAME");
         command.kind = Kind::tap;
-        command.name = rest;
+        std::string_view named = rest;
         const auto [word, name] = lastWord(rest);
         if (!name.empty() && word.find_first_not_of("0123456789") == std::string_view::npos) {
             int count = 0;
@@ -79,16 +115,17 @@ std::variant<std::monostate, ConsoleCommand, std::string> ConsoleCommand::parse(
             if (error != std::errc() || end != word.data() + word.size() || count < 1 || count > maximumTaps) {
                 return badNumber("N", word, "a number of taps from 1 to " + std::to_string(maximumTaps));
             }
-            command.name = name;
+            named = name;
             command.count = count;
         }
+        if (!setName(command, named, nameError)) return nameError;
     } else if (verb == "hold") {
         const auto [word, name] = lastWord(rest);
         if (name.empty()) return needs("a NAME and SECONDS");
         const auto value = number(word, maximumSeconds);
         if (!value || *value < 0) return badNumber("SECONDS", word, seconds);
         command.kind = Kind::hold;
-        command.name = name;
+        if (!setName(command, name, nameError)) return nameError;
         command.seconds = *value;
     } else if (verb == "swipe") {
         const auto [word, name] = firstWord(rest);
@@ -96,7 +133,7 @@ std::variant<std::monostate, ConsoleCommand, std::string> ConsoleCommand::parse(
         if (!towards) return "swipe needs left, right, up or down, not " + quotedForMessage(word);
         command.kind = Kind::swipe;
         command.direction = *towards;
-        command.name = name;
+        if (!setName(command, name, nameError)) return nameError;
     } else if (verb == "drag") {
         const auto [dyWord, before] = lastWord(rest);
         const auto [dxWord, name] = lastWord(before);
@@ -107,7 +144,7 @@ std::variant<std::monostate, ConsoleCommand, std::string> ConsoleCommand::parse(
         const auto dy = number(dyWord, maximumDistance);
         if (!dy) return badNumber("DY", dyWord, distance);
         command.kind = Kind::drag;
-        command.name = name;
+        if (!setName(command, name, nameError)) return nameError;
         command.dx = *dx;
         command.dy = *dy;
     } else if (verb == "pick") {
@@ -119,7 +156,7 @@ std::variant<std::monostate, ConsoleCommand, std::string> ConsoleCommand::parse(
             return badNumber("ROW", word, "a row number from 0");
         }
         command.kind = Kind::pick;
-        command.name = name;
+        if (!setName(command, name, nameError)) return nameError;
         command.row = row;
     } else if (verb == "type") {
         // What follows the one blank after the word, as typed (inner and outer blanks too).

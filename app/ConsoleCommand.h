@@ -10,7 +10,9 @@
 //
 // NAME is the rest of the line (an outlet name or a text on screen may hold spaces), up to the
 // numbers that end the line; for `tap`, a whole number that ends the line is how many taps (so a
-// text ending in a number is tapped once as `tap NAME 1`). Words are separated by spaces or tabs;
+// text ending in a number is tapped once as `tap NAME 1`). NAME may also be written in double
+// quotes (`tap "Accept and continue"`, `tap "Step 2" 1`), a backslash escaping a quote or a
+// backslash within them; a name that begins with a quote is written so. Words are separated by spaces or tabs;
 // a line's outer blanks and a trailing carriage return are ignored; an empty line and a line
 // starting with "#" are no command.
 #include <optional>
@@ -42,6 +44,9 @@ struct ConsoleCommand {
 
     // None for an empty or comment line; an error text for a line that is not a command.
     static std::variant<std::monostate, ConsoleCommand, std::string> parse(std::string_view line);
+    // A number as the console reads one, and the program's options too: decimal, with or without
+    // a fraction or an exponent ("0.5", "1e5"), within ±`limit`; no hexadecimal, infinity or NaN.
+    static std::optional<double> readNumber(std::string_view word, double limit);
     // The commands, one a line, for --help and an unknown command's message.
     static std::string summary();
 };

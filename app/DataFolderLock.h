@@ -5,8 +5,10 @@
 // one to name. The kernel lets go of the lock when the process ends, however it ends, so a
 // program that crashed leaves nothing to clean up; the file itself stays.
 //
-// Taking the lock also makes the folder, so it is where the program learns whether it can write
-// there at all.
+// The lock needs no write access to the file: one the program cannot write (another user's, a
+// folder in its place) is locked as it can be opened, and one it cannot even read leaves the
+// folder itself to be locked. Taking the lock also makes the folder, so it is where the program
+// learns whether it can write there at all: the folder decides that, not the lock file.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -29,7 +31,8 @@ public:
     DataFolderLock& operator=(const DataFolderLock&) = delete;
 
     Outcome outcome() const { return outcome_; }
-    // The process id the other program wrote into the lock file, when it could be read.
+    // The other program's process id: as the kernel lists the lock's holder, else as it wrote it
+    // into the lock file.
     std::optional<long> holder() const { return holder_; }
     // Why the folder cannot be used ("a file, not a folder", "Permission denied").
     const std::string& problem() const { return problem_; }

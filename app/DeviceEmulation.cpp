@@ -50,6 +50,17 @@ std::size_t editDistance(std::string_view a, std::string_view b) {
     return row[b.size()];
 }
 
+// The form names are compared in for a suggestion: folded, without blanks and punctuation, so
+// that "iphone14" is "iPhone 14" and "iPhone 14,2" is "iPhone14,2".
+std::string bare(std::string_view name) {
+    std::string out;
+    for (const char c : folded(name)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x80 || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) out += c;
+    }
+    return out;
+}
+
 }  // namespace
 
 std::optional<device::Model> findModel(const device::ModelCatalogue& catalogue, std::string_view name) {
@@ -70,29 +81,44 @@ bool hasFrontCamera(const device::Model& model) {
 }
 
 std::vector<std::string> closeModelNames(const device::ModelCatalogue& catalogue, std::string_view name, std::size_t count) {
-    const std::string wanted = folded(name);
+    const std::string wanted = bare(name);
+    if (wanted.empty()) return {};
     // A typing slip or two in a short name, more in a long one; a part of a name ("14 pro") is
     // close too.
     const std::size_t farthest = std::max<std::size_t>(2, wanted.size() / 4);
-    std::vector<std::tuple<std::size_t, std::size_t, std::string>> close;  // distance, order, name
+    struct Close {
+        std::size_t distance;
+        bool isIdentifier;  // display names first: they are what people type
+        std::size_t order;
+        std::string text;
+        auto operator<=>(const Close&) const = default;
+    };
+    std::vector<Close> close;
     const auto& models = catalogue.all();
     for (std::size_t order = 0; order < models.size(); ++order) {
         const auto& model = models[order];
         if (!hasFrontCamera(model)) continue;
         std::vector<std::string> names{model.displayName};
         for (const auto& identifier : catalogue.identifiersOf(model.displayName)) names.push_back(identifier);
-        std::optional<std::pair<std::size_t, std::string>> best;
-        for (const auto& candidate : names) {
-            const std::string form = folded(candidate);
+        std::optional<Close> best;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const std::string form = bare(names[i]);
             std::size_t distance = editDistance(wanted, form);
             if (wanted.size() >= 3 && form.find(wanted) != std::string::npos) distance = std::min<std::size_t>(distance, 1);
-            if (!best || distance < best->first) best.emplace(distance, candidate);
+            // An identifier says nothing to most people: its model's name goes with it.
+            Close candidate{distance, i > 0, order,
+                            quotedForMessage(names[i]) + (i > 0 ? " (" + model.displayName + ")" : std::string())};
+            if (!best || candidate < *best) best = std::move(candidate);
         }
-        if (best && best->first <= farthest) close.emplace_back(best->first, order, best->second);
+        if (best && best->distance <= farthest) close.push_back(std::move(*best));
     }
     std::sort(close.begin(), close.end());
+    // A name that differs only in case, blanks or punctuation is the one meant.
+    const bool exact = !close.empty() && close.front().distance == 0;
     std::vector<std::string> result;
-    for (std::size_t i = 0; i < close.size() && i < count; ++i) result.push_back(std::get<2>(close[i]));
+    for (std::size_t i = 0; i < close.size() && result.size() < count && (!exact || close[i].distance == 0); ++i) {
+        result.push_back(close[i].text);
+    }
     return result;
 }
 
@@ -121,7 +147,7 @@ std::optional<std::string> applyEmulatedDevice(const std::optional<std::string>&
     }
     if (!model) {
         std::string closest;
-        for (const auto& close : closeModelNames(catalogue, *name)) closest += (closest.empty() ? "" : ", ") + quotedForMessage(close);
+        for (const auto& close : closeModelNames(catalogue, *name)) closest += (closest.empty() ? "" : ", ") + close;
         return "unknown device model " + quotedForMessage(*name) + where + (closest.empty() ? "" : "; the closest: " + closest) +
                "; `vantelo --device list` shows them all";
     }

@@ -25,8 +25,11 @@ std::optional<device::Model> findModel(const device::ModelCatalogue& catalogue, 
 // Whether the model has a front camera to measure with (every phone, pad and pod touch).
 bool hasFrontCamera(const device::Model& model);
 
-// Up to `count` names of models with a front camera that are spelled most like `name`, closest
-// first: each a display name, or the machine identifier when that is what came closer.
+// Up to `count` names of models with a front camera that are spelled most like `name` when case,
+// blanks and punctuation are left aside, closest first and display names before identifiers, as
+// a message quotes them: a display name ("\"iPhone 14\""), or the machine identifier when that is
+// what came closer, with its model's name ("\"iPhone14,2\" (iPhone 13 Pro)"). When some are
+// spelled the same but for those, only they.
 std::vector<std::string> closeModelNames(const device::ModelCatalogue& catalogue, std::string_view name, std::size_t count = 3);
 
 // Every model with a front camera on a line of its own: the display name and its machine

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <exception>
 #include <iomanip>
+#include <iostream>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -12,6 +13,7 @@
 #include "app/ConsoleInput.h"
 #include "app/DataFolderLock.h"
 #include "app/DeviceEmulation.h"
+#include "app/LineEditor.h"
 #include "app/MessageText.h"
 #include "app/ScreenChanges.h"
 #include "app/TouchConsole.h"
@@ -156,12 +158,21 @@ int MeterHost::runProgram(const std::vector<std::string>& arguments, std::ostrea
         const std::weak_ptr<TouchConsole> console = host.console();
         input = std::make_unique<ConsoleInput>(
             STDIN_FILENO,
-            [console](std::string line) {
-                if (auto alive = console.lock()) alive->receive(std::move(line));
+            [console] {
+                if (auto alive = console.lock()) alive->takeLines();
             },
             [console, &err, notice = endOfInputNotice(options)] {
                 if (auto alive = console.lock()) alive->whenIdle([&err, notice] { err << "vantelo: " << notice << std::endl; });
-            });
+            },
+            ConsoleInput::defaultCapacity, atTerminal);
+        host.console()->setSource([source = input.get()] { return source->take(); });
+    }
+    // At a terminal, the program's output goes above the line being typed. Gone before the input.
+    std::optional<AboveTheLine> outAbove;
+    std::optional<AboveTheLine> errAbove;
+    if (auto* editor = input ? input->editor() : nullptr) {
+        if (&out == &std::cout) outAbove.emplace(*editor, out, STDOUT_FILENO);
+        if (&err == &std::cerr) errAbove.emplace(*editor, err, STDERR_FILENO);
     }
 
     // Every argument goes to the application, as the platform passes them on.
@@ -173,9 +184,20 @@ int MeterHost::runProgram(const std::vector<std::string>& arguments, std::ostrea
     ui::ApplicationMainOptions mainOptions;
     mainOptions.didLaunch = [&host] { host.didLaunch(); };
     const int status = ui::ApplicationMain(static_cast<int>(commandLine.size()), argv.data(), &makeAppDelegate, mainOptions);
-    // A person at the terminal saw each refusal as it came; a script learns of them here.
-    if (status == success && input && !atTerminal && host.console()->refusals() > 0) return refusedCommand;
+    host.console()->setSource(nullptr);
+    // A person at the terminal saw each refusal as it came, and what was still typed ahead is
+    // theirs to see; a script learns of both here.
+    if (!input || atTerminal) return status;
+    const auto leftover = input->stopAndCollect();
+    if (leftover.commands > 0) err << "vantelo: " << unrunCommandsNotice(leftover.commands, leftover.complete, leftover.first) << std::endl;
+    if (status == success && (host.console()->refusals() > 0 || leftover.commands > 0)) return refusedCommand;
     return status;
+}
+
+std::string MeterHost::unrunCommandsNotice(std::size_t commands, bool complete, const std::string& first) {
+    const bool one = commands == 1 && complete;
+    return std::to_string(commands) + (complete ? "" : " or more") + (one ? " command" : " commands") +
+           " of the input " + (one ? "was" : "were") + " not run before the end (the first: " + quotedForMessage(first) + ")";
 }
 
 std::string MeterHost::endOfInputNotice(const ProgramOptions& options) {

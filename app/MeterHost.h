@@ -87,6 +87,9 @@ public:
     // What the program says once the input has ended and every command of it is done: that no
     // more are read, and what ends the program now.
     static std::string endOfInputNotice(const ProgramOptions& options);
+    // What the program says when it ends with `commands` of a pipe or a file not run, the first
+    // being `first`; `complete` false when the input had not ended (more may have followed).
+    static std::string unrunCommandsNotice(std::size_t commands, bool complete, const std::string& first);
 
 private:
     void showOnce();

@@ -1,6 +1,6 @@
 #include "app/ProgramOptions.h"
 
-#include <charconv>
+#include <cmath>
 #include <string_view>
 
 #include "app/ConsoleCommand.h"
@@ -9,24 +9,21 @@
 namespace app {
 namespace {
 
-// A whole number of seconds from 1 up to the maximum, written in plain digits.
+// Numbers are read as the touch console reads them ("432.1", "1e5"), so that one number means
+// the same on the command line and at the console.
+
+// A whole number of seconds from 1 up to the maximum ("3", "3.0", "1e2").
 std::optional<int> parseSeconds(const std::string& text) {
-    int value = 0;
-    const char* end = text.data() + text.size();
-    const auto [rest, error] = std::from_chars(text.data(), end, value);
-    if (error != std::errc() || rest != end || value < 1 || value > ProgramOptions::maximumSeconds) return std::nullopt;
-    return value;
+    const auto value = ConsoleCommand::readNumber(text, ProgramOptions::maximumSeconds);
+    if (!value || *value < 1 || *value != std::floor(*value)) return std::nullopt;
+    return static_cast<int>(*value);
 }
 
-// An illuminance from 0 up to the maximum, written as a plain decimal number.
+// An illuminance from 0 up to the maximum.
 std::optional<double> parseLux(const std::string& text) {
-    double value = 0;
-    const char* end = text.data() + text.size();
-    const auto [rest, error] = std::from_chars(text.data(), end, value, std::chars_format::fixed);
-    if (error != std::errc() || rest != end || !(value >= 0) || value > ProgramOptions::maximumLuxMeterReading) {
-        return std::nullopt;
-    }
-    return value;
+    const auto value = ConsoleCommand::readNumber(text, ProgramOptions::maximumLuxMeterReading);
+    if (!value || *value < 0) return std::nullopt;
+    return *value;
 }
 
 bool takesValue(std::string_view name) {
@@ -96,7 +93,8 @@ std::string ProgramOptions::usage(const std::filesystem::path& dataFolder) {
            "\n"
            "  --frames FILE          a recorded frame sequence (JSON) for the camera; the\n"
            "                         demonstration sequence by default\n"
-           "  --seconds N            stop after N seconds; without it, run until interrupted\n"
+           "  --seconds N            stop after N seconds, whatever commands wait; without it, run\n"
+           "                         until interrupted\n"
            "  --device NAME          present as this phone model (\"iPhone 14\" or \"iPhone15,2\",\n"
            "                         in any case); --device list shows the models\n"
            "  --lux-meter-sim LUX    a simulated Bluetooth lux meter in range that reads LUX (0 to\n"
@@ -107,7 +105,9 @@ std::string ProgramOptions::usage(const std::filesystem::path& dataFolder) {
            "\n"
            "The terminal is the touch screen: when standard input is a terminal, a pipe or a file,\n"
            "each line is a touch on the screen, which is printed again after it. NAME is a name the\n"
-           "screen shows before a colon (measurementValueLabel, holdButton) or a text it shows (PPFD):\n" +
+           "screen shows before a colon (measurementValueLabel, holdButton) or a text it shows (PPFD),\n"
+           "as it is or in double quotes (tap \"Accept and continue\"). At a terminal the line is\n"
+           "edited (arrow keys, history) and the output goes above it:\n" +
            ConsoleCommand::summary() +
            "Example: printf 'swipe left\\nwait 1\\nshow\\n' | vantelo automated-screenshots --seconds 3\n"
            "\n"
@@ -128,7 +128,8 @@ std::string ProgramOptions::usage(const std::filesystem::path& dataFolder) {
            "\n"
            "Exit status: 0 when done; 1 when the camera fails; 2 for bad arguments or input files, or\n"
            "when another program uses the data folder; 4 when commands came from a pipe or a file and\n"
-           "the console refused one of them; 128 + a signal's number on a second Ctrl-C.\n";
+           "the console refused one of them or left some unrun at the end (a line says how many);\n"
+           "128 + a signal's number on a second Ctrl-C.\n";
 }
 
 }  // namespace app

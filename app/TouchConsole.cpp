@@ -254,6 +254,8 @@ void TouchConsole::receive(std::string line) {
     performNext();
 }
 
+void TouchConsole::setSource(std::function<std::optional<std::string>()> next) { source_ = std::move(next); }
+
 void TouchConsole::start() {
     started_ = true;
     performNext();
@@ -301,9 +303,16 @@ std::variant<std::shared_ptr<View>, std::string> TouchConsole::resolve(const ui:
 }
 
 void TouchConsole::performNext() {
-    while (started_ && !stopped_ && !busy_ && !lines_.empty()) {
-        const std::string line = std::move(lines_.front());
-        lines_.pop_front();
+    while (started_ && !stopped_ && !busy_) {
+        std::string line;
+        if (!lines_.empty()) {
+            line = std::move(lines_.front());
+            lines_.pop_front();
+        } else if (auto next = source_ ? source_() : std::nullopt) {
+            line = std::move(*next);
+        } else {
+            break;
+        }
         auto parsed = ConsoleCommand::parse(line);
         if (std::holds_alternative<std::monostate>(parsed)) continue;
         if (auto* error = std::get_if<std::string>(&parsed)) {

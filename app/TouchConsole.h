@@ -21,6 +21,7 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -57,10 +58,15 @@ public:
 
     // Queues a line; performs it at once when nothing is before it and the console has started.
     void receive(std::string line);
+    // Where lines come from besides receive(): asked for the next one whenever the console can
+    // perform it, so that lines wait in the source (which may bound them) and not here.
+    // takeLines() says that the source has lines again.
+    void setSource(std::function<std::optional<std::string>()> next);
+    void takeLines() { performNext(); }
     void start();
     // Stops for good: queued lines are dropped, a held finger is lifted, nothing more is done.
     void stop();
-    // Whether a command is still in progress or queued.
+    // Whether a command is still in progress or queued (here; the source's are not known).
     bool isBusy() const { return busy_ || !lines_.empty(); }
     // Whether a command that acted is over and its screen about to be printed (the run loop
     // turning, animations ending): a screen printed now would come just before that one.
@@ -91,6 +97,7 @@ private:
     std::ostream& err_;
     Hooks hooks_;
     std::deque<std::string> lines_;
+    std::function<std::optional<std::string>()> source_;
     bool started_ = false;
     bool stopped_ = false;
     bool busy_ = false;

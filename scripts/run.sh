@@ -10,10 +10,14 @@
 # program's own: the package check once its list has not changed since it last passed (a stamp
 # in the build folder), the configure once it has passed and the presets have not changed since
 # (another stamp; the build itself configures again when a CMakeLists.txt changes).
+#
+# The program starts in the caller's folder, so that the paths given to it (`--frames FILE`,
+# VANTELO_HOME) mean what they mean there; only the build steps run in the checkout.
 set -uo pipefail
-cd "$(dirname "$0")/.."
+root=$(cd "$(dirname "$0")/.." && pwd) || exit 3
+readonly root
 readonly buildFailed=3
-readonly build=build/dev
+readonly build=$root/build/dev
 readonly depsStamp=$build/.install-deps-passed
 readonly configureStamp=$build/.configured
 
@@ -24,13 +28,15 @@ fail() {
   exit "$buildFailed"
 }
 
-if [ ! -e "$depsStamp" ] || [ scripts/install-deps.sh -nt "$depsStamp" ]; then
-  bash scripts/install-deps.sh >&2 || fail "installing the build's packages failed"
+if [ ! -e "$depsStamp" ] || [ "$root/scripts/install-deps.sh" -nt "$depsStamp" ]; then
+  echo "run.sh: checking the build's Debian packages (scripts/install-deps.sh)" >&2
+  bash "$root/scripts/install-deps.sh" >&2 || fail "installing the build's packages failed"
   mkdir -p "$build" && touch "$depsStamp"
 fi
-if [ ! -e "$build/build.ninja" ] || [ ! -e "$configureStamp" ] || [ CMakePresets.json -nt "$configureStamp" ]; then
+if [ ! -e "$build/build.ninja" ] || [ ! -e "$configureStamp" ] || [ "$root/CMakePresets.json" -nt "$configureStamp" ]; then
+  echo "run.sh: configuring the build in build/dev" >&2
   configureLog=$(mktemp)
-  if ! cmake --preset dev >"$configureLog" 2>&1; then
+  if ! (cd "$root" && cmake --preset dev) >"$configureLog" 2>&1; then
     cat "$configureLog" >&2
     rm -f "$configureLog"
     fail "configuring the build failed"
@@ -41,5 +47,9 @@ fi
 if [ ! -e "$build/app/vantelo" ]; then
   echo "run.sh: building vantelo for the first time (it takes a few minutes)" >&2
 fi
-cmake --build --preset dev -j "$(nproc)" --target vantelo >&2 || fail "the build failed; the compiler's messages are above"
-exec "./$build/app/vantelo" "$@"
+# An up-to-date build says only that it checked the source folders and found nothing to do:
+# those two lines are left out, everything else (progress, the compiler's messages) is shown.
+(cd "$root" && cmake --build --preset dev -j "$(nproc)" --target vantelo) 2>&1 |
+  sed -u -E '/^\[[0-9]+\/[0-9]+\] Re-checking globbed directories\.\.\.$/d; /^ninja: no work to do\.$/d' >&2 ||
+  fail "the build failed; the compiler's messages are above"
+exec "$build/app/vantelo" "$@"

@@ -1,6 +1,5 @@
 #include "platform/analytics/AnalyticsLog.h"
 
-#include <fstream>
 #include <iostream>
 #include <mutex>
 
@@ -11,6 +10,9 @@ namespace analytics {
 namespace {
 std::mutex fileMutex;
 bool reported = false;
+// As the diagnostic log: a phone sends its reports and forgets them, so the file keeps only the
+// recent ones.
+constexpr std::uintmax_t maximumFileSize = 1u << 20;
 }  // namespace
 
 std::filesystem::path AnalyticsLog::file() { return foundation::dataDirectory() / "analytics.jsonl"; }
@@ -30,9 +32,7 @@ void AnalyticsLog::append(const std::string& service, const std::string& call, n
     auto path = file();
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
-    std::ofstream out(path, std::ios::app);
-    if (out) out << line << '\n';
-    if (!out && !reported) {
+    if (!foundation::appendBounded(path, line + "\n", maximumFileSize) && !reported) {
         reported = true;
         if (!foundation::isDataDirectoryUnusable()) {
             std::cerr << "vantelo: the analytics reports cannot be written to " << path.string()

@@ -1,10 +1,11 @@
 #include "platform/foundation/Log.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <system_error>
+#include <utility>
 
 #include "platform/foundation/Paths.h"
 
@@ -33,26 +34,44 @@ Written& written() {
     return w;
 }
 
-void append(const fs::path& file, const std::string& text) {
-    std::error_code error;
-    const auto size = fs::file_size(file, error);
-    if (!error && size > 0 && size + text.size() + 1 > maximumFileSize) {
-        fs::path older = file;
-        older += ".1";
-        fs::rename(file, older, error);
-    }
-    std::ofstream out(file, std::ios::app);
-    if (out) out << text << '\n';
-}
+// Room a file keeps for one count of repeats, so that a count always goes into the file that
+// holds the line it counts, within the file's cap.
+constexpr std::size_t countRoom = 64;
 
 std::string repeatedLine(std::size_t times) {
     return times == 1 ? "(the same line once more)" : "(the same line " + std::to_string(times) + " more times)";
 }
 
+// Appends `line`, after the count of `repeats` of the line before it when there are any.
+void append(const fs::path& file, const std::string& line, std::size_t repeats = 0) {
+    // The count belongs with the line it counts, which the older file keeps.
+    appendBounded(file, line + "\n", maximumFileSize, repeats > 0 ? repeatedLine(repeats) + "\n" : std::string(), countRoom);
+}
+
+// The count of repeats not written yet, written now (at the exit, or when the log moves).
+void writePendingRepeats() {
+    auto& last = written();
+    if (last.repeats == 0 || last.file.empty()) return;
+    append(last.file, repeatedLine(last.repeats));
+    last.repeats = 0;
+}
+
 void writeToFile(std::string_view line) {
     const auto file = dataDirectory() / "diagnostic.log";
     auto& last = written();
-    if (last.file != file) last = Written{file, {}, 0};
+    static const bool atExit = [] {
+        // Registered after the log's own statics were made, so it runs before they are gone.
+        std::atexit([] {
+            std::lock_guard lock(logMutex);
+            writePendingRepeats();
+        });
+        return true;
+    }();
+    (void)atExit;
+    if (last.file != file) {
+        writePendingRepeats();
+        last = Written{file, {}, 0};
+    }
     auto text = logExcerpt(line, maximumLineLength);
     if (text == last.line) {
         if (++last.repeats == repeatsPerCount) {
@@ -61,10 +80,8 @@ void writeToFile(std::string_view line) {
         }
         return;
     }
-    if (last.repeats > 0) append(file, repeatedLine(last.repeats));
-    append(file, text);
+    append(file, text, std::exchange(last.repeats, 0));
     last.line = std::move(text);
-    last.repeats = 0;
 }
 
 }  // namespace

@@ -4,8 +4,9 @@
 //
 // The file stays readable for a person however much arrives: a line is written to at most 4 KiB
 // (its length noted), a line that repeats the one before it is counted instead of written again,
-// the count following when another line comes (or every 1000 repeats), and a file that would grow
-// past 1 MiB is renamed to "diagnostic.log.1" (replacing the one before) and a new one begun.
+// the count following when another line comes (or every 1000 repeats, or when the process exits),
+// and a file that would grow past 1 MiB is renamed to "diagnostic.log.1" (replacing the one
+// before) and a new one begun; a count still due goes into the file before it is renamed.
 #include <cstddef>
 #include <functional>
 #include <string>

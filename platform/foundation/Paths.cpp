@@ -166,4 +166,24 @@ std::optional<std::string> readFile(const fs::path& file) {
     return content.str();
 }
 
+bool appendBounded(const fs::path& file, const std::string& text, std::uintmax_t cap, const std::string& beforeRenaming,
+                   std::uintmax_t room) {
+    std::string head = beforeRenaming;
+    std::error_code error;
+    const auto size = fs::file_size(file, error);
+    if (!error && size > 0 && size + head.size() + text.size() + room > cap) {
+        if (!head.empty()) {
+            std::ofstream older(file, std::ios::app | std::ios::binary);
+            older << head;
+        }
+        head.clear();
+        fs::path older = file;
+        older += ".1";
+        fs::rename(file, older, error);
+    }
+    std::ofstream out(file, std::ios::app | std::ios::binary);
+    if (out) out << head << text;
+    return static_cast<bool>(out.flush());
+}
+
 }  // namespace foundation

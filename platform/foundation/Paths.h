@@ -2,6 +2,7 @@
 // Where the application keeps its files: the data folder is $VANTELO_HOME, else
 // $XDG_DATA_HOME/vantelo, else ~/.local/share/vantelo; the caches folder likewise under the cache
 // home ($VANTELO_HOME/caches when VANTELO_HOME is set). Tests point both at a temporary folder.
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -35,5 +36,12 @@ bool writeFileAtomically(const std::filesystem::path& file, const std::string& b
 // process still running (a write in progress) stay. Returns how many were removed.
 int removeLeftoverTemporaries(const std::filesystem::path& file);
 std::optional<std::string> readFile(const std::filesystem::path& file);
+// Appends `text` to a file kept under `cap` bytes: when it would grow past `cap` less `room`, the
+// file is renamed to "<file>.1" (replacing the one before) and a new one begun, so the two never
+// hold more than twice `cap`. `beforeRenaming` is what belongs with the file so far (the end of
+// its last entry): written into it before the rename, else just before `text`. `room` is kept
+// free for it. False when the file could not be written.
+bool appendBounded(const std::filesystem::path& file, const std::string& text, std::uintmax_t cap,
+                   const std::string& beforeRenaming = {}, std::uintmax_t room = 0);
 
 }  // namespace foundation

@@ -5,6 +5,7 @@
 
 #include "platform/device/ModelCatalogue.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/ProcessInfo.h"
 #include "platform/foundation/SharedInstance.h"
 
 namespace ui {
@@ -39,9 +40,15 @@ UserInterfaceIdiom Device::userInterfaceIdiom() const {
 
 std::string Device::model() const { return userInterfaceIdiom() == UserInterfaceIdiom::pad ? "iPad" : "iPhone"; }
 
+const std::string& Device::systemVersion() const { return foundation::ProcessInfo::processInfo().operatingSystemVersion(); }
+
+void Device::setSystemVersion(std::string version) {
+    foundation::ProcessInfo::processInfo().setOperatingSystemVersion(std::move(version));
+}
+
 int Device::systemMajorVersion() const {
     int major = 0;
-    if (std::sscanf(systemVersion_.c_str(), "%d", &major) != 1) return 0;
+    if (std::sscanf(systemVersion().c_str(), "%d", &major) != 1) return 0;
     return major;
 }
 

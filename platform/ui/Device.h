@@ -29,8 +29,9 @@ public:
     const std::string& name() const { return name_; }
     void setName(std::string name) { name_ = std::move(name); }
     std::string systemName() const { return "iOS"; }
-    const std::string& systemVersion() const { return systemVersion_; }
-    void setSystemVersion(std::string version) { systemVersion_ = std::move(version); }
+    // The process information's: one system version for the emulated phone, everywhere.
+    const std::string& systemVersion() const;
+    void setSystemVersion(std::string version);
     // The first number of the system version (16 for "16.4.1"); 0 when unreadable.
     int systemMajorVersion() const;
     // An upper-case UUID, random per run unless set; none when the platform has none to give.
@@ -50,7 +51,6 @@ public:
 private:
     std::optional<UserInterfaceIdiom> idiom_;
     std::string name_ = "iPhone";
-    std::string systemVersion_ = "16.0";
     std::optional<std::string> identifierForVendor_;
     bool batteryMonitoring_ = false;
     float batteryLevel_ = -1.0f;

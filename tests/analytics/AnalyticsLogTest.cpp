@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/analytics/AnalyticsClient.h"
 #include "platform/analytics/CrashReporter.h"
 #include "platform/analytics/ProductAnalytics.h"
@@ -59,6 +61,28 @@ TEST(AnalyticsLogTest, AnUnwritableLogKeepsTheCallsInMemory) {
     EXPECT_EQ(AnalyticsClient::shared().userProperties(), (std::map<std::string, std::string>{{"Light_Source", "led_fs"}}));
     EXPECT_EQ(AnalyticsClient::shared().userPropertyCalls().size(), 3u);
     foundation::setDataDirectory(env.directory() / "data");
+}
+
+TEST(AnalyticsLogTest, TheFileIsBoundedAsTheDiagnosticLogIs) {
+    // Three mebibytes of events: the recent ones stay, in at most two files of a mebibyte each,
+    // every line whole.
+    vantelo::test::TestEnvironment env;
+    const std::string padding(1000, 'p');
+    constexpr int kEvents = 3000;
+    for (int i = 0; i < kEvents; ++i) AnalyticsClient::shared().logEvent("Event", Json{{"index", i}, {"padding", padding}});
+    auto older = AnalyticsLog::file();
+    older += ".1";
+    ASSERT_TRUE(std::filesystem::exists(older));
+    EXPECT_LE(std::filesystem::file_size(AnalyticsLog::file()), 1u << 20);
+    EXPECT_LE(std::filesystem::file_size(older), 1u << 20);
+    const auto recent = logEntries();  // every line parses
+    ASSERT_FALSE(recent.empty());
+    EXPECT_EQ(recent.back()["parameters"]["index"], kEvents - 1);
+    const auto olderText = foundation::readFile(older).value_or("");
+    ASSERT_FALSE(olderText.empty());
+    const auto lastOlder = Json::parse(olderText.substr(olderText.rfind('\n', olderText.size() - 2) + 1));
+    EXPECT_EQ(lastOlder["parameters"]["index"].get<int>() + 1, recent.front()["parameters"]["index"].get<int>())
+        << "the current file goes on where the older one ends";
 }
 
 }  // namespace

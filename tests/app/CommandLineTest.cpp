@@ -52,7 +52,9 @@ TEST_F(CommandLineTest, OptionsTakeTheirValueSeparatelyOrAfterAnEqualsSign) {
 }
 
 TEST_F(CommandLineTest, TheSimulatedLuxMeterReadsAPlainIlluminance) {
-    const std::pair<std::string, double> cases[] = {{"0", 0}, {"432.1", 432.1}, {"200000", 200000}, {"007", 7}};
+    // Read as the console reads its numbers.
+    const std::pair<std::string, double> cases[] = {{"0", 0},       {"432.1", 432.1}, {"200000", 200000},
+                                                    {"007", 7},     {"1e5", 100000},  {"2.5E3", 2500}};
     for (const auto& [value, lux] : cases) {
         const auto parsed = ProgramOptions::parse({"--lux-meter-sim", value});
         ASSERT_TRUE(std::holds_alternative<ProgramOptions>(parsed)) << value;
@@ -79,7 +81,9 @@ TEST_F(CommandLineTest, UnknownOrIncompleteOptionsAreErrors) {
         {{"--lux-meter-sim=-1"}, "--lux-meter-sim needs an illuminance in lux from 0 to 200000, not \"-1\""},
         {{"--lux-meter-sim=nan"}, "--lux-meter-sim needs an illuminance"},
         {{"--lux-meter-sim=inf"}, "--lux-meter-sim needs an illuminance"},
-        {{"--lux-meter-sim=1e3"}, "--lux-meter-sim needs an illuminance"},
+        {{"--lux-meter-sim=0x10"}, "--lux-meter-sim needs an illuminance"},
+        {{"--lux-meter-sim=3e5"}, "--lux-meter-sim needs an illuminance"},
+        {{"--seconds=2.5"}, "--seconds needs a whole number"},
         {{"--lux-meter-sim=200001"}, "--lux-meter-sim needs an illuminance"},
         {{"--lux-meter-sim= 5"}, "--lux-meter-sim needs an illuminance"},
     };
@@ -138,13 +142,19 @@ TEST_F(CommandLineTest, TheModelListNamesEveryModelWithAFrontCameraWithItsIdenti
 
 TEST_F(CommandLineTest, CloseModelNamesAreThoseSpelledMostAlike) {
     const auto& catalogue = device::ModelCatalogue::shared();
+    // As a message quotes them; blanks, case and punctuation aside, display names first.
     const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
-        {"iphone14pro", {"iPhone 14 Pro"}},
-        {"iPhone 14 Pr", {"iPhone 14 Pro", "iPhone 14 Pro Max", "iPhone 11 Pro"}},  // a part of a name is close
-        {"ipad air 2", {"iPad Air 2", "iPad Air"}},
+        {"iphone14", {"\"iPhone 14\""}},
+        {"iphone14pro", {"\"iPhone 14 Pro\""}},
+        {"I-Phone 14", {"\"iPhone 14\""}},
+        {"iPhone 14 Pr", {"\"iPhone 14 Pro\"", "\"iPhone 14 Pro Max\"", "\"iPhone 11 Pro\""}},  // a part of a name is close
+        {"ipad air 2", {"\"iPad Air 2\""}},  // spelled the same but for case and blanks: that one alone
+        {"ipad air 3", {"\"iPad Air\"", "\"iPad Air 2\"", "\"iPad Air (3rd generation)\""}},
+        {"iPhone15,9", {"\"iPhone 15\"", "\"iPhone15,2\" (iPhone 14 Pro)", "\"iPhone15,3\" (iPhone 14 Pro Max)"}},
         {"HomePod", {}},                                            // never a model without a camera
         {"Pixel 7", {}},
         {"", {}},
+        {" ,.", {}},
     };
     for (const auto& [typed, close] : cases) EXPECT_EQ(closeModelNames(catalogue, typed), close) << typed;
 }

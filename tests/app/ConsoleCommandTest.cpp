@@ -60,6 +60,16 @@ TEST_F(ConsoleCommandTest, LinesBecomeCommandsWithTheirNamesAndNumbers) {
         {"show", Kind::show, ""},
         {"show frames", Kind::show, ""},
         {"quit\r", Kind::quit, ""},
+        // A NAME in double quotes, as a person may write a text with blanks or digits in it.
+        {"tap \"Accept and continue\"", Kind::tap, "Accept and continue"},
+        {"tap \"Step 2\" 3", Kind::tap, "Step 2", 0, Direction::left, 0, 0, 0, "", 3},
+        {"tap \"12\"", Kind::tap, "12"},
+        {"tap \"Say \\\"hi\\\" \\\\o/\"", Kind::tap, "Say \"hi\" \\o/"},
+        {"tap say \"hi\"", Kind::tap, "say \"hi\""},  // quotes inside a name are its own
+        {"hold \"Tap to release\" 1", Kind::hold, "Tap to release", 1},
+        {"swipe up \"the list\"", Kind::swipe, "the list", 0, Direction::up},
+        {"drag \"light sources\" -120 5", Kind::drag, "light sources", 0, Direction::left, -120, 5},
+        {"pick \"language picker\" 2", Kind::pick, "language picker", 0, Direction::left, 0, 0, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -128,6 +138,10 @@ TEST_F(ConsoleCommandTest, BadLinesGetOneLineSayingWhatIsWrong) {
         {"show me", "show takes nothing or frames after it"},
         {"quit now", "quit takes nothing after it"},
         {"wait \x1b[2J", "not \"\\x1b[2J\""},
+        {"tap \"Accept and continue", "a NAME in quotes needs its closing quote: \"Accept and continue\""},
+        {"tap \"a\" \"b\"", "nothing may follow the closing quote of a NAME, not \"\"b\"\""},
+        {"tap \"\"", "a NAME in quotes needs a name between them"},
+        {"hold \"holdButton 2", "a NAME in quotes needs its closing quote: \"holdButton\""},
         {std::string(ConsoleCommand::maximumLineLength + 1, 'x'), "the line is longer than 4096 bytes"},
     };
     for (const auto& c : cases) {

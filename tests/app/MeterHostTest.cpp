@@ -206,8 +206,11 @@ TEST_F(MeterHostTest, TheModelsWithAFrontCameraAreListedOneALineAndABadNameGetsT
                                "\"iPhone 11 Pro Max\", \"iPhone 12 Pro Max\"; `vantelo --device list` shows them all\n"},
         {"iphone14pro", "vantelo: unknown device model \"iphone14pro\"; the closest: \"iPhone 14 Pro\"; `vantelo --device list` "
                         "shows them all\n"},
-        {"iPhone15,9", "vantelo: unknown device model \"iPhone15,9\"; the closest: \"iPhone15,2\", \"iPhone15,3\", "
-                       "\"iPhone15,4\"; `vantelo --device list` shows them all\n"},
+        // Display names before identifiers, and an identifier with its model's name.
+        {"iPhone15,9", "vantelo: unknown device model \"iPhone15,9\"; the closest: \"iPhone 15\", \"iPhone15,2\" (iPhone 14 Pro), "
+                       "\"iPhone15,3\" (iPhone 14 Pro Max); `vantelo --device list` shows them all\n"},
+        {"iphone14", "vantelo: unknown device model \"iphone14\"; the closest: \"iPhone 14\"; `vantelo --device list` "
+                     "shows them all\n"},
         {"Nokia 3310", "vantelo: unknown device model \"Nokia 3310\"; `vantelo --device list` shows them all\n"},
         {"homepod", "vantelo: the HomePod has no front camera to measure with; `vantelo --device list` shows the models "
                     "that have one\n"},

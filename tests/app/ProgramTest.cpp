@@ -3,20 +3,26 @@
 // build fails the test instead of hanging it.
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "app/LineEditor.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
 #include "tests/app/ChildProgram.h"
@@ -154,6 +160,173 @@ TEST_F(ProgramTest, QuitEndsTheProgramWhichTellsAScriptOfARefusedCommandAndASign
     EXPECT_EQ(program.wait(), 0) << program.errorText();
 }
 
+TEST_F(ProgramTest, CommandsLeftUnrunWhenTheProgramEndsAreCountedForAScript) {
+    // Side by side, each in a fresh folder of its own. A person at the terminal sees what they
+    // typed ahead; a script is told how many commands never ran, and the first.
+    struct Case {
+        const char* name;
+        Program::Through through;
+        const char* commands;
+        std::vector<std::string> arguments;
+        int status;
+        const char* errors;
+        bool keepOpen = false;  // the writer stays, as a person at a terminal does
+    };
+    const std::vector<std::string> twoSeconds{"--device", "iPhone 14", "--seconds", "2"};
+    const Case cases[] = {
+        {"pipe", Program::Through::pipe, "wait 5\ntap nothingHere\n", twoSeconds, 4,
+         "vantelo: 1 command of the input was not run before the end (the first: \"tap nothingHere\")\n"},
+        {"file", Program::Through::file, "wait 5\n# a comment is no command\n\ntap nothingHere\nshow\n", twoSeconds, 4,
+         "vantelo: 2 commands of the input were not run before the end (the first: \"tap nothingHere\")\n"},
+        {"after quit", Program::Through::pipe, "quit\nshow\n", {"--device", "iPhone 14"}, 4,
+         "vantelo: 1 command of the input was not run before the end (the first: \"show\")\n"},
+        {"terminal", Program::Through::terminal, "wait 5\ntap nothingHere\n", twoSeconds, 0, "", true},
+        // The writer still there: more may have followed.
+        {"pipe left open", Program::Through::pipe, "wait 5\nshow\n", twoSeconds, 4,
+         "vantelo: 1 or more commands of the input were not run before the end (the first: \"show\")\n", true},
+    };
+    std::vector<std::unique_ptr<Program>> programs;
+    for (const Case& c : cases) {
+        fs::create_directories(home_ / c.name);
+        programs.push_back(std::make_unique<Program>(home_ / c.name, c.arguments, std::vector<int>{},
+                                                     Program::Input{c.commands, c.keepOpen, c.through}));
+    }
+    for (std::size_t i = 0; i < programs.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(programs[i]->wait(), cases[i].status) << programs[i]->errorText();
+        EXPECT_EQ(programs[i]->errorText(), cases[i].errors);
+    }
+}
+
+TEST_F(ProgramTest, ReadingPausesWhileAFewHundredCommandsWaitAndTheEndComesAtItsTime) {
+    // A hundred thousand seconds of commands: the program reads no further into the file than
+    // the commands that wait, ends at --seconds and counts what it left.
+    constexpr std::size_t kCommands = 100'000;
+    std::string commands;
+    for (std::size_t i = 0; i < kCommands; ++i) commands += "wait 1\n";
+    Program program(home_, {"--device", "iPhone 14", "--seconds", "2"}, {}, Program::Input{commands, false, Program::Through::file});
+    ASSERT_TRUE(program.readLine().has_value()) << program.errorText();  // launched, the console reading
+    std::ifstream position("/proc/" + std::to_string(program.pid()) + "/fdinfo/0");
+    std::string key;
+    std::size_t read = 0;
+    ASSERT_TRUE(position >> key >> read) << "the program's input";
+    ASSERT_EQ(key, "pos:");
+    // The queue's few hundred lines and at most one read's more.
+    EXPECT_LT(read, 1000 * std::string("wait 1\n").size()) << "of " << commands.size() << " bytes";
+
+    EXPECT_EQ(program.wait(), 4) << program.errorText();
+    const std::regex notice(R"(vantelo: ([0-9]+) commands of the input were not run before the end \(the first: "wait 1"\)\n)");
+    std::smatch match;
+    const std::string errors = program.errorText();
+    ASSERT_TRUE(std::regex_match(errors, match, notice)) << errors;
+    // Two seconds run at most three of them.
+    EXPECT_GE(std::stoul(match[1]), kCommands - 3);
+}
+
+// The program at a terminal of its own (input, output and errors), as a person sees it: what
+// the terminal shows is read as it comes, and each step waits for what it expects to see.
+class TerminalSession {
+public:
+    TerminalSession(const fs::path& home, const std::vector<std::string>& arguments) {
+        winsize size{};
+        size.ws_row = 60;
+        size.ws_col = 200;
+        std::vector<std::string> commandLine{VANTELO_PROGRAM};
+        commandLine.insert(commandLine.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (auto& argument : commandLine) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        const std::string homeVariable = home.string();
+        pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
+        if (pid_ == 0) {
+            ::setenv("VANTELO_HOME", homeVariable.c_str(), 1);
+            ::setenv("TERM", "xterm", 1);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        if (pid_ < 0) throw std::runtime_error("forkpty");
+    }
+    ~TerminalSession() {
+        if (pid_ > 0 && !ended_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        if (master_ >= 0) ::close(master_);
+    }
+
+    void type(const std::string& keys) { ASSERT_EQ(::write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
+
+    // Where `text` appears on the terminal at or after `from`; npos when it did not in time.
+    std::size_t waitFor(const std::string& text, std::size_t from = 0) {
+        const auto deadline = std::chrono::steady_clock::now() + test::kPatience;
+        for (;;) {
+            if (const auto at = shown_.find(text, from); at != std::string::npos) return at;
+            if (!pump(deadline)) {
+                ADD_FAILURE() << "not shown: " << text << "\n" << ::testing::PrintToString(shown_.substr(from));
+                return std::string::npos;
+            }
+        }
+    }
+
+    int wait() {
+        const auto deadline = std::chrono::steady_clock::now() + test::kPatience;
+        while (pump(deadline)) {
+        }
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        ended_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+    const std::string& shown() const { return shown_; }
+
+private:
+    // False at the end of the terminal's output or at the deadline.
+    bool pump(std::chrono::steady_clock::time_point deadline) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd fd{master_, POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&fd, 1, static_cast<int>(left.count())) <= 0) return false;
+        char buffer[4096];
+        const auto got = ::read(master_, buffer, sizeof buffer);
+        if (got <= 0) return false;
+        shown_.append(buffer, static_cast<std::size_t>(got));
+        return true;
+    }
+
+    int master_ = -1;
+    pid_t pid_ = -1;
+    bool ended_ = false;
+    std::string shown_;
+};
+
+TEST_F(ProgramTest, AtATerminalOutputGoesAboveTheLineBeingTypedWhichKeepsItsHistory) {
+    TerminalSession terminal(home_, {"--device", "iPhone 14"});
+    ASSERT_NE(terminal.waitFor("[WelcomeViewController"), std::string::npos);
+
+    // A screen printed while a line is half typed goes above it, and the line is drawn again.
+    terminal.type("wait 2\nvolume up\n");
+    terminal.type("tap \"Accept and");
+    const auto printed = terminal.waitFor("after \"volume up\"");
+    ASSERT_NE(printed, std::string::npos);
+    const auto lineStart = terminal.shown().find_last_of("\r\n", printed);
+    EXPECT_EQ(terminal.shown().substr(lineStart + 1, printed - lineStart - 1).find("tap"), std::string::npos)
+        << "the screen went into the line being typed: " << ::testing::PrintToString(terminal.shown().substr(lineStart, 80));
+    ASSERT_NE(terminal.waitFor(std::string(LineEditor::prompt) + "tap \"Accept and", printed), std::string::npos);
+
+    // The rest of the line, a quoted name: the terms are accepted.
+    terminal.type(" continue\"\n");
+    const auto accepted = terminal.waitFor("after \"tap \"Accept and continue\"\"", printed);
+    ASSERT_NE(accepted, std::string::npos);
+
+    // The arrow up brings the line back; on the walkthrough it names nothing.
+    terminal.type("\x1b[A\n");
+    ASSERT_NE(terminal.waitFor("is called or shows \"Accept and continue\"", accepted), std::string::npos);
+
+    terminal.type("quit\n");
+    EXPECT_EQ(terminal.wait(), 0) << terminal.shown();
+    EXPECT_TRUE(fs::exists(settingsFile())) << "ended through the background";
+}
+
 TEST_F(ProgramTest, ASignalDuringStartUpStillEndsThroughTheBackground) {
     for (const int signal : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
@@ -250,6 +423,43 @@ TEST_F(ProgramTest, ASecondProgramOnTheSameDataFolderEndsAtOnceNamingTheFirst) {
     first.signal(SIGTERM);
     EXPECT_EQ(first.wait(), 0) << first.errorText();
     EXPECT_EQ(settings().at("appOpenCount"), PropertyValue(std::int64_t{1})) << "the second program stored nothing";
+}
+
+TEST_F(ProgramTest, ALockFileThatCannotBeWrittenStillKeepsASecondProgramOut) {
+    // A folder in the lock file's place, and a file the program may only read (as one left by a
+    // run under another user): the lock holds, the data folder is used, and nothing says the
+    // settings are kept in memory.
+    struct Case {
+        const char* name;
+        void (*make)(const fs::path& lockFile);
+    };
+    const Case cases[] = {
+        {"a folder", [](const fs::path& lockFile) { fs::create_directories(lockFile / "inside"); }},
+        {"a read-only file",
+         [](const fs::path& lockFile) {
+             std::ofstream(lockFile) << "1\n";
+             fs::permissions(lockFile, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path home = home_ / c.name;
+        fs::create_directories(home);
+        c.make(home / "vantelo.lock");
+        Program first(home, {"--device", "iPhone 14"}, {}, Program::Input{"", true});
+        ASSERT_TRUE(first.readLine().has_value()) << first.errorText();  // it has started
+
+        Program second(home, {"--device", "iPhone 14", "--seconds", "1"});
+        EXPECT_EQ(second.wait(), 2);
+        EXPECT_EQ(second.errorText(), "vantelo: the data folder " + home.string() + " is in use by another vantelo (process " +
+                                          std::to_string(first.pid()) +
+                                          "); one program at a time uses a data folder (VANTELO_HOME chooses another)\n");
+
+        first.signal(SIGTERM);
+        EXPECT_EQ(first.wait(), 0) << first.errorText();
+        EXPECT_EQ(first.errorText(), "") << "the folder was usable";
+        EXPECT_TRUE(fs::exists(home / "settings.plist")) << "the settings were stored in the folder";
+    }
 }
 
 TEST_F(ProgramTest, TheProgramsOwnLinesBeginWithItsNameAndADataFolderThatIsAFileGivesOne) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -87,6 +88,32 @@ TEST_F(DiagnosticLogFileTest, ALineRepeatedInARowIsWrittenOnceWithItsCount) {
     expected.emplace_back("(the same line once more)");
     expected.emplace_back("CONNECT | Peer closed");
     EXPECT_EQ(lines(file()), expected);
+}
+
+TEST_F(DiagnosticLogFileTest, ACountStillDueIsWrittenAtTheExitAndBeforeTheFileIsRenamed) {
+    // A program that ends just after a flood of one line: the count is not lost with it.
+    EXPECT_EXIT(
+        {
+            log("the end is near");
+            for (int i = 0; i < 499; ++i) log("the end is near");
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(lines(file()), (std::vector<std::string>{"the end is near", "(the same line 499 more times)"}));
+    fs::remove(file());
+
+    // A file nearly at its cap, a line repeated, then the line that renames the file: the count
+    // stays with the line it counts.
+    log("filler");
+    for (int i = 0; fs::file_size(file()) < (1u << 20) - 3000; ++i) log("filler " + std::to_string(i) + " " + std::string(1000, 'f'));
+    for (int i = 0; i < 3; ++i) log("repeated");
+    log("next " + std::string(4000, 'n'));
+    const auto older = lines(file("diagnostic.log.1"));
+    ASSERT_GE(older.size(), 2u);
+    EXPECT_EQ(older[older.size() - 2], "repeated");
+    EXPECT_EQ(older.back(), "(the same line 2 more times)");
+    EXPECT_LE(fs::file_size(file("diagnostic.log.1")), 1u << 20);
+    EXPECT_TRUE(lines(file()).front().starts_with("next ")) << "the new file begins with the new line";
 }
 
 }  // namespace

@@ -35,7 +35,9 @@ struct RunScriptTest : ::testing::Test {
         // Each configure leaves a line in configured.txt.
         write("CMakeLists.txt", "cmake_minimum_required(VERSION 3.25)\nproject(Tiny LANGUAGES CXX)\nadd_subdirectory(app)\n"
                                 "file(APPEND ${CMAKE_SOURCE_DIR}/configured.txt \"configured\\n\")\n");
-        write("app/CMakeLists.txt", "add_executable(vantelo main.cpp)\n");
+        // Globbed as the real project's sources are, so that each build checks the folder again.
+        write("app/CMakeLists.txt", "file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)\n"
+                                    "add_executable(vantelo ${sources})\n");
     }
 
     void write(const std::string& relative, const std::string& text) { std::ofstream(project / relative) << text; }
@@ -49,11 +51,13 @@ struct RunScriptTest : ::testing::Test {
         std::string out;
         std::string err;
     };
-    Outcome run(const std::string& argument) {
+    // From `folder` (the fixture's own by default), as a person calls the script from anywhere.
+    Outcome run(const std::string& argument, const fs::path& folder = {}) {
         const fs::path out = env.directory() / "out.txt";
         const fs::path err = env.directory() / "err.txt";
         // Only paths this fixture made are in the command.
-        const std::string command = "bash '" + (project / "scripts" / "run.sh").string() + "' " + argument + " >'" +
+        const std::string command = "cd '" + (folder.empty() ? env.directory() : folder).string() + "' && bash '" +
+                                    (project / "scripts" / "run.sh").string() + "' " + argument + " >'" +
                                     out.string() + "' 2>'" + err.string() + "' </dev/null";
         const int status = std::system(command.c_str());
         Outcome outcome;
@@ -84,6 +88,9 @@ TEST_F(RunScriptTest, WhatIsDoneAlreadyIsSkippedAndOnlyTheFirstBuildIsSaidToTake
     auto outcome = run("first");
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_NE(outcome.err.find("nothing to install"), std::string::npos) << outcome.err;
+    // The slow steps of a first start each say what they do before they do it.
+    EXPECT_NE(outcome.err.find("run.sh: checking the build's Debian packages"), std::string::npos) << outcome.err;
+    EXPECT_NE(outcome.err.find("run.sh: configuring the build"), std::string::npos) << outcome.err;
     EXPECT_NE(outcome.err.find("for the first time"), std::string::npos) << outcome.err;
     EXPECT_EQ(configures(), 1);
 
@@ -91,7 +98,7 @@ TEST_F(RunScriptTest, WhatIsDoneAlreadyIsSkippedAndOnlyTheFirstBuildIsSaidToTake
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(outcome.out, "again\n");
     EXPECT_EQ(outcome.err.find("nothing to install"), std::string::npos) << "the packages were checked\n" << outcome.err;
-    EXPECT_EQ(outcome.err.find("for the first time"), std::string::npos) << outcome.err;
+    EXPECT_EQ(outcome.err, "") << "an up-to-date build has nothing to say";
     EXPECT_EQ(configures(), 1) << "configured again";
 
     // A changed package list is checked again; changed presets are configured again.
@@ -111,6 +118,20 @@ TEST_F(RunScriptTest, ASoundBuildShowsItsProgressOnStderrAndRunsTheProgram) {
     EXPECT_EQ(outcome.out, "hello\n");
     EXPECT_NE(outcome.err.find("nothing to install"), std::string::npos) << outcome.err;
     EXPECT_NE(outcome.err.find("Linking CXX executable app/vantelo"), std::string::npos) << outcome.err;
+}
+
+TEST_F(RunScriptTest, ThePathsGivenMeanWhatTheyMeanInTheCallersFolder) {
+    // The program reads the file it is given and says where it runs.
+    write("app/main.cpp",
+          "#include <filesystem>\n#include <fstream>\n#include <iostream>\n"
+          "int main(int, char** argv) { std::ifstream file(argv[1]); if (!file) return 2;\n"
+          "  std::cout << file.rdbuf() << std::filesystem::current_path().string() << '\\n'; }\n");
+    const fs::path caller = env.directory() / "caller";
+    fs::create_directories(caller);
+    std::ofstream(caller / "sequence.json") << "the caller's\n";
+    const auto outcome = run("sequence.json", caller);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, "the caller's\n" + fs::canonical(caller).string() + "\n");
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "platform/ui/ActivityViewController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BezierPath.h"
+#include "platform/ui/Device.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/HapticRecorder.h"
 #include "platform/ui/Layer.h"
@@ -103,7 +104,10 @@ TEST_F(UtilTest, OsVersionAlwaysHasThreeParts) {
         SCOPED_TRACE(c.release);
         EXPECT_EQ(Util::osVersionText(c.release), c.expected);
     }
-    EXPECT_TRUE(std::regex_match(Util::osVersionText(), std::regex(R"(\d+\.\d+\.\d+)")));
+    // The emulated phone's system, as its device data reports it, not the host's kernel.
+    EXPECT_EQ(Util::osVersionText(), "16.0.0");
+    ui::Device::current().setSystemVersion("17.4.1");
+    EXPECT_EQ(Util::osVersionText(), "17.4.1");
 }
 
 TEST_F(UtilTest, RelativeDateIsCountedFromOneSecondAfterNow) {
@@ -211,7 +215,8 @@ TEST_F(UtilTest, Base64IsStandardWithPaddingAndNoLineBreaks) {
 TEST_F(UtilTest, SupportFooterNamesVersionDeviceSystemAndSupportId) {
     device::ModelCatalogue::shared().setCurrent(*device::ModelCatalogue::shared().byDisplayName("iPhone 14"));
     const auto id = DeviceService::identifierForVendor();
-    const auto system = Util::osVersionText();
+    const std::string system = "16.0.0";  // the emulated phone's, which its device data reports too
+    EXPECT_EQ(ui::Device::current().systemVersion(), "16.0");
     EXPECT_EQ(Util::supportFooter(true), "<br><br><br>---<br>App Version: " + Util::appVersion() +
                                              "<br>Device: iPhone 14, iOS " + system + "<br>Support-ID: " + id);
     EXPECT_EQ(Util::supportFooter(false), "\n\n\n---\nApp Version: " + Util::appVersion() +

@@ -56,6 +56,7 @@ TestEnvironment::TestEnvironment()
     foundation::DispatchQueue::setManualMode(true);
     foundation::setWallClock([] { return foundation::Date{1'700'000'000.0}; });
     foundation::ProcessInfo::processInfo().setArguments({"vantelo"});
+    foundation::ProcessInfo::processInfo().setOperatingSystemVersion(foundation::ProcessInfo::emulatedSystemVersion);
     auto lines = logLines_;
     foundation::setLogSink([lines](const std::string& line) { lines->push_back(line); });
     network_ = std::make_unique<network::FakeNetwork>();

@@ -1,6 +1,5 @@
 #include "vantelo/services/Util.h"
 
-#include <sys/utsname.h>
 #include <unicode/brkiter.h>
 #include <unicode/calendar.h>
 #include <unicode/reldatefmt.h>
@@ -77,11 +76,7 @@ std::string Util::prefix(const std::string& text, std::int64_t count) {
     return icusupport::utf8(unicode.tempSubString(0, end));
 }
 
-std::string Util::osVersionText() {
-    struct utsname name {};
-    if (::uname(&name) != 0) return "0.0.0";
-    return osVersionText(name.release);
-}
+std::string Util::osVersionText() { return osVersionText(foundation::ProcessInfo::processInfo().operatingSystemVersion()); }
 
 std::string Util::osVersionText(const std::string& release) {
     std::int64_t parts[3] = {0, 0, 0};

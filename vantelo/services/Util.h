@@ -30,7 +30,8 @@ public:
     // it when shorter; none for a negative count.
     static std::string prefix(const std::string& text, std::int64_t count);
 
-    // The operating system's version as major.minor.patch, a missing part written 0 ("17.4.0").
+    // The operating system's version as major.minor.patch, a missing part written 0 ("17.4.0"):
+    // the emulated phone's, as the process information gives it.
     static std::string osVersionText();
     // The same from a release text such as "6.1.0-18-amd64" or "17.4".
     static std::string osVersionText(const std::string& release);
