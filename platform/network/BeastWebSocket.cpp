@@ -18,6 +18,7 @@
 #include <chrono>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -228,7 +229,13 @@ private:
         stream_.set_option(websocket::stream_base::decorator(
             [](websocket::request_type& request) { request.set(beast::http::field::user_agent, "Vantelo"); }));
         stream_.control_callback([this](websocket::frame_type kind, beast::string_view payload) {
-            if (kind == websocket::frame_type::close) return;
+            if (kind == websocket::frame_type::close) {
+                // The server has said why it ends the connection; whatever its TCP connection
+                // does next (many servers drop it at once, before the close is answered), that
+                // is how this connection ends.
+                serverClose_ = stream_.reason();
+                return;
+            }
             auto control = event(kind == websocket::frame_type::ping ? Kind::ping : Kind::pong);
             control.data = std::string(payload);
             report(std::move(control));
@@ -266,11 +273,10 @@ private:
 
     void onReadFailed(beast::error_code ec) {
         if (phase_ == Phase::closing) return;  // the close handler ends it
-        if (ec == websocket::error::closed) {
+        if (serverClose_) {
             auto closed = event(Kind::disconnected);
-            closed.code = static_cast<std::uint16_t>(stream_.reason().code);
-            const auto& reason = stream_.reason().reason;
-            closed.reason = std::string(reason.data(), reason.size());
+            closed.code = static_cast<std::uint16_t>(serverClose_->code);
+            closed.reason = std::string(serverClose_->reason.data(), serverClose_->reason.size());
             return finish(std::move(closed));
         }
         if (ec == asio::error::eof || ec == ssl::error::stream_truncated || ec == asio::error::connection_reset ||
@@ -382,6 +388,7 @@ private:
     asio::steady_timer closeDeadline_{ioContext_};
     beast::flat_buffer buffer_;
     websocket::response_type response_;
+    std::optional<websocket::close_reason> serverClose_;
     std::deque<Outgoing> outbox_;
     std::size_t queuedBytes_ = 0;
     Outgoing sending_;

@@ -303,6 +303,11 @@ TEST_F(WebSocketTest, EachWayOfEndingGivesOneFinalEvent) {
         {"this side closes", [](LoopbackWebSocketServer&, WebSocket& c) { c.disconnect(1000); }, Kind::cancelled},
         {"server sends a close frame", [](LoopbackWebSocketServer& s, WebSocket&) { s.close(4001, "bye"); },
          Kind::disconnected},
+        // Many servers drop the connection right after their close frame, before it is answered.
+        {"server sends a close frame and drops the connection",
+         [](LoopbackWebSocketServer& s, WebSocket&) { s.closeAndDrop(4001, "bye"); }, Kind::disconnected},
+        {"server sends two close frames and drops the connection",
+         [](LoopbackWebSocketServer& s, WebSocket&) { s.closeAndDrop(4001, "bye", 2); }, Kind::disconnected},
         {"server drops the connection", [](LoopbackWebSocketServer& s, WebSocket&) { s.drop(); }, Kind::peerClosed},
         {"server drops it mid-frame", [](LoopbackWebSocketServer& s, WebSocket&) { s.drop(true); }, Kind::peerClosed},
     };
