@@ -4,6 +4,8 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <openssl/ssl.h>
+#include <openssl/x509_vfy.h>
+#include <openssl/x509v3.h>
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -208,13 +210,26 @@ private:
         // The name goes into the handshake (SNI) for virtual hosts; an address may not.
         if (!url_.hostIsAddress) SSL_set_tlsext_host_name(tls.native_handle(), url_.host.c_str());
         tls.set_verify_mode(ssl::verify_peer);
-        tls.set_verify_callback(ssl::host_name_verification(url_.host));
+        // OpenSSL checks the name itself (rather than a verify callback), so that a wrong name
+        // is its verification result like any other reason and can be told apart.
+        X509_VERIFY_PARAM* checks = SSL_get0_param(tls.native_handle());
+        if (url_.hostIsAddress) {
+            X509_VERIFY_PARAM_set1_ip_asc(checks, url_.host.c_str());
+        } else {
+            X509_VERIFY_PARAM_set_hostflags(checks, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
+            X509_VERIFY_PARAM_set1_host(checks, url_.host.c_str(), url_.host.size());
+        }
         tls.async_handshake(ssl::stream_base::client, [this](beast::error_code ec) { onTlsReady(ec); });
     }
 
     void onTlsReady(beast::error_code ec) {
         if (phase_ != Phase::opening) return;
-        if (ec) return fail(ec);
+        if (ec) {
+            // "certificate verify failed" alone does not say what to mend on the server.
+            const long verified = SSL_get_verify_result(stream_.next_layer().native_handle());
+            if (verified != X509_V_OK) return finish(errorEvent(ec.message() + ": " + X509_verify_cert_error_string(verified)));
+            return fail(ec);
+        }
         // The opening is bounded by the request's time-out on the main run loop; a close
         // handshake that the server never answers gives up after the same few seconds. Once
         // open, the stream pings after half the keep-alive time without a byte from the server

@@ -18,6 +18,7 @@
 #include "platform/network/WebSocket.h"
 #include "platform/network/WebSocketUrl.h"
 #include "tests/support/LoopbackWebSocketServer.h"
+#include "tests/support/ScopedEnvironmentVariable.h"
 #include "tests/support/TestCertificateAuthority.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WebSocketWait.h"
@@ -337,26 +338,61 @@ TEST_F(WebSocketTest, EachWayOfEndingGivesOneFinalEvent) {
     }
 }
 
-TEST_F(WebSocketTest, RefusesCertificatesThatTheTrustStoreOrTheNameDoNotVouchFor) {
+TEST_F(WebSocketTest, RefusesCertificatesThatTheTrustStoreOrTheNameDoNotVouchForAndSaysWhy) {
     TestCertificateAuthority stranger("Someone Else");
     struct Case {
         const char* name;
         vantelo::test::TestIdentity identity;
+        std::string url;
+        const char* reason;  // OpenSSL's verification result
     };
+    const auto onLoopback = [](const std::string& host) { return "wss://" + host + ":"; };
     const std::vector<Case> cases = {
-        {"self-signed", TestCertificateAuthority::selfSignedServerCertificate({"localhost"})},
-        {"signed by an authority nobody trusts", stranger.issueServerCertificate({"localhost"})},
-        {"issued for another name", authority.issueServerCertificate({"other.test"})},
+        {"self-signed", TestCertificateAuthority::selfSignedServerCertificate({"localhost"}), onLoopback("localhost"),
+         "self-signed certificate"},
+        {"signed by an authority nobody trusts", stranger.issueServerCertificate({"localhost"}), onLoopback("localhost"),
+         "unable to get local issuer certificate"},
+        {"issued for another name", authority.issueServerCertificate({"other.test"}), onLoopback("localhost"),
+         "hostname mismatch"},
+        {"issued for another address", authority.issueServerCertificate({"localhost"}, {"127.0.0.2"}),
+         onLoopback("127.0.0.1"), "IP address mismatch"},
+        {"expired", authority.issueExpiredServerCertificate({"localhost"}), onLoopback("localhost"),
+         "certificate has expired"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         events.clear();
         LoopbackWebSocketServer server(c.identity);
-        open(server.url());
+        open(c.url + std::to_string(server.port()));
         ASSERT_TRUE(received(Kind::error));
         EXPECT_EQ(kinds(), std::vector<Kind>{Kind::error});
         EXPECT_NE(events.front().error.find("certificate verify failed"), std::string::npos) << events.front().error;
+        EXPECT_TRUE(events.front().error.ends_with(std::string(": ") + c.reason)) << events.front().error;
         EXPECT_TRUE(server.targets().empty());
+        client.reset();
+    }
+}
+
+// A lab's own authority is trusted through OpenSSL's variables for the system's store: a file of
+// certificates, or a folder of them under their hashed names.
+TEST_F(WebSocketTest, TrustsAnAuthorityNamedByTheTrustStoreVariables) {
+    WebSocket::setAdditionalTrustAnchors({});
+    const auto folder = env.directory() / "authorities";
+    std::filesystem::create_directories(folder);
+    const auto file = folder / authority.hashedFileName();
+    std::ofstream(file) << authority.certificatePem();
+    LoopbackWebSocketServer server(authority.issueServerCertificate({"localhost"}));
+
+    open(server.url());
+    ASSERT_TRUE(received(Kind::error)) << "not trusted without the variables";
+    client.reset();
+    for (const auto& [variable, value] : {std::pair{"SSL_CERT_FILE", file.string()}, std::pair{"SSL_CERT_DIR", folder.string()}}) {
+        SCOPED_TRACE(variable);
+        events.clear();
+        vantelo::test::ScopedEnvironmentVariable trusted(variable, value);
+        open(server.url());
+        ASSERT_TRUE(runUntil([&] { return !events.empty(); }));
+        EXPECT_EQ(kinds(), std::vector<Kind>{Kind::connected}) << (events.front().kind == Kind::error ? events.front().error : "");
         client.reset();
     }
 }
