@@ -19,6 +19,7 @@
 
 #include <chrono>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -93,6 +94,59 @@ class Session;
 struct LookupMailbox {
     std::mutex mutex;
     Session* session = nullptr;
+
+    void deliver(const NameLookupResult& result);
+};
+
+// The name lookups under way, at most one per host (and resolver). getaddrinfo cannot be
+// interrupted, so a lookup that never answers keeps its thread for good: a client that needs a
+// name already being looked up waits for that answer instead of starting a thread of its own, and
+// a link that retries against a resolver that hangs parks one thread, not one per attempt.
+class NameLookups {
+public:
+    // Never destroyed: lookups still running when the program ends come back to it.
+    static NameLookups& shared() {
+        static auto* lookups = new NameLookups;
+        return *lookups;
+    }
+
+    // Hands `mailbox` the answer for `host` once there is one. False when no thread could be
+    // started for a new lookup.
+    bool lookUp(const WebSocket::NameLookup& lookup, std::uint64_t generation, const std::string& host,
+                const std::string& port, const std::shared_ptr<LookupMailbox>& mailbox) {
+        const Key key{generation, host};
+        std::lock_guard lock(mutex_);
+        auto [entry, isNew] = waiting_.try_emplace(key);
+        auto& waiters = entry->second;
+        // Clients that went while the lookup hangs leave nothing behind.
+        std::erase_if(waiters, [](const std::weak_ptr<LookupMailbox>& waiter) { return waiter.expired(); });
+        waiters.push_back(mailbox);
+        if (!isNew) return true;
+        try {
+            std::thread([this, key, lookup, host, port] {
+                const auto result = lookup(host, port);
+                std::vector<std::weak_ptr<LookupMailbox>> answered;
+                {
+                    std::lock_guard lock(mutex_);
+                    const auto found = waiting_.find(key);
+                    answered = std::move(found->second);
+                    waiting_.erase(found);
+                }
+                for (const auto& waiter : answered) {
+                    if (const auto alive = waiter.lock()) alive->deliver(result);
+                }
+            }).detach();
+        } catch (const std::system_error&) {
+            waiting_.erase(entry);
+            return false;
+        }
+        return true;
+    }
+
+private:
+    using Key = std::pair<std::uint64_t, std::string>;
+    std::mutex mutex_;
+    std::map<Key, std::vector<std::weak_ptr<LookupMailbox>>> waiting_;
 };
 
 struct Outgoing {
@@ -104,7 +158,7 @@ struct Outgoing {
 // (main thread, while that thread does not run). Completion handlers hold a raw pointer: the
 // client joins the thread before it destroys the session, and the handlers still queued then are
 // destroyed with the I/O context without running. Nothing on that thread waits for the network:
-// the name lookup runs on a detached thread of its own, everything else is asynchronous.
+// the name lookup runs on a detached thread (NameLookups), everything else is asynchronous.
 class Session {
 public:
     using Emit = std::function<void(WebSocketEvent)>;
@@ -113,6 +167,7 @@ public:
         : url_(std::move(url)),
           context_(makeContext(settings.trustAnchorsPem)),
           lookup_(settings.nameLookup ? settings.nameLookup : systemNameLookup),
+          lookupGeneration_(settings.nameLookup ? settings.nameLookupGeneration : 0),
           keepAliveSeconds_(settings.keepAliveSeconds),
           emit_(std::move(emit)) {
         mailbox_->session = this;
@@ -131,16 +186,8 @@ public:
     void start() {
         if (phase_ != Phase::idle) return;
         phase_ = Phase::opening;
-        try {
-            std::thread([mailbox = mailbox_, lookup = lookup_, host = url_.host, port = url_.port] {
-                auto result = lookup(host, port);
-                std::lock_guard lock(mailbox->mutex);
-                if (Session* session = mailbox->session) {
-                    asio::post(session->ioContext(), [session, result = std::move(result)] { session->onResolved(result); });
-                }
-            }).detach();
-        } catch (const std::system_error& error) {
-            finish(errorEvent(std::string("no thread for the name lookup: ") + error.what()));
+        if (!NameLookups::shared().lookUp(lookup_, lookupGeneration_, url_.host, url_.port, mailbox_)) {
+            finish(errorEvent("no thread for the name lookup"));
         }
     }
 
@@ -174,6 +221,7 @@ public:
     }
 
 private:
+    friend struct LookupMailbox;
     enum class Phase { idle, opening, open, closing, finished };
 
     static WebSocketEvent errorEvent(std::string message) {
@@ -396,6 +444,7 @@ private:
     asio::executor_work_guard<asio::io_context::executor_type> keepRunning_ = asio::make_work_guard(ioContext_);
     ssl::context context_;
     WebSocket::NameLookup lookup_;
+    std::uint64_t lookupGeneration_;
     std::shared_ptr<LookupMailbox> mailbox_ = std::make_shared<LookupMailbox>();
     std::vector<tcp::endpoint> endpoints_;
     double keepAliveSeconds_;
@@ -412,6 +461,13 @@ private:
     Phase phase_ = Phase::idle;
     Emit emit_;
 };
+
+void LookupMailbox::deliver(const NameLookupResult& result) {
+    std::lock_guard lock(mutex);
+    if (Session* alive = session) {
+        asio::post(alive->ioContext(), [alive, result] { alive->onResolved(result); });
+    }
+}
 
 // The main-queue side of a client: what its posted events are handed to. Touched on the main
 // queue only; the client empties it when it goes, so that events still queued go nowhere.

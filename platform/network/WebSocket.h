@@ -95,7 +95,8 @@ public:
     // How clients made from now on look up the server's name; nullptr restores the system's
     // resolver. A lookup runs on a thread of its own that nothing waits for, so one that never
     // returns holds up neither the main queue nor the destruction of its client: the opening's
-    // time-out ends the attempt. Returns the lookup it replaces.
+    // time-out ends the attempt. Clients of one lookup share what is under way for a host: a
+    // client whose host is being looked up waits for that answer. Returns the lookup it replaces.
     static NameLookup setNameLookup(NameLookup lookup);
     // The keep-alive time of clients made from now on (seconds; `defaultKeepAliveSeconds`
     // unless a test shortens it). Returns the time it replaces.
