@@ -261,12 +261,11 @@ private:
         // OpenSSL checks the name itself (rather than a verify callback), so that a wrong name
         // is its verification result like any other reason and can be told apart.
         X509_VERIFY_PARAM* checks = SSL_get0_param(tls.native_handle());
-        if (url_.hostIsAddress) {
-            X509_VERIFY_PARAM_set1_ip_asc(checks, url_.host.c_str());
-        } else {
-            X509_VERIFY_PARAM_set_hostflags(checks, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
-            X509_VERIFY_PARAM_set1_host(checks, url_.host.c_str(), url_.host.size());
-        }
+        X509_VERIFY_PARAM_set_hostflags(checks, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
+        const int named = url_.hostIsAddress ? X509_VERIFY_PARAM_set1_ip_asc(checks, url_.host.c_str())
+                                             : X509_VERIFY_PARAM_set1_host(checks, url_.host.c_str(), url_.host.size());
+        // Without the name to check, any certificate of a trusted authority would pass.
+        if (named != 1) return finish(errorEvent("the host name cannot be checked: " + url_.host));
         tls.async_handshake(ssl::stream_base::client, [this](beast::error_code ec) { onTlsReady(ec); });
     }
 
