@@ -382,6 +382,18 @@ TEST_F(RemoteControlSessionTest, TheConnectButtonWhileConnectedClosesTheLinkWith
     EXPECT_EQ(service->longHeartbeat, nullptr);
 }
 
+TEST_F(RemoteControlSessionTest, ARefusedCertificateIsLoggedWithTheReasonAndTheLinkTriesAgain) {
+    LoopbackWebSocketServer expired(authority.issueExpiredServerCertificate({"localhost"}));
+    service = std::make_shared<VanteloConnectService>(expired.url());
+    service->confirmConnectId("7");
+    ASSERT_TRUE(runUntil([&] { return service->connectionState() == State::FAULTY; }));
+    const std::string start = "CONNECT | There was an error with them sockets certificate verify failed";
+    EXPECT_TRUE(std::any_of(env.logLines().begin(), env.logLines().end(), [&](const std::string& line) {
+        return line.starts_with(start) && line.ends_with(": certificate has expired");
+    })) << ::testing::PrintToString(env.logLines());
+    EXPECT_TRUE(env.logged("CONNECT | next attempt in 1 s"));
+}
+
 TEST_F(RemoteControlSessionTest, AnUploadAnswersTheLinkThatAskedForIt) {
     auto logger = std::make_shared<RecordingSeriesLogger>();
     logger->entries = 2;
