@@ -220,6 +220,10 @@ void configure(URLSessionEngine::Transfer& transfer, const URLRequest& request, 
     curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(easy, CURLOPT_PRIVATE, &transfer);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    // Name lookups run on curl's resolver thread, which cannot be stopped. Without this, ending a
+    // transfer whose lookup hangs (a time-out, a cancel, the session's shutdown) waits for that
+    // thread, for as long as the resolver takes; with it, the thread is left to end on its own.
+    curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);

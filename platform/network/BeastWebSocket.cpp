@@ -4,6 +4,8 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <openssl/ssl.h>
+#include <openssl/x509_vfy.h>
+#include <openssl/x509v3.h>
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -17,7 +19,9 @@
 
 #include <chrono>
 #include <deque>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -90,6 +94,59 @@ class Session;
 struct LookupMailbox {
     std::mutex mutex;
     Session* session = nullptr;
+
+    void deliver(const NameLookupResult& result);
+};
+
+// The name lookups under way, at most one per host (and resolver). getaddrinfo cannot be
+// interrupted, so a lookup that never answers keeps its thread for good: a client that needs a
+// name already being looked up waits for that answer instead of starting a thread of its own, and
+// a link that retries against a resolver that hangs parks one thread, not one per attempt.
+class NameLookups {
+public:
+    // Never destroyed: lookups still running when the program ends come back to it.
+    static NameLookups& shared() {
+        static auto* lookups = new NameLookups;
+        return *lookups;
+    }
+
+    // Hands `mailbox` the answer for `host` once there is one. False when no thread could be
+    // started for a new lookup.
+    bool lookUp(const WebSocket::NameLookup& lookup, std::uint64_t generation, const std::string& host,
+                const std::string& port, const std::shared_ptr<LookupMailbox>& mailbox) {
+        const Key key{generation, host};
+        std::lock_guard lock(mutex_);
+        auto [entry, isNew] = waiting_.try_emplace(key);
+        auto& waiters = entry->second;
+        // Clients that went while the lookup hangs leave nothing behind.
+        std::erase_if(waiters, [](const std::weak_ptr<LookupMailbox>& waiter) { return waiter.expired(); });
+        waiters.push_back(mailbox);
+        if (!isNew) return true;
+        try {
+            std::thread([this, key, lookup, host, port] {
+                const auto result = lookup(host, port);
+                std::vector<std::weak_ptr<LookupMailbox>> answered;
+                {
+                    std::lock_guard lock(mutex_);
+                    const auto found = waiting_.find(key);
+                    answered = std::move(found->second);
+                    waiting_.erase(found);
+                }
+                for (const auto& waiter : answered) {
+                    if (const auto alive = waiter.lock()) alive->deliver(result);
+                }
+            }).detach();
+        } catch (const std::system_error&) {
+            waiting_.erase(entry);
+            return false;
+        }
+        return true;
+    }
+
+private:
+    using Key = std::pair<std::uint64_t, std::string>;
+    std::mutex mutex_;
+    std::map<Key, std::vector<std::weak_ptr<LookupMailbox>>> waiting_;
 };
 
 struct Outgoing {
@@ -101,7 +158,7 @@ struct Outgoing {
 // (main thread, while that thread does not run). Completion handlers hold a raw pointer: the
 // client joins the thread before it destroys the session, and the handlers still queued then are
 // destroyed with the I/O context without running. Nothing on that thread waits for the network:
-// the name lookup runs on a detached thread of its own, everything else is asynchronous.
+// the name lookup runs on a detached thread (NameLookups), everything else is asynchronous.
 class Session {
 public:
     using Emit = std::function<void(WebSocketEvent)>;
@@ -110,6 +167,7 @@ public:
         : url_(std::move(url)),
           context_(makeContext(settings.trustAnchorsPem)),
           lookup_(settings.nameLookup ? settings.nameLookup : systemNameLookup),
+          lookupGeneration_(settings.nameLookup ? settings.nameLookupGeneration : 0),
           keepAliveSeconds_(settings.keepAliveSeconds),
           emit_(std::move(emit)) {
         mailbox_->session = this;
@@ -128,16 +186,8 @@ public:
     void start() {
         if (phase_ != Phase::idle) return;
         phase_ = Phase::opening;
-        try {
-            std::thread([mailbox = mailbox_, lookup = lookup_, host = url_.host, port = url_.port] {
-                auto result = lookup(host, port);
-                std::lock_guard lock(mailbox->mutex);
-                if (Session* session = mailbox->session) {
-                    asio::post(session->ioContext(), [session, result = std::move(result)] { session->onResolved(result); });
-                }
-            }).detach();
-        } catch (const std::system_error& error) {
-            finish(errorEvent(std::string("no thread for the name lookup: ") + error.what()));
+        if (!NameLookups::shared().lookUp(lookup_, lookupGeneration_, url_.host, url_.port, mailbox_)) {
+            finish(errorEvent("no thread for the name lookup"));
         }
     }
 
@@ -171,6 +221,7 @@ public:
     }
 
 private:
+    friend struct LookupMailbox;
     enum class Phase { idle, opening, open, closing, finished };
 
     static WebSocketEvent errorEvent(std::string message) {
@@ -207,13 +258,25 @@ private:
         // The name goes into the handshake (SNI) for virtual hosts; an address may not.
         if (!url_.hostIsAddress) SSL_set_tlsext_host_name(tls.native_handle(), url_.host.c_str());
         tls.set_verify_mode(ssl::verify_peer);
-        tls.set_verify_callback(ssl::host_name_verification(url_.host));
+        // OpenSSL checks the name itself (rather than a verify callback), so that a wrong name
+        // is its verification result like any other reason and can be told apart.
+        X509_VERIFY_PARAM* checks = SSL_get0_param(tls.native_handle());
+        X509_VERIFY_PARAM_set_hostflags(checks, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
+        const int named = url_.hostIsAddress ? X509_VERIFY_PARAM_set1_ip_asc(checks, url_.host.c_str())
+                                             : X509_VERIFY_PARAM_set1_host(checks, url_.host.c_str(), url_.host.size());
+        // Without the name to check, any certificate of a trusted authority would pass.
+        if (named != 1) return finish(errorEvent("the host name cannot be checked: " + url_.host));
         tls.async_handshake(ssl::stream_base::client, [this](beast::error_code ec) { onTlsReady(ec); });
     }
 
     void onTlsReady(beast::error_code ec) {
         if (phase_ != Phase::opening) return;
-        if (ec) return fail(ec);
+        if (ec) {
+            // "certificate verify failed" alone does not say what to mend on the server.
+            const long verified = SSL_get_verify_result(stream_.next_layer().native_handle());
+            if (verified != X509_V_OK) return finish(errorEvent(ec.message() + ": " + X509_verify_cert_error_string(verified)));
+            return fail(ec);
+        }
         // The opening is bounded by the request's time-out on the main run loop; a close
         // handshake that the server never answers gives up after the same few seconds. Once
         // open, the stream pings after half the keep-alive time without a byte from the server
@@ -228,7 +291,13 @@ private:
         stream_.set_option(websocket::stream_base::decorator(
             [](websocket::request_type& request) { request.set(beast::http::field::user_agent, "Vantelo"); }));
         stream_.control_callback([this](websocket::frame_type kind, beast::string_view payload) {
-            if (kind == websocket::frame_type::close) return;
+            if (kind == websocket::frame_type::close) {
+                // The server has said why it ends the connection; whatever its TCP connection
+                // does next (many servers drop it at once, before the close is answered), that
+                // is how this connection ends.
+                serverClose_ = stream_.reason();
+                return;
+            }
             auto control = event(kind == websocket::frame_type::ping ? Kind::ping : Kind::pong);
             control.data = std::string(payload);
             report(std::move(control));
@@ -266,11 +335,10 @@ private:
 
     void onReadFailed(beast::error_code ec) {
         if (phase_ == Phase::closing) return;  // the close handler ends it
-        if (ec == websocket::error::closed) {
+        if (serverClose_) {
             auto closed = event(Kind::disconnected);
-            closed.code = static_cast<std::uint16_t>(stream_.reason().code);
-            const auto& reason = stream_.reason().reason;
-            closed.reason = std::string(reason.data(), reason.size());
+            closed.code = static_cast<std::uint16_t>(serverClose_->code);
+            closed.reason = std::string(serverClose_->reason.data(), serverClose_->reason.size());
             return finish(std::move(closed));
         }
         if (ec == asio::error::eof || ec == ssl::error::stream_truncated || ec == asio::error::connection_reset ||
@@ -375,6 +443,7 @@ private:
     asio::executor_work_guard<asio::io_context::executor_type> keepRunning_ = asio::make_work_guard(ioContext_);
     ssl::context context_;
     WebSocket::NameLookup lookup_;
+    std::uint64_t lookupGeneration_;
     std::shared_ptr<LookupMailbox> mailbox_ = std::make_shared<LookupMailbox>();
     std::vector<tcp::endpoint> endpoints_;
     double keepAliveSeconds_;
@@ -382,6 +451,7 @@ private:
     asio::steady_timer closeDeadline_{ioContext_};
     beast::flat_buffer buffer_;
     websocket::response_type response_;
+    std::optional<websocket::close_reason> serverClose_;
     std::deque<Outgoing> outbox_;
     std::size_t queuedBytes_ = 0;
     Outgoing sending_;
@@ -390,6 +460,13 @@ private:
     Phase phase_ = Phase::idle;
     Emit emit_;
 };
+
+void LookupMailbox::deliver(const NameLookupResult& result) {
+    std::lock_guard lock(mutex);
+    if (Session* alive = session) {
+        asio::post(alive->ioContext(), [alive, result] { alive->onResolved(result); });
+    }
+}
 
 // The main-queue side of a client: what its posted events are handed to. Touched on the main
 // queue only; the client empties it when it goes, so that events still queued go nowhere.

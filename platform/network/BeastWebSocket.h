@@ -1,6 +1,7 @@
 #pragma once
 // The real WebSocket client (Boost.Beast over OpenSSL). Kept out of WebSocket.h so that only
 // BeastWebSocket.cpp compiles Beast and Asio.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,7 @@ void countPostedEvent();
 struct ClientSettings {
     std::string trustAnchorsPem;
     WebSocket::NameLookup nameLookup;  // empty: the system's resolver
+    std::uint64_t nameLookupGeneration = 0;  // which lookup `nameLookup` is
     double keepAliveSeconds = WebSocket::defaultKeepAliveSeconds;
 };
 

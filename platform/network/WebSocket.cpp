@@ -30,6 +30,12 @@ WebSocket::NameLookup& installedNameLookup() {
     return lookup;
 }
 
+// Tells the lookups apart: clients share a lookup under way only when it is the same one.
+std::uint64_t& nameLookupGeneration() {
+    static std::uint64_t generation = 0;
+    return generation;
+}
+
 double& keepAliveSeconds() {
     static double seconds = WebSocket::defaultKeepAliveSeconds;
     return seconds;
@@ -79,6 +85,7 @@ std::shared_ptr<WebSocket> WebSocket::make(const foundation::URLRequest& request
         factory = installedFactory();
         settings.trustAnchorsPem = trustAnchors();
         settings.nameLookup = installedNameLookup();
+        settings.nameLookupGeneration = nameLookupGeneration();
         settings.keepAliveSeconds = keepAliveSeconds();
     }
     if (factory) return factory(request);
@@ -97,6 +104,7 @@ void WebSocket::setAdditionalTrustAnchors(std::string pem) {
 
 WebSocket::NameLookup WebSocket::setNameLookup(NameLookup lookup) {
     std::lock_guard lock(settingsMutex());
+    ++nameLookupGeneration();
     return std::exchange(installedNameLookup(), std::move(lookup));
 }
 

@@ -4,6 +4,9 @@
 // host name, so a self-signed or wrongly named certificate is refused; it offers no compression
 // extension; it answers pings itself.
 //
+// A certificate refused is reported with OpenSSL's reason ("certificate verify failed: hostname
+// mismatch", "...: certificate has expired", ...).
+//
 // Every event reaches the handler on the main queue, never inside the call that caused it (not
 // even a refused URL inside `connect`), so a handler may connect again or drop the client.
 // Opening (name lookup, TCP, TLS and the upgrade) must end within the request's time-out, counted
@@ -85,13 +88,15 @@ public:
     // it replaces, so that fakes can nest.
     static Factory setFactory(Factory factory);
 
-    // Certificates (PEM) trusted besides the system's store by clients made from now on: a lab's
-    // own certificate authority, or a test's. Empty restores the system store alone.
+    // Certificates (PEM) trusted besides the system's store by clients made from now on: a test's
+    // own authority. (The system's store is OpenSSL's default, so a lab's own authority is named
+    // by SSL_CERT_FILE or SSL_CERT_DIR.) Empty restores the system store alone.
     static void setAdditionalTrustAnchors(std::string pem);
     // How clients made from now on look up the server's name; nullptr restores the system's
     // resolver. A lookup runs on a thread of its own that nothing waits for, so one that never
     // returns holds up neither the main queue nor the destruction of its client: the opening's
-    // time-out ends the attempt. Returns the lookup it replaces.
+    // time-out ends the attempt. Clients of one lookup share what is under way for a host: a
+    // client whose host is being looked up waits for that answer. Returns the lookup it replaces.
     static NameLookup setNameLookup(NameLookup lookup);
     // The keep-alive time of clients made from now on (seconds; `defaultKeepAliveSeconds`
     // unless a test shortens it). Returns the time it replaces.

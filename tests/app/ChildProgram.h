@@ -182,6 +182,16 @@ public:
         }
     }
 
+    // Until the error stream holds `text` (reading standard output meanwhile); false when the
+    // program closed both streams or time ran out first.
+    bool waitForError(const std::string& text) {
+        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+        while (errText_.find(text) == std::string::npos) {
+            if ((outClosed_ && errClosed_) || !pump(deadline)) return false;
+        }
+        return true;
+    }
+
     // Waits for the end (reading what is left); the exit status, or 128 + signal.
     int wait() {
         const auto deadline = std::chrono::steady_clock::now() + kPatience;

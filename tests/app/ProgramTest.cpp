@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -519,5 +520,62 @@ TEST_F(ProgramTest, TheDesktopsLanguageIsTheInterfacesLanguage) {
     }
 }
 
+// A name server that has gone silent: every address the program uses (the guide site, the upload
+// roots, the lab server) has a name whose lookup never answers. The upload of the device's data
+// at the first frame and the developer screen's link to the lab are stuck in their lookups when
+// the program is told to end; each way of ending still ends it at once, with the settings stored.
+TEST_F(ProgramTest, EachWayOfEndingEndsAtOnceWhileNameLookupsHang) {
+    const char* sanitizerOptions = std::getenv("ASAN_OPTIONS");
+    const std::vector<std::string> unanswered = {
+        "LD_PRELOAD=" UNANSWERED_NAME_LOOKUP,
+        // The resolver is loaded before the sanitizer's runtime.
+        std::string("ASAN_OPTIONS=") + (sanitizerOptions ? sanitizerOptions : "") + ":verify_asan_link_order=0",
+        "VANTELO_SITE_MAKER_ROOT=https://site.unanswered.test",
+        "VANTELO_SITE_BRAND_ROOT=https://brand.unanswered.test",
+        "VANTELO_DATABASE_DEVICE_DATA_ROOT=https://data.unanswered.test",
+        "VANTELO_DATABASE_SERIES_ROOT=https://series.unanswered.test",
+        "VANTELO_REMOTE_CONTROL_SERVER_URL=wss://lab.unanswered.test",
+        // A release version: a development build uploads nothing.
+        "VANTELO_APP_VERSION=1.0.0",
+    };
+    enum class End { signal, quit, seconds };
+    struct Case {
+        const char* name;
+        End end;
+    };
+    constexpr int kSeconds = 12;
+    for (const auto& c : {Case{"SIGTERM", End::signal}, Case{"quit", End::quit}, Case{"--seconds", End::seconds}}) {
+        SCOPED_TRACE(c.name);
+        // Past the welcome and the walkthrough, with the developer button.
+        writeSettings({{"hasAcceptedTerms", PropertyValue(true)},
+                       {"hasViewedWalkthrough", PropertyValue(true)},
+                       {"hasSeenGuides", PropertyValue(true)},
+                       {"lastGuidesViewedAppVersion", PropertyValue("1.0.0")},
+                       {"QDbTVTB2wQ", PropertyValue(true)}});
+        std::vector<std::string> arguments{"--device", "iPhone 14"};
+        if (c.end == End::seconds) arguments.insert(arguments.end(), {"--seconds", std::to_string(kSeconds)});
+        Program program(home_, arguments, {}, Program::Input{"", true}, unanswered);
+        // The resolver says on standard error when a lookup has begun not to answer.
+        ASSERT_TRUE(program.waitForError("name lookup left unanswered: data.unanswered.test")) << program.errorText();
+        for (const char* command : {"tap developerButton", "wait 1", "tap connectButton", "wait 1", "tap textField",
+                                    "type 4711", "tap Connect"}) {
+            program.send(command);
+        }
+        ASSERT_TRUE(program.waitForError("name lookup left unanswered: lab.unanswered.test")) << program.errorText();
+        if (c.end == End::seconds) {
+            const std::string last = "  " + std::to_string(kSeconds) + " s";
+            for (auto line = program.readLine(); line && *line != last; line = program.readLine()) {
+            }
+        }
+        const auto asked = std::chrono::steady_clock::now();
+        if (c.end == End::signal) program.signal(SIGTERM);
+        if (c.end == End::quit) program.send("quit");
+        EXPECT_EQ(program.wait(), 0) << program.errorText();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
+        // While ending waited for curl's resolver thread, the program did not end at all.
+        EXPECT_LT(seconds, 1.0);
+        EXPECT_TRUE(settings().count("previousAppVersion")) << "stored on entering the background";
+    }
+}
 }  // namespace
 }  // namespace app

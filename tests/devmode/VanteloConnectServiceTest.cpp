@@ -343,6 +343,34 @@ TEST_F(RemoteControlSessionTest, ACloseFrameFromTheServerEndsTheLink) {
     EXPECT_EQ(service->socket, nullptr);
 }
 
+// Servers that refuse a connect ID often answer the upgrade with a close frame and drop the
+// connection at once, before the device can answer it; some send the close frame twice.
+TEST_F(RemoteControlSessionTest, ACloseFrameEndsTheLinkForGoodAlsoWhenTheServerDropsTheConnectionAtOnce) {
+    for (const int frames : {1, 2}) {
+        SCOPED_TRACE(std::to_string(frames) + " close frame(s)");
+        server.closeAndDropUpgrades(4001, "unknown connect id", frames);
+        const auto accepted = server.acceptedCount();
+        const auto logged = env.logLines().size();
+        // Lines logged in this round that begin with `start`.
+        const auto loggedSince = [&](const std::string& start) {
+            return std::any_of(env.logLines().begin() + static_cast<std::ptrdiff_t>(logged), env.logLines().end(),
+                               [&](const std::string& line) { return line.starts_with(start); });
+        };
+        service->confirmConnectId("4711");
+        ASSERT_TRUE(runUntil([&] {
+            return loggedSince("CONNECT | websocket is connected: ") && service->connectionState() != State::CONNECTED;
+        }));
+        EXPECT_EQ(service->connectionState(), State::READY);
+        EXPECT_TRUE(loggedSince("CONNECT | websocket is disconnected: unknown connect id with code: 4001"));
+        EXPECT_FALSE(loggedSince("CONNECT | Peer closed"));
+        EXPECT_EQ(service->longHeartbeat, nullptr);
+        env.advanceBy(120);
+        EXPECT_EQ(service->socket, nullptr);
+        EXPECT_EQ(service->connectionState(), State::READY);
+        EXPECT_EQ(server.acceptedCount(), accepted + 1) << "no new connection";
+    }
+}
+
 TEST_F(RemoteControlSessionTest, TheConnectButtonWhileConnectedClosesTheLinkWithNormalClosure) {
     connectWith("7");
     const auto presenter = std::make_shared<ui::ViewController>();
@@ -352,6 +380,18 @@ TEST_F(RemoteControlSessionTest, TheConnectButtonWhileConnectedClosesTheLinkWith
     ASSERT_TRUE(server.waitForCloseCodes(1));
     EXPECT_EQ(server.closeCodes(), std::vector<std::uint16_t>{1000});
     EXPECT_EQ(service->longHeartbeat, nullptr);
+}
+
+TEST_F(RemoteControlSessionTest, ARefusedCertificateIsLoggedWithTheReasonAndTheLinkTriesAgain) {
+    LoopbackWebSocketServer expired(authority.issueExpiredServerCertificate({"localhost"}));
+    service = std::make_shared<VanteloConnectService>(expired.url());
+    service->confirmConnectId("7");
+    ASSERT_TRUE(runUntil([&] { return service->connectionState() == State::FAULTY; }));
+    const std::string start = "CONNECT | There was an error with them sockets certificate verify failed";
+    EXPECT_TRUE(std::any_of(env.logLines().begin(), env.logLines().end(), [&](const std::string& line) {
+        return line.starts_with(start) && line.ends_with(": certificate has expired");
+    })) << ::testing::PrintToString(env.logLines());
+    EXPECT_TRUE(env.logged("CONNECT | next attempt in 1 s"));
 }
 
 TEST_F(RemoteControlSessionTest, AnUploadAnswersTheLinkThatAskedForIt) {

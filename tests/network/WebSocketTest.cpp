@@ -18,6 +18,7 @@
 #include "platform/network/WebSocket.h"
 #include "platform/network/WebSocketUrl.h"
 #include "tests/support/LoopbackWebSocketServer.h"
+#include "tests/support/ScopedEnvironmentVariable.h"
 #include "tests/support/TestCertificateAuthority.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WebSocketWait.h"
@@ -249,48 +250,117 @@ TEST_F(WebSocketTest, KeepAlivePingsFindOutAServerThatFallsSilent) {
     EXPECT_EQ(std::count(seen.begin(), seen.end(), Kind::error), 1);
 }
 
-TEST_F(WebSocketTest, ANameLookupThatNeverAnswersHoldsUpNeitherTheMainQueueNorTheClientsEnd) {
-    struct Lookup {
-        std::mutex mutex;
+// A resolver that answers only when the test lets it: each lookup waits (at most ten seconds, so
+// that a failing test cannot park a thread for good) until released, then gives `answer`.
+class HeldNameLookup {
+public:
+    explicit HeldNameLookup(network::NameLookupResult answer) : state_(std::make_shared<State>()) {
+        state_->answer = std::move(answer);
+        previous_ = WebSocket::setNameLookup([state = state_](const std::string& host, const std::string&) {
+            std::unique_lock lock(state->mutex);
+            state->hosts.push_back(host);
+            state->changed.notify_all();
+            state->changed.wait_for(lock, std::chrono::seconds(10), [&] { return state->released; });
+            ++state->returned;
+            return state->answer;
+        });
+    }
+    ~HeldNameLookup() {
+        release();
+        WebSocket::setNameLookup(previous_);
+    }
+    HeldNameLookup(const HeldNameLookup&) = delete;
+    HeldNameLookup& operator=(const HeldNameLookup&) = delete;
+
+    // Until `count` lookups have started.
+    bool waitForLookups(std::size_t count) {
+        std::unique_lock lock(state_->mutex);
+        return state_->changed.wait_for(lock, std::chrono::seconds(10), [&] { return state_->hosts.size() >= count; });
+    }
+    std::vector<std::string> hosts() const {
+        std::lock_guard lock(state_->mutex);
+        return state_->hosts;
+    }
+    int returned() const {
+        std::lock_guard lock(state_->mutex);
+        return state_->returned;
+    }
+    void release() {
+        {
+            std::lock_guard lock(state_->mutex);
+            state_->released = true;
+        }
+        state_->changed.notify_all();
+    }
+
+private:
+    struct State {
+        mutable std::mutex mutex;
         std::condition_variable changed;
-        int entered = 0;
+        std::vector<std::string> hosts;
         bool released = false;
         int returned = 0;
+        network::NameLookupResult answer;
     };
-    const auto lookup = std::make_shared<Lookup>();
-    const auto previous = WebSocket::setNameLookup([lookup](const std::string&, const std::string&) {
-        std::unique_lock lock(lookup->mutex);
-        ++lookup->entered;
-        lookup->changed.notify_all();
-        lookup->changed.wait_for(lock, std::chrono::seconds(10), [&] { return lookup->released; });
-        ++lookup->returned;
-        return network::NameLookupResult{{}, "no answer"};
-    });
-    const auto waitForLookups = [&](int count) {
-        std::unique_lock lock(lookup->mutex);
-        return lookup->changed.wait_for(lock, std::chrono::seconds(10), [&] { return lookup->entered >= count; });
-    };
+    std::shared_ptr<State> state_;
+    WebSocket::NameLookup previous_;
+};
+
+TEST_F(WebSocketTest, ANameLookupThatNeverAnswersHoldsUpNeitherTheMainQueueNorTheClientsEnd) {
+    HeldNameLookup lookup({{}, "no answer"});
 
     // The opening's time-out ends an attempt whose lookup hangs.
     open("wss://lab.test:8443", 5);
-    ASSERT_TRUE(waitForLookups(1));
+    ASSERT_TRUE(lookup.waitForLookups(1));
     env.advanceBy(5);
     ASSERT_TRUE(received(Kind::error));
     EXPECT_EQ(events.back().error, "The request timed out.");
 
     // A client destroyed during its lookup goes at once.
-    open("wss://lab.test:8443", 5);
-    ASSERT_TRUE(waitForLookups(2));
+    open("wss://other-lab.test:8443", 5);
+    ASSERT_TRUE(lookup.waitForLookups(2));
     client.reset();
-    {
-        std::lock_guard lock(lookup->mutex);
-        EXPECT_EQ(lookup->returned, 0) << "the client waited for its name lookup";
-        lookup->released = true;
-    }
-    lookup->changed.notify_all();
-    WebSocket::setNameLookup(previous);
+    EXPECT_EQ(lookup.returned(), 0) << "the client waited for its name lookup";
+    lookup.release();
     env.drain();
     EXPECT_EQ(kinds(), std::vector<Kind>{Kind::error});
+}
+
+// getaddrinfo cannot be stopped: each lookup that never answers keeps a thread for good. Attempts
+// at a name whose lookup is under way wait for that lookup's answer instead of starting another.
+TEST_F(WebSocketTest, AttemptsAtANameWhoseLookupHangsShareThatOneLookup) {
+    HeldNameLookup lookup({{"127.0.0.1"}, {}});
+    LoopbackWebSocketServer server(authority.issueServerCertificate({"lab.test"}));
+    const std::string url = "wss://lab.test:" + std::to_string(server.port());
+    open(url, 5);
+    ASSERT_TRUE(lookup.waitForLookups(1));
+    // A link retrying while the lookup hangs: each attempt times out.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        env.advanceBy(5);
+        ASSERT_TRUE(received(Kind::error));
+        EXPECT_EQ(events.back().error, "The request timed out.");
+        events.clear();
+        open(url, 5);
+    }
+    // Another host is looked up on its own meanwhile.
+    const auto retrying = client;
+    open("wss://other-lab.test:" + std::to_string(server.port()), 5);
+    ASSERT_TRUE(lookup.waitForLookups(2));
+    client.reset();
+    client = retrying;
+    EXPECT_EQ(lookup.hosts(), (std::vector<std::string>{"lab.test", "other-lab.test"}));
+
+    // The answer reaches the attempt that waits for it.
+    lookup.release();
+    ASSERT_TRUE(received(Kind::connected));
+    EXPECT_EQ(kinds(), std::vector<Kind>{Kind::connected});
+
+    // A lookup that has answered is not kept: the next attempt asks again.
+    client.reset();
+    events.clear();
+    open(url, 5);
+    ASSERT_TRUE(received(Kind::connected));
+    EXPECT_EQ(lookup.hosts(), (std::vector<std::string>{"lab.test", "other-lab.test", "lab.test"}));
 }
 
 TEST_F(WebSocketTest, EachWayOfEndingGivesOneFinalEvent) {
@@ -303,6 +373,11 @@ TEST_F(WebSocketTest, EachWayOfEndingGivesOneFinalEvent) {
         {"this side closes", [](LoopbackWebSocketServer&, WebSocket& c) { c.disconnect(1000); }, Kind::cancelled},
         {"server sends a close frame", [](LoopbackWebSocketServer& s, WebSocket&) { s.close(4001, "bye"); },
          Kind::disconnected},
+        // Many servers drop the connection right after their close frame, before it is answered.
+        {"server sends a close frame and drops the connection",
+         [](LoopbackWebSocketServer& s, WebSocket&) { s.closeAndDrop(4001, "bye"); }, Kind::disconnected},
+        {"server sends two close frames and drops the connection",
+         [](LoopbackWebSocketServer& s, WebSocket&) { s.closeAndDrop(4001, "bye", 2); }, Kind::disconnected},
         {"server drops the connection", [](LoopbackWebSocketServer& s, WebSocket&) { s.drop(); }, Kind::peerClosed},
         {"server drops it mid-frame", [](LoopbackWebSocketServer& s, WebSocket&) { s.drop(true); }, Kind::peerClosed},
     };
@@ -332,26 +407,61 @@ TEST_F(WebSocketTest, EachWayOfEndingGivesOneFinalEvent) {
     }
 }
 
-TEST_F(WebSocketTest, RefusesCertificatesThatTheTrustStoreOrTheNameDoNotVouchFor) {
+TEST_F(WebSocketTest, RefusesCertificatesThatTheTrustStoreOrTheNameDoNotVouchForAndSaysWhy) {
     TestCertificateAuthority stranger("Someone Else");
     struct Case {
         const char* name;
         vantelo::test::TestIdentity identity;
+        std::string url;
+        const char* reason;  // OpenSSL's verification result
     };
+    const auto onLoopback = [](const std::string& host) { return "wss://" + host + ":"; };
     const std::vector<Case> cases = {
-        {"self-signed", TestCertificateAuthority::selfSignedServerCertificate({"localhost"})},
-        {"signed by an authority nobody trusts", stranger.issueServerCertificate({"localhost"})},
-        {"issued for another name", authority.issueServerCertificate({"other.test"})},
+        {"self-signed", TestCertificateAuthority::selfSignedServerCertificate({"localhost"}), onLoopback("localhost"),
+         "self-signed certificate"},
+        {"signed by an authority nobody trusts", stranger.issueServerCertificate({"localhost"}), onLoopback("localhost"),
+         "unable to get local issuer certificate"},
+        {"issued for another name", authority.issueServerCertificate({"other.test"}), onLoopback("localhost"),
+         "hostname mismatch"},
+        {"issued for another address", authority.issueServerCertificate({"localhost"}, {"127.0.0.2"}),
+         onLoopback("127.0.0.1"), "IP address mismatch"},
+        {"expired", authority.issueExpiredServerCertificate({"localhost"}), onLoopback("localhost"),
+         "certificate has expired"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         events.clear();
         LoopbackWebSocketServer server(c.identity);
-        open(server.url());
+        open(c.url + std::to_string(server.port()));
         ASSERT_TRUE(received(Kind::error));
         EXPECT_EQ(kinds(), std::vector<Kind>{Kind::error});
         EXPECT_NE(events.front().error.find("certificate verify failed"), std::string::npos) << events.front().error;
+        EXPECT_TRUE(events.front().error.ends_with(std::string(": ") + c.reason)) << events.front().error;
         EXPECT_TRUE(server.targets().empty());
+        client.reset();
+    }
+}
+
+// A lab's own authority is trusted through OpenSSL's variables for the system's store: a file of
+// certificates, or a folder of them under their hashed names.
+TEST_F(WebSocketTest, TrustsAnAuthorityNamedByTheTrustStoreVariables) {
+    WebSocket::setAdditionalTrustAnchors({});
+    const auto folder = env.directory() / "authorities";
+    std::filesystem::create_directories(folder);
+    const auto file = folder / authority.hashedFileName();
+    std::ofstream(file) << authority.certificatePem();
+    LoopbackWebSocketServer server(authority.issueServerCertificate({"localhost"}));
+
+    open(server.url());
+    ASSERT_TRUE(received(Kind::error)) << "not trusted without the variables";
+    client.reset();
+    for (const auto& [variable, value] : {std::pair{"SSL_CERT_FILE", file.string()}, std::pair{"SSL_CERT_DIR", folder.string()}}) {
+        SCOPED_TRACE(variable);
+        events.clear();
+        vantelo::test::ScopedEnvironmentVariable trusted(variable, value);
+        open(server.url());
+        ASSERT_TRUE(runUntil([&] { return !events.empty(); }));
+        EXPECT_EQ(kinds(), std::vector<Kind>{Kind::connected}) << (events.front().kind == Kind::error ? events.front().error : "");
         client.reset();
     }
 }

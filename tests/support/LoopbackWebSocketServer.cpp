@@ -10,6 +10,7 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -42,6 +43,8 @@ struct LoopbackWebSocketServer::State {
     mutable std::condition_variable changed;
     bool hang = false;
     bool paused = false;
+    // Close frames, as they go over the wire, that each new connection gets before it is dropped.
+    std::string closeAndDrop;
     std::size_t accepted = 0;
     std::vector<std::string> targets;
     std::vector<Message> messages;
@@ -101,6 +104,9 @@ struct Connection : std::enable_shared_from_this<Connection> {
             if (ec) return;
             self->state.record([&] { self->state.targets.emplace_back(self->request.target()); });
             self->upgraded = true;
+            std::string refusal;
+            self->state.record([&] { refusal = self->state.closeAndDrop; });
+            if (!refusal.empty()) return self->writeAndDrop(std::move(refusal));
             for (auto& action : std::exchange(self->pending, {})) action(self);
             self->read();
         });
@@ -132,6 +138,19 @@ struct Connection : std::enable_shared_from_this<Connection> {
         });
     }
 
+    // Bytes straight onto the TLS stream, then the end of the TCP connection.
+    void writeAndDrop(std::string bytes) {
+        rawBytes = std::move(bytes);
+        auto self = shared_from_this();
+        asio::async_write(stream.next_layer(), asio::buffer(rawBytes), [self](beast::error_code, std::size_t) { self->end(); });
+    }
+
+    void end() {
+        beast::error_code ignored;
+        beast::get_lowest_layer(stream).socket().shutdown(tcp::socket::shutdown_both, ignored);
+        beast::get_lowest_layer(stream).socket().close(ignored);
+    }
+
     void send(std::string payload, bool text) {
         outbox.emplace_back(text, std::move(payload));
         if (outbox.size() == 1) writeNext();
@@ -155,7 +174,7 @@ struct Connection : std::enable_shared_from_this<Connection> {
     beast::flat_buffer buffer;
     beast::http::request<beast::http::string_body> request;
     std::deque<std::pair<bool, std::string>> outbox;
-    std::string partialFrame;
+    std::string rawBytes;
     bool upgraded = false;
     bool readingStopped = false;
     std::vector<std::function<void(const std::shared_ptr<Connection>&)>> pending;
@@ -323,17 +342,35 @@ void LoopbackWebSocketServer::close(std::uint16_t code, std::string reason) {
 
 void LoopbackWebSocketServer::drop(bool midFrame) {
     state_->toNewest([midFrame](const std::shared_ptr<Connection>& connection) {
-        auto end = [connection] {
-            beast::error_code ignored;
-            beast::get_lowest_layer(connection->stream).socket().shutdown(tcp::socket::shutdown_both, ignored);
-            beast::get_lowest_layer(connection->stream).socket().close(ignored);
-        };
-        if (!midFrame) return end();
+        if (!midFrame) return connection->end();
         // The header of an unmasked 256-byte text frame, and three bytes of its payload.
-        connection->partialFrame = std::string("\x81\x7e\x01\x00" "abc", 7);
-        asio::async_write(connection->stream.next_layer(), asio::buffer(connection->partialFrame),
-                          [end](beast::error_code, std::size_t) { end(); });
+        connection->writeAndDrop(std::string("\x81\x7e\x01\x00" "abc", 7));
     });
+}
+
+namespace {
+
+// `frames` unmasked close frames: the code in network order, then the reason (at most 123 bytes).
+std::string closeFrames(std::uint16_t code, std::string reason, int frames) {
+    reason.resize(std::min<std::size_t>(reason.size(), 123));
+    std::string frame{'\x88', static_cast<char>(2 + reason.size()), static_cast<char>(code >> 8), static_cast<char>(code & 0xff)};
+    frame += reason;
+    std::string bytes;
+    for (int i = 0; i < frames; ++i) bytes += frame;
+    return bytes;
+}
+
+}  // namespace
+
+void LoopbackWebSocketServer::closeAndDrop(std::uint16_t code, std::string reason, int frames) {
+    state_->toNewest([bytes = closeFrames(code, std::move(reason), frames)](const std::shared_ptr<Connection>& connection) {
+        connection->writeAndDrop(bytes);
+    });
+}
+
+void LoopbackWebSocketServer::closeAndDropUpgrades(std::uint16_t code, std::string reason, int frames) {
+    const auto bytes = closeFrames(code, std::move(reason), frames);
+    state_->record([&] { state_->closeAndDrop = bytes; });
 }
 
 }  // namespace vantelo::test

@@ -3,7 +3,7 @@
 // thread of its own. It records the request target of every connection it accepts, every message
 // and close code it receives, the pings it gets and the pongs that answer its own; it sends text,
 // binary, pings and close frames to the newest connection (once that is upgraded), drops
-// connections without a close frame, stops reading (a server that no longer takes what is
+// connections without a close frame (or right after one), stops reading (a server that no longer takes what is
 // sent, nor answers pings), or accepts TCP and never answers the TLS handshake (a server that
 // hangs mid-handshake).
 // Tests wait for what it records with bounded waits on a condition, never with sleeps.
@@ -68,6 +68,11 @@ public:
     void close(std::uint16_t code, std::string reason);
     // Ends the connection without a close frame, in the middle of a frame when `midFrame`.
     void drop(bool midFrame = false);
+    // Sends `frames` close frames with `code` and `reason` and drops the connection at once,
+    // before the client can answer: what many servers do with a client they refuse. The first to
+    // the newest connection, the second to every connection from now on, as soon as it is upgraded.
+    void closeAndDrop(std::uint16_t code, std::string reason, int frames = 1);
+    void closeAndDropUpgrades(std::uint16_t code, std::string reason, int frames = 1);
 
     struct State;
 

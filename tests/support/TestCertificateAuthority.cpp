@@ -6,6 +6,7 @@
 #include <openssl/x509v3.h>
 
 #include <atomic>
+#include <cstdio>
 #include <stdexcept>
 
 namespace vantelo::test {
@@ -41,14 +42,22 @@ void addExtension(X509* certificate, X509* issuer, int nid, const std::string& v
     X509_EXTENSION_free(extension);
 }
 
+// Seconds from now: from an hour ago for a day, or, expired, from two days ago to yesterday.
+struct Validity {
+    long from = -3600;
+    long until = 24 * 3600;
+};
+constexpr Validity kCurrent{};
+constexpr Validity kExpired{-2 * 24 * 3600, -24 * 3600};
+
 // Subject and validity of a new certificate for `key`; the issuer is set by the caller.
-Certificate newCertificate(EVP_PKEY* key, const std::string& commonName) {
+Certificate newCertificate(EVP_PKEY* key, const std::string& commonName, Validity validity = kCurrent) {
     Certificate certificate(X509_new());
     check(certificate != nullptr, "certificate");
     X509_set_version(certificate.get(), 2);
     ASN1_INTEGER_set(X509_get_serialNumber(certificate.get()), nextSerial++);
-    X509_gmtime_adj(X509_getm_notBefore(certificate.get()), -3600);
-    X509_gmtime_adj(X509_getm_notAfter(certificate.get()), 24 * 3600);
+    X509_gmtime_adj(X509_getm_notBefore(certificate.get()), validity.from);
+    X509_gmtime_adj(X509_getm_notAfter(certificate.get()), validity.until);
     check(X509_set_pubkey(certificate.get(), key) == 1, "public key");
     X509_NAME* name = X509_get_subject_name(certificate.get());
     X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(commonName.c_str()), -1,
@@ -84,9 +93,9 @@ std::string pem(EVP_PKEY* key) {
 }
 
 TestIdentity serverCertificate(const std::vector<std::string>& dnsNames, const std::vector<std::string>& ipAddresses,
-                               X509* issuer, EVP_PKEY* issuerKey) {
+                               X509* issuer, EVP_PKEY* issuerKey, Validity validity = kCurrent) {
     Key key = newKey();
-    Certificate certificate = newCertificate(key.get(), dnsNames.empty() ? "server" : dnsNames.front());
+    Certificate certificate = newCertificate(key.get(), dnsNames.empty() ? "server" : dnsNames.front(), validity);
     X509* signer = issuer ? issuer : certificate.get();
     X509_set_issuer_name(certificate.get(), X509_get_subject_name(signer));
     addExtension(certificate.get(), signer, NID_basic_constraints, "critical,CA:FALSE");
@@ -121,6 +130,16 @@ TestCertificateAuthority::~TestCertificateAuthority() = default;
 TestIdentity TestCertificateAuthority::issueServerCertificate(const std::vector<std::string>& dnsNames,
                                                               const std::vector<std::string>& ipAddresses) const {
     return serverCertificate(dnsNames, ipAddresses, keys_->certificate.get(), keys_->key.get());
+}
+
+TestIdentity TestCertificateAuthority::issueExpiredServerCertificate(const std::vector<std::string>& dnsNames) const {
+    return serverCertificate(dnsNames, {}, keys_->certificate.get(), keys_->key.get(), kExpired);
+}
+
+std::string TestCertificateAuthority::hashedFileName() const {
+    char name[16];
+    std::snprintf(name, sizeof name, "%08lx.0", X509_subject_name_hash(keys_->certificate.get()));
+    return name;
 }
 
 TestIdentity TestCertificateAuthority::selfSignedServerCertificate(const std::vector<std::string>& dnsNames) {

@@ -24,6 +24,11 @@ public:
     // A server certificate for these DNS names and IP addresses, signed by this authority.
     TestIdentity issueServerCertificate(const std::vector<std::string>& dnsNames,
                                         const std::vector<std::string>& ipAddresses = {}) const;
+    // Signed by this authority, but valid only from two days ago until yesterday.
+    TestIdentity issueExpiredServerCertificate(const std::vector<std::string>& dnsNames) const;
+    // The name OpenSSL looks for this authority's certificate under in a certificate folder
+    // (its subject's hash, "1a2b3c4d.0").
+    std::string hashedFileName() const;
     // A certificate that signs itself, for the same names: what no client should trust.
     static TestIdentity selfSignedServerCertificate(const std::vector<std::string>& dnsNames);
 
