@@ -112,6 +112,16 @@ TEST_P(WorkflowLayoutTest, TheLanguagePickerAndTheGuides) {
     journey.visit("the guide view", {"tap closeButton", "wait 1", "tap closeButton", "wait 1", "tap infoButton", "wait 6"});
 }
 
+// On the 4-inch phone, the paper card of the get-a-diffuser screen lies below the screen: a swipe
+// up brings its button ("Make one of paper") into reach.
+TEST(WorkflowOnTheSmallestPhone, ASwipeUpReachesMakeOneOfPaper) {
+    vantelo::test::TestEnvironment env;
+    LayoutJourney journey(env, {"iPhone SE", "en"}, returningUser(3, 5));
+    journey.visit("the get-a-diffuser screen", {"tap actionButton", "wait 1", "swipe up", "wait 1"});
+    EXPECT_NE(journey.screenText().find("[GetDiffuserViewController"), std::string::npos) << journey.screenText();
+    EXPECT_FALSE(belowSight("paperButton")) << journey.screenText();
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryModel, WorkflowLayoutTest, ::testing::ValuesIn(everyConfiguration()), &nameOf);
 
 }  // namespace
