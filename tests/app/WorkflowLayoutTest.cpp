@@ -4,8 +4,15 @@
 // checks the main screen.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Application.h"
+#include "platform/ui/Window.h"
 #include "tests/app/LayoutJourney.h"
 #include "tests/support/TestEnvironment.h"
+#include "vantelo/measure/CameraPosition.h"
 
 namespace app::layout {
 namespace {
@@ -15,32 +22,104 @@ protected:
     vantelo::test::TestEnvironment env;
 };
 
-TEST_P(WorkflowLayoutTest, TheAccessoryPromotionAndTheGetADiffuserScreen) {
+// The view of the shown screen called `name`, if any.
+std::shared_ptr<ui::View> shownView(const std::string& name) {
+    std::shared_ptr<ui::View> found;
+    auto search = [&](auto&& self, const std::shared_ptr<ui::View>& view) -> void {
+        if (found || view->isHidden()) return;
+        if (view->outletName() == name) {
+            found = view;
+            return;
+        }
+        for (const auto& child : view->subviews()) self(self, child);
+    };
+    if (auto window = ui::Application::shared().keyWindow()) search(search, window);
+    return found;
+}
+
+// Whether `name` lies below the safe area, where a person swipes up to bring it in.
+bool belowSight(const std::string& name) {
+    auto view = shownView(name);
+    auto window = ui::Application::shared().keyWindow();
+    if (!view || !window) return false;
+    return view->frameInWindow().maxY() > window->bounds().height() - window->safeAreaInsets().bottom;
+}
+
+// Swipes up, as a person does on a phone too short to show `name`, until it is in sight; each
+// screen on the way is checked as `stop`.
+void scrollTo(LayoutJourney& journey, const std::string& stop, const std::string& name) {
+    for (int swipes = 0; swipes < 4 && belowSight(name); ++swipes) journey.visit(stop, {"swipe up", "wait 1"});
+    EXPECT_FALSE(belowSight(name)) << name << " out of reach at " << stop;
+}
+
+TEST_P(WorkflowLayoutTest, TheAccessoryPromotionAndTheDiffuserHelp) {
     LayoutJourney journey(env, GetParam(), returningUser(3, 5));
     journey.check("the accessory promotion");
     journey.visit("the get-a-diffuser screen", {"tap actionButton", "wait 1"});
+    scrollTo(journey, "the get-a-diffuser screen's lower part", "paperButton");
+    journey.visit("the diffuser instructions", {"tap paperButton", "wait 1"});
+    journey.visit("the instructions' second page", {"tap nextButton", "wait 1"});
+    journey.visit("the instructions' third page", {"tap nextButton", "wait 1"});
+    journey.visit("the instructions' last page", {"tap nextButton", "wait 1"});
 }
 
-TEST_P(WorkflowLayoutTest, TheSettingsAndTheirWorkflows) {
+TEST_P(WorkflowLayoutTest, TheSettingsAndTheAccessoryPlacement) {
     LayoutJourney journey(env, GetParam(), returningUser(3), {"automated-screenshots"});
     journey.visit("the settings", {"tap settingsButton", "wait 1"});
     journey.visit("the settings' lower part", {"swipe up", "wait 1"});
     journey.visit("the settings' upper part", {"swipe down", "wait 1"});
     journey.visit("the diffuser selection", {"tap diffuserTypeLabel", "wait 1"});
     journey.visit("the accessory's placement", {"tap seldrakeDiffuserButton", "wait 1", tapText("settings.accessory_placement_help.workflow"), "wait 1"});
-    journey.visit("the camera position", {"tap secondaryButton", "wait 1"});
-    journey.visit("the crosshairs", {tapText("place_accessory.adjust_crosshairs.button"), "wait 1"});
+    // Where the camera's place is known, Adjust asks first; elsewhere it is the only button.
+    if (vantelo::CameraPosition::defaultFrontCameraPosition()) {
+        journey.visit("the camera position", {"tap secondaryButton", "wait 1"});
+        journey.visit("the crosshairs", {tapText("place_accessory.adjust_crosshairs.button"), "wait 1"});
+    } else {
+        journey.visit("the crosshairs", {"tap primaryButton", "wait 1"});
+    }
     journey.visit("the camera position again", {"tap doneButton", "wait 1"});
     journey.visit("the settings again", {"tap primaryButton", "wait 1"});
-    journey.visit("the calibration's information", {tapText("settings.calibrate.button.label"), "wait 1"});
+}
+
+TEST_P(WorkflowLayoutTest, TheCalibrationAndTheDeveloperScreen) {
+    LayoutJourney journey(env, GetParam(), returningUser(3), {"automated-screenshots"});
+    journey.visit("the calibration's information", {"tap settingsButton", "wait 1", tapText("settings.calibrate.button.label"), "wait 1"});
     journey.visit("the calibration's kinds", {"tap gotItButton", "wait 1"});
+    journey.visit("the developer setting", {"tap calibrationReferenceLabel 7", "wait 1"});
     journey.visit("the calibration's first page", {"tap meterCalibrationWorkflowView", "wait 1"});
     journey.visit("the calibration's second page", {"tap nextButton", "wait 1"});
     journey.visit("the calibration's reference page", {"tap nextButton", "wait 1"});
     journey.visit("the reference typed", {"tap inputTextField", "type 40000", "tap nextButton", "wait 1"});
     journey.visit("the calibration's result", {tapText("calibration.flow.calibrate.button"), "wait 11"});
     journey.visit("the settings after the calibration", {tapText("generic.done.button"), "wait 1"});
-    journey.visit("the language picker", {tapText("generic.language"), "wait 1"});
+    journey.visit("the developer screen", {"tap closeButton", "wait 1", "tap developerButton", "wait 1"});
+}
+
+TEST_P(WorkflowLayoutTest, TheDetectionSwitchedOffAndTheDiffuserRequired) {
+    LayoutJourney journey(env, GetParam(), returningUser(3));
+    journey.visit("the settings", {"tap settingsButton", "wait 1"});
+    scrollTo(journey, "the settings' lower part", "diffuserDetectionSwitch");
+    journey.visit("the detection's confirmation", {"tap diffuserDetectionSwitch", "wait 2"});
+    journey.visit("the diffuser required", {tapText("generic.learn_more.button"), "wait 1"});
+    journey.visit("the get-a-diffuser screen", {"tap getDiffuserButton", "wait 1"});
+    scrollTo(journey, "the get-a-diffuser screen's lower part", "paperButton");
+    journey.visit("the diffuser instructions", {"tap paperButton", "wait 1"});
+}
+
+TEST_P(WorkflowLayoutTest, TheLanguagePickerAndTheGuides) {
+    LayoutJourney journey(env, GetParam(), returningUser(3), {"automated-screenshots"});
+    journey.visit("the language picker", {"tap settingsButton", "wait 1", tapText("generic.language"), "wait 1"});
+    journey.visit("the guide view", {"tap closeButton", "wait 1", "tap closeButton", "wait 1", "tap infoButton", "wait 6"});
+}
+
+// On the 4-inch phone, the paper card of the get-a-diffuser screen lies below the screen: a swipe
+// up brings its button ("Make one of paper") into reach.
+TEST(WorkflowOnTheSmallestPhone, ASwipeUpReachesMakeOneOfPaper) {
+    vantelo::test::TestEnvironment env;
+    LayoutJourney journey(env, {"iPhone SE", "en"}, returningUser(3, 5));
+    journey.visit("the get-a-diffuser screen", {"tap actionButton", "wait 1", "swipe up", "wait 1"});
+    EXPECT_NE(journey.screenText().find("[GetDiffuserViewController"), std::string::npos) << journey.screenText();
+    EXPECT_FALSE(belowSight("paperButton")) << journey.screenText();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryModel, WorkflowLayoutTest, ::testing::ValuesIn(everyConfiguration()), &nameOf);

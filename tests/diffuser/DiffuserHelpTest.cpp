@@ -316,7 +316,14 @@ TEST_F(DiffuserHelpTest, TheMainScreensTooltipOpensTheNoticeAsItsDelegate) {
     ASSERT_TRUE(required);
     EXPECT_EQ(required->mainViewDelegate.lock().get(), static_cast<ReturnedToMainDelegate*>(mainScreen.get()));
     EXPECT_TRUE(Core::shared().onHold);
-    tap(*required->view()->subviews().front());  // the close button
+    std::shared_ptr<ui::View> close;
+    auto find = [&](auto&& self, const std::shared_ptr<ui::View>& view) -> void {
+        if (view->outletName() == "closeButton") close = view;
+        for (const auto& child : view->subviews()) self(self, child);
+    };
+    find(find, required->view());
+    ASSERT_TRUE(close);
+    tap(*close);
     env.advanceBy(1);
     EXPECT_FALSE(mainScreen->presentedViewController());
     EXPECT_FALSE(Core::shared().onHold) << "measuring again";

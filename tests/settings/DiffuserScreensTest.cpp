@@ -305,7 +305,10 @@ TEST_F(DiffuserScreensTest, TheDelayedTooltipLeavesAnOpenOneAloneAndAGoneScreen)
     env.advanceBy(1.5);
     EXPECT_EQ(detection->diffuserTooltipView, opened) << "one tooltip only";
     std::size_t tooltips = 0;
-    for (const auto& child : detection->view()->subviews()) tooltips += std::dynamic_pointer_cast<TooltipView>(child) ? 1 : 0;
+    // Beside its button, in the content that scrolls on a short phone.
+    for (const auto& child : detection->diffuserTooltipButton->superview()->subviews()) {
+        tooltips += std::dynamic_pointer_cast<TooltipView>(child) ? 1 : 0;
+    }
     EXPECT_EQ(tooltips, 1u);
 
     // Closed and released before the tooltip is due: nothing happens later.

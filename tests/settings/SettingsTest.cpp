@@ -216,7 +216,11 @@ TEST_P(SettingsTest, OpeningShowsTheTextsAndPausesMeasuring) {
     }
     EXPECT_FALSE(contains(shown, "customCalibrationSwitch")) << "no calibration of the user's own";
     EXPECT_EQ(settings->supportIconView->isHidden(), isShort());
-    EXPECT_EQ(settings->needHelpTextConstraint->constant(), isShort() ? -40 : 68);
+    // "Need help?" follows the icon, and takes its place, aligned with the support button, where
+    // the icon is hidden.
+    EXPECT_EQ(settings->needHelpTextConstraint->constant(), isShort() ? -40 : 4);
+    settings->view()->layoutIfNeeded();
+    EXPECT_EQ(settings->needHelpLabel->frame().minX(), isShort() ? settings->supportButton->frame().minX() : 68);
     const auto footer = textAround(*settings->versionLabel);
     EXPECT_TRUE(contains(footer, "label versionLabel: " +
                                      foundation::formatString(localized("settings.app_version.label"), {Util::appVersion()})))

@@ -44,30 +44,41 @@ const ui::Font kSmallFont("NunitoSans-SemiBold", 13);
 
 // The diffuser help ---------------------------------------------------------------------------
 
+// In a scroll view over the safe area: on a 4-inch phone the paragraphs take the room of the
+// buttons, which then follow them and a swipe brings them in.
 std::shared_ptr<ui::View> buildRequired(DiffuserRequiredViewController& screen) {
     const Rect bounds = ui::Screen::main().bounds();
     const double W = bounds.width(), H = bounds.height(), inner = W - 2 * kMargin;
     auto self = foundation::sharedFrom(&screen);
-    auto root = scene::screenWithCloseButton(screen, &DiffuserRequiredViewController::closeButtonTapped, "closeButton");
+    auto root = blackRoot();
+    auto scroll = scene::columnScrollView(*root);
+    scroll->setOutletName("diffuserRequiredScrollView");
+    // The middle of the screen, in the content's coordinates.
+    const double middle = H / 2 - scene::safeInsets().top;
+    auto guide = add(*scroll, std::make_shared<ui::View>(), {0, middle, W, 0});
+    guide->setUserInteractionEnabled(false);
 
     // The picture hangs from the middle of the screen; short screens lift it by its constraint.
     auto picture = std::make_shared<ui::ImageView>();
     picture->setImage(ui::Image::named("icon-diffuser"));
     picture->setContentMode(ui::ContentMode::scaleAspectFit);
     picture->setTranslatesAutoresizingMaskIntoConstraints(false);
-    root->addSubview(picture);
-    auto bottom = screen.imageConstraintBottom.connect(picture->bottomAnchor().constraintEqualTo(root->centerYAnchor(), 0));
-    root->addConstraints({picture->leftAnchor().constraintEqualTo(root->leftAnchor(), kMargin),
-                          picture->widthAnchor().constraintEqualToConstant(inner),
-                          picture->heightAnchor().constraintEqualToConstant(kPictureHeight), bottom});
+    scroll->addSubview(picture);
+    auto bottom = screen.imageConstraintBottom.connect(picture->bottomAnchor().constraintEqualTo(guide->topAnchor(), 0));
+    scroll->addConstraints({picture->leftAnchor().constraintEqualTo(scroll->leftAnchor(), kMargin),
+                            picture->widthAnchor().constraintEqualToConstant(inner),
+                            picture->heightAnchor().constraintEqualToConstant(kPictureHeight), bottom});
 
-    screen.headingLabel.connect(add(*root, text(kHeadingFont, 2), {kMargin, H / 2 + 16, inner, 64}));
-    screen.upperParagraphLabel.connect(add(*root, text(kBodyFont), {kMargin, H / 2 + 88, inner, 72}));
-    screen.lowerParagraphLabel.connect(add(*root, text(kBodyFont), {kMargin, H / 2 + 168, inner, 72}));
-    screen.getDiffuserButton.connect(bottomButton(*root, {kMargin, H - 148, inner, kButtonHeight}, ButtonStyle::primary, self,
-                                                  &DiffuserRequiredViewController::getDiffuserButtonTapped));
-    screen.learnMoreButton.connect(bottomButton(*root, {kMargin, H - 84, inner, kButtonHeight}, ButtonStyle::secondary, self,
-                                                &DiffuserRequiredViewController::learnMoreButtonTapped));
+    auto heading = screen.headingLabel.connect(add(*scroll, text(kHeadingFont, 2), {kMargin, middle + 16, inner, 64}));
+    auto upper = screen.upperParagraphLabel.connect(add(*scroll, text(kBodyFont), {kMargin, middle + 88, inner, 72}));
+    auto lower = screen.lowerParagraphLabel.connect(add(*scroll, text(kBodyFont), {kMargin, middle + 168, inner, 72}));
+    auto get = screen.getDiffuserButton.connect(bottomButton(*scroll, {kMargin, 0, inner, kButtonHeight}, ButtonStyle::primary, self,
+                                                             &DiffuserRequiredViewController::getDiffuserButtonTapped));
+    auto learn = screen.learnMoreButton.connect(bottomButton(*scroll, {kMargin, 0, inner, kButtonHeight}, ButtonStyle::secondary, self,
+                                                             &DiffuserRequiredViewController::learnMoreButtonTapped));
+    scroll->flowing = {heading, upper, lower};
+    scroll->bottomButtons = {get, learn};
+    scene::closeButton(*scroll, screen, &DiffuserRequiredViewController::closeButtonTapped, "closeButton");
     return root;
 }
 
@@ -96,15 +107,21 @@ Card card(double width, const std::shared_ptr<GetDiffuserViewController>& screen
     return made;
 }
 
+// In a scroll view over the safe area: on a 4-inch phone the paper card lies below the screen
+// until a swipe brings it in. The screen sizes the cards to their rows once it has its texts.
 std::shared_ptr<ui::View> buildGetDiffuser(GetDiffuserViewController& screen) {
     const Rect bounds = ui::Screen::main().bounds();
     const double W = bounds.width(), inner = W - 2 * kMargin;
     auto self = foundation::sharedFrom(&screen);
-    auto root = scene::screenWithCloseButton(screen, &GetDiffuserViewController::closeButtonTapped, "closeButton");
-    screen.headingLabel.connect(add(*root, text(kHeadingFont, 2), {kMargin, 64, inner, 64}));
-    screen.upperParagraphLabel.connect(add(*root, text(kBodyFont), {kMargin, 132, inner, 48}));
+    auto root = blackRoot();
+    auto scroll = scene::safeScrollView(*root);
+    scroll->setOutletName("getDiffuserScrollView");
+    // The same places as below a 20-point status bar.
+    const double top = -20;
+    screen.headingLabel.connect(add(*scroll, text(kHeadingFont, 2), {kMargin, top + 64, inner, 64}));
+    screen.upperParagraphLabel.connect(add(*scroll, text(kBodyFont), {kMargin, top + 132, inner, 48}));
 
-    auto options = screen.optionsStackView.connect(add(*root, std::make_shared<ui::StackView>(), {kMargin, 188, inner, 488}));
+    auto options = screen.optionsStackView.connect(add(*scroll, std::make_shared<ui::StackView>(), {kMargin, top + 188, inner, 488}));
     options->setAxis(ui::StackView::Axis::vertical);
     options->setSpacing(16);
     auto accessory = card(inner, self, &GetDiffuserViewController::accessoryButtonTapped);
@@ -126,7 +143,8 @@ std::shared_ptr<ui::View> buildGetDiffuser(GetDiffuserViewController& screen) {
     options->addArrangedSubview(accessory.view);
     options->addArrangedSubview(paper.view);
 
-    screen.lowerParagraphLabel.connect(add(*root, text(kBodyFont), {kMargin, 684, inner, 48}, kBottom));
+    screen.lowerParagraphLabel.connect(add(*scroll, text(kBodyFont), {kMargin, top + 684, inner, 48}));
+    scene::closeButton(*scroll, screen, &GetDiffuserViewController::closeButtonTapped, "closeButton");
     screen.outletsConnected();
     return root;
 }

@@ -1,5 +1,7 @@
 #include "vantelo/diffuser/GetDiffuserViewController.h"
 
+#include <algorithm>
+
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/WeakFrom.h"
 #include "platform/ui/Color.h"
@@ -9,6 +11,7 @@
 #include "platform/ui/Storyboard.h"
 #include "vantelo/diffuser/DiffuserInstructionsViewController.h"
 #include "vantelo/main/LetterSpacing.h"
+#include "vantelo/main/SceneBuilding.h"
 #include "vantelo/main/ViewControllerExtensions.h"
 #include "vantelo/services/AnalyticsService.h"
 #include "vantelo/services/Util.h"
@@ -18,6 +21,8 @@ namespace {
 
 constexpr double kRowHeight = 22;   // points, at least, and the mark's height
 constexpr double kMarkGap = 8;      // points between the mark and its text
+constexpr double kButtonGap = 8;    // points above a card's button and above the lower paragraph
+constexpr double kCardPadding = 16; // points below a card's button
 const ui::Font kBenefitFont("Nunito Sans SemiBold", 16);
 
 void setSpacedGetDiffuserTitle(ui::Button& button, const std::string& key) {
@@ -68,6 +73,7 @@ void GetDiffuserViewController::viewDidLoad() {
     for (const auto& benefit : kAccessoryBenefits) addBenefit(*accessoryBenefitStack, benefit.key, benefit.has);
     for (const auto& benefit : kPaperBenefits) addBenefit(*paperBenefitStack, benefit.key, benefit.has);
 
+    layOutOptions();
     colourPaperButtonBorder();
     AnalyticsService::shared().track(AnalyticsService::EVENT_GET_DIFFUSER_DISPLAYED);
 
@@ -76,6 +82,35 @@ void GetDiffuserViewController::viewDidLoad() {
     if (showPaperOnTop && !optionsStackView->arrangedSubviews().empty()) {
         optionsStackView->addArrangedSubview(optionsStackView->arrangedSubviews().front());
     }
+}
+
+void GetDiffuserViewController::layOutOptions() {
+    // A card grows with its rows (a benefit takes two lines in German on a narrow phone), its
+    // button below them.
+    const auto layOutCard = [](ui::View& card, ui::StackView& benefits, ui::Button& button) {
+        double rows = 0;
+        for (const auto& row : benefits.arrangedSubviews()) rows += row->frame().height() + (rows > 0 ? benefits.spacing() : 0);
+        const ui::Rect stack = benefits.frame();
+        benefits.setFrame({stack.origin, ui::Size{stack.width(), std::max(stack.height(), rows)}});
+        // The card first: its button keeps its distance to the card's bottom as the card grows.
+        const ui::Rect b = button.frame();
+        const double buttonTop = benefits.frame().maxY() + kButtonGap;
+        const ui::Rect c = card.frame();
+        card.setFrame({c.origin, ui::Size{c.width(), buttonTop + b.height() + kCardPadding}});
+        button.setFrame({b.origin.x, buttonTop, b.width(), b.height()});
+    };
+    layOutCard(*accessoryCard, *accessoryBenefitStack, *accessoryButton);
+    layOutCard(*paperCard, *paperBenefitStack, *paperButton);
+    const ui::Rect options = optionsStackView->frame();
+    const double cards = accessoryCard->frame().height() + optionsStackView->spacing() + paperCard->frame().height();
+    optionsStackView->setFrame({options.origin, ui::Size{options.width(), cards}});
+
+    const ui::Rect lower = lowerParagraphLabel->frame();
+    const double needed = lowerParagraphLabel->sizeThatFits({lower.width(), 1e6}).height;
+    lowerParagraphLabel->setFrame({lower.origin.x, optionsStackView->frame().maxY() + kButtonGap, lower.width(),
+                                   std::max(lower.height(), needed)});
+    // The content reaches below a short phone's screen: the scroll view holding it brings it in.
+    if (auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(optionsStackView->superview())) scene::fitContent(*scroll);
 }
 
 void GetDiffuserViewController::addBenefit(ui::StackView& stack, const std::string& key, bool has) {
@@ -93,9 +128,12 @@ void GetDiffuserViewController::addBenefit(ui::StackView& stack, const std::stri
     text->setNumberOfLines(0);
     text->setText(foundation::localized(key));
     const double textLeft = kRowHeight + kMarkGap;
-    text->setFrame({textLeft, 0, width - textLeft, kRowHeight});
-    text->setAutoresizingMask(ui::AutoresizingMask::flexibleWidth | ui::AutoresizingMask::flexibleHeight);
     applyLetterSpacing(*text);
+    // At least a mark's height, more where the text takes more lines.
+    const double height = std::max(kRowHeight, text->sizeThatFits({width - textLeft, 1e6}).height);
+    row->setFrame({0, 0, width, height});
+    text->setFrame({textLeft, 0, width - textLeft, height});
+    text->setAutoresizingMask(ui::AutoresizingMask::flexibleWidth | ui::AutoresizingMask::flexibleHeight);
     row->addSubview(text);
     stack.addArrangedSubview(row);
 }

@@ -54,6 +54,7 @@ public:
 private:
     void colourPaperButtonBorder();
     void addBenefit(ui::StackView& stack, const std::string& key, bool has);
+    void layOutOptions();
 };
 
 }  // namespace vantelo

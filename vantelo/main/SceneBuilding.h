@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Color.h"
@@ -82,6 +83,14 @@ inline ui::Rect safeBounds() { return ui::Screen::main().bounds().inset(safeInse
 // bar, and 8 points below the safe area's top where it has one.
 inline double topEdge(double margin = 16) { return std::max(margin, safeInsets().top + 8); }
 
+// How far the safe area's top lies below a 20-point status bar's: top-anchored views move down by
+// it, so a screen keeps the layout it has on a home-button phone below the sensor housing.
+inline double topShift() { return std::max(0.0, safeInsets().top - 20); }
+
+// The bottom of the safe area, from which bottom buttons keep their distance (above the home
+// indicator where there is one).
+inline double safeBottom() { return safeBounds().maxY(); }
+
 // A scroll view over the safe area of `root` for content that may not fit a small phone, as a
 // storyboard's scroll view would hold it; lay the content out in its coordinates, then call
 // fitContent.
@@ -102,6 +111,61 @@ inline void fitContent(ui::ScrollView& scroll, double bottomMargin = 16) {
     scroll.setContentSize({scroll.bounds().width(), bottom + bottomMargin});
 }
 
+// A scroll view over the safe area whose content is a column: the `flowing` views keep their
+// places unless one above them grew (a label grows to the lines its text takes), and the
+// `bottomButtons` sit at the bottom of the scroll view, `bottomMargin` above its end, when the
+// content above them leaves room, else right below it, where a swipe reaches them. It lays this
+// out at every layout pass, so a sheet's smaller height and texts set after loading count.
+class ColumnScrollView : public ui::ScrollView {
+public:
+    using ui::ScrollView::ScrollView;
+
+    std::vector<std::shared_ptr<ui::View>> flowing;
+    std::vector<std::shared_ptr<ui::View>> bottomButtons;
+    double gap = 8;            // points at least between two flowing views
+    double buttonSpacing = 12; // points between two bottom buttons, and above the first
+    double bottomMargin = 16;  // points
+
+    void layoutSubviews() override {
+        ui::ScrollView::layoutSubviews();
+        double below = -1;
+        for (const auto& view : flowing) {
+            if (view->isHidden()) continue;
+            ui::Rect f = view->frame();
+            if (below >= 0) f.origin.y = std::max(f.origin.y, below + gap);
+            if (auto label = std::dynamic_pointer_cast<ui::Label>(view)) {
+                f.size.height = std::max(f.height(), label->sizeThatFits({f.width(), 1e6}).height);
+            }
+            view->setFrame(f);
+            below = f.maxY();
+        }
+        double contentBottom = 0, buttons = 0;
+        for (const auto& child : subviews()) {
+            const bool isButton = std::find(bottomButtons.begin(), bottomButtons.end(), child) != bottomButtons.end();
+            if (!child->isHidden() && !isButton) contentBottom = std::max(contentBottom, child->frame().maxY());
+        }
+        for (const auto& button : bottomButtons) {
+            if (!button->isHidden()) buttons += button->frame().height() + buttonSpacing;
+        }
+        double y = std::max(contentBottom + buttonSpacing, bounds().height() - bottomMargin - (buttons - buttonSpacing));
+        for (const auto& button : bottomButtons) {
+            if (button->isHidden()) continue;
+            const ui::Rect f = button->frame();
+            button->setFrame({f.origin.x, y, f.width(), f.height()});
+            y += f.height() + buttonSpacing;
+        }
+        fitContent(*this, bottomMargin);
+    }
+};
+
+// A column scroll view over the safe area of `root` (as safeScrollView).
+inline std::shared_ptr<ColumnScrollView> columnScrollView(ui::View& root) {
+    auto scroll = std::make_shared<ColumnScrollView>(safeBounds());
+    scroll->setAutoresizingMask(ui::AutoresizingMask::flexibleWidth | ui::AutoresizingMask::flexibleHeight);
+    root.addSubview(scroll);
+    return scroll;
+}
+
 // A black view as large as the screen, the root of most screens.
 inline std::shared_ptr<ui::View> blackRoot() {
     auto root = std::make_shared<ui::View>(ui::Screen::main().bounds());
@@ -115,7 +179,8 @@ template <typename T>
 std::shared_ptr<ui::Button> closeButton(ui::View& root, T& screen, void (T::*action)(ui::Button&), const std::string& outletName,
                                         const ui::Color& color = ui::Color::whiteColor()) {
     auto self = std::dynamic_pointer_cast<T>(screen.shared_from_this());
-    auto close = add(root, titled(outletName), {root.bounds().width() - 60, topEdge(), 44, 44},
+    // In a scroll view over the safe area it scrolls with the content (nothing passes under it).
+    auto close = add(root, titled(outletName), {root.bounds().width() - 60, topEdge() - root.frame().minY(), 44, 44},
                      ui::AutoresizingMask::flexibleLeftMargin);
     close->setTitle("✕", ui::ControlState::normal);
     close->setTitleColor(color, ui::ControlState::normal);

@@ -72,7 +72,10 @@ void DiffuserDetectionViewController::showDiffuserTooltip() {
     diffuserTooltipView = TooltipView::make(
         content, ToolTipPosition::middle,
         {centre.x - kTooltipWidth / 2, centre.y - kTooltipHeight - h / 2, kTooltipWidth, kTooltipHeight});
-    view()->addSubview(diffuserTooltipView);
+    // Beside its button, in the button's coordinates (the content scrolls on a short phone); a
+    // tooltip as the layout check knows them.
+    diffuserTooltipView->setOutletName("tooltipView");
+    diffuserTooltipButton->superview()->addSubview(diffuserTooltipView);
     diffuserTooltipView->setTransform(ui::AffineTransform::scale(0.01, 0.01));
     std::weak_ptr<TooltipView> tooltip = diffuserTooltipView;
     ui::View::animate(kTooltipGrowDuration, 0, ui::AnimationOptions::curveEaseOut, [tooltip] {

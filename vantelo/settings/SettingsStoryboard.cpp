@@ -118,23 +118,23 @@ std::shared_ptr<ui::View> buildSettingsScreen(SettingsViewController& screen) {
 
     auto root = std::make_shared<ui::View>(bounds);
     root->setBackgroundColor(ui::Color::blackColor());
-    screen.settingsHeadingLabel.connect(add(*root, text(kHeadingFont, 1), {kMargin, 16, inner - 56, 40}));
-    auto close = add(*root, titled("closeButton"), {W - 60, 12, 44, 44}, AutoresizingMask::flexibleLeftMargin);
+    // Heading and close button scroll with the rows: rows passing under them would be texts over
+    // texts and a control.
+    auto scroll = scene::safeScrollView(*root);
+    scroll->setOutletName("settingsScrollView");
+    screen.settingsHeadingLabel.connect(add(*scroll, text(kHeadingFont, 1), {kMargin, 16, inner - 56, 40}));
+    auto close = add(*scroll, titled("closeButton"), {W - 60, 12, 44, 44}, AutoresizingMask::flexibleLeftMargin);
     close->setTitle("✕", ui::ControlState::normal);
     close->addTarget(me, &SettingsViewController::dismissMe, ui::ControlEvents::touchUpInside);
-
-    auto scroll = add(*root, std::make_shared<ui::ScrollView>(), {0, kTopBar, W, bounds.height() - kTopBar},
-                      AutoresizingMask::flexibleWidth | AutoresizingMask::flexibleHeight);
-    scroll->setOutletName("settingsScrollView");
-    scroll->setClipsToBounds(true);  // the rows pass under the heading
     Column column(*scroll, W);
+    column.skip(kTopBar);
 
     // Calibration.
     column.heading(screen.calibrationHeadingLabel);
     column.container(screen.calibrateWorkflowView);
     auto custom = column.container(screen.customCalibrationContainer, 2 * 48);
     auto switchBox = screen.calibrationSwitchContainer.connect(add(*custom, box(), {0, 0, inner, 48}));
-    screen.customCalibrationWorkflowLabel.connect(add(*switchBox, text(kRowFont, 1), {16, 8, inner - 100, 32}));
+    screen.customCalibrationWorkflowLabel.connect(add(*switchBox, text(kRowFont, 2), {16, 4, inner - 100, 40}));
     auto calibrationSwitch = screen.customCalibrationSwitch.connect(
         add(*switchBox, std::make_shared<ui::Switch>(), {inner - 16 - kSwitchWidth, 8, kSwitchWidth, 31},
             AutoresizingMask::flexibleLeftMargin));
@@ -212,12 +212,13 @@ std::shared_ptr<ui::View> buildSettingsScreen(SettingsViewController& screen) {
     column.skip(16);
     auto contact = screen.contactView.connect(add(*scroll, std::make_shared<ui::View>(), {0, column.y(), W, 128}));
     contact->setBackgroundColor(ui::Color::white(1, 0.08));
-    screen.supportIconView.connect(add(*contact, std::make_shared<ui::ImageView>(ui::Image::named("icon-guides")),
-                                       {kMargin, 16, 32, 32}, 0));
+    // "Need help?" follows the icon; where the icon is hidden it moves left into its place.
+    auto icon = screen.supportIconView.connect(add(*contact, std::make_shared<ui::ImageView>(ui::Image::named("icon-guides")),
+                                                   {kMargin + 8, 16, 32, 32}, 0));
     auto needHelp = screen.needHelpLabel.connect(add(*contact, text(kRowFont, 2), {kMargin + 44, 16, inner - 44, 40}, 0));
     needHelp->setTranslatesAutoresizingMaskIntoConstraints(false);
     auto needHelpLeading = screen.needHelpTextConstraint.connect(
-        needHelp->leadingAnchor().constraintEqualTo(contact->leftAnchor(), kMargin + 44));
+        needHelp->leadingAnchor().constraintEqualTo(icon->trailingAnchor(), kMargin + 44 - icon->frame().maxX()));
     needHelpLeading->setActive(true);
     auto support = screen.supportButton.connect(add(*contact, titled(), {kMargin, 68, inner, 44}));
     support->setBackgroundColor(ui::Color::named("color-button"));
@@ -252,28 +253,36 @@ std::shared_ptr<ui::View> buildDiffuserSelectionScreen(DiffuserSelectionViewCont
     return root;
 }
 
+// In a scroll view over the safe area: on a 4-inch phone the warning and the two buttons follow
+// the paragraph below the screen, where a swipe brings them in.
 std::shared_ptr<ui::View> buildDiffuserDetectionScreen(DiffuserDetectionViewController& screen) {
     const Rect bounds = ui::Screen::main().bounds();
     const double W = bounds.width();
-    const double H = bounds.height();
     const double inner = W - 2 * kMargin;
     auto me = self<DiffuserDetectionViewController>(screen);
-    auto root = scene::screenWithCloseButton(screen, &DiffuserDetectionViewController::closeButtonTapped, "closeButton");
-    screen.headingLabel.connect(add(*root, text(kHeadingFont, 2), {kMargin, 72, inner, 72}));
-    screen.upperParagraphLabel.connect(add(*root, text(kBodyFont), {kMargin, 152, inner, 120}));
+    auto root = scene::blackRoot();
+    auto scroll = scene::columnScrollView(*root);
+    scroll->setOutletName("diffuserDetectionScrollView");
+    // The places they have below a 20-point status bar.
+    const double top = -20;
+    auto heading = screen.headingLabel.connect(add(*scroll, text(kHeadingFont, 2), {kMargin, top + 72, inner, 72}));
+    auto upper = screen.upperParagraphLabel.connect(add(*scroll, text(kBodyFont), {kMargin, top + 152, inner, 120}));
     // The tooltip opens above its button, so the button sits well below the paragraph.
-    auto tooltipButton = screen.diffuserTooltipButton.connect(add(*root, titled(), {W / 2 - 22, 300, 44, 44}, 0));
+    auto tooltipButton = screen.diffuserTooltipButton.connect(add(*scroll, titled(), {W / 2 - 22, top + 300, 44, 44}, 0));
     tooltipButton->setImage(ui::Image::named("icon-diffuser"), ui::ControlState::normal);
     tooltipButton->addTarget(me, &DiffuserDetectionViewController::diffuserButtonTapped, ui::ControlEvents::touchUpInside);
     auto warning = screen.warningView.connect(
-        add(*root, std::make_shared<ui::View>(), {kMargin, 356, inner, 88}, kWide));
+        add(*scroll, std::make_shared<ui::View>(), {kMargin, top + 356, inner, 88}, kWide));
     warning->layer().setBorderWidth(1);
     warning->layer().setCornerRadius(8);
     screen.warningTextLabel.connect(add(*warning, text(kBodyFont), {12, 8, inner - 24, 72}));
-    screen.disableDetectionButton.connect(bottomButton(*root, {kMargin, H - 152, inner, 52}, ButtonStyle::secondary, me,
-                                                       &DiffuserDetectionViewController::disableDetectionButtonTapped));
-    screen.cancelButton.connect(bottomButton(*root, {kMargin, H - 88, inner, 52}, ButtonStyle::primary, me,
-                                             &DiffuserDetectionViewController::cancelButtonTapped));
+    auto disable = screen.disableDetectionButton.connect(bottomButton(*scroll, {kMargin, 0, inner, 52}, ButtonStyle::secondary, me,
+                                                                      &DiffuserDetectionViewController::disableDetectionButtonTapped));
+    auto cancel = screen.cancelButton.connect(bottomButton(*scroll, {kMargin, 0, inner, 52}, ButtonStyle::primary, me,
+                                                           &DiffuserDetectionViewController::cancelButtonTapped));
+    scroll->flowing = {heading, upper, tooltipButton, warning};
+    scroll->bottomButtons = {disable, cancel};
+    scene::closeButton(*scroll, screen, &DiffuserDetectionViewController::closeButtonTapped, "closeButton");
     screen.outletsConnected();
     return root;
 }
