@@ -5,8 +5,14 @@
 // views and their frames. WorkflowLayoutTest goes through the settings and the workflows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
+
+#include "platform/ui/Label.h"
 
 #include "tests/app/LayoutJourney.h"
 #include "tests/support/TestEnvironment.h"
@@ -79,6 +85,84 @@ std::vector<Configuration> everyModelInSpanish() {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryModel, GuidesTooltipLayoutTest, ::testing::ValuesIn(everyModelInSpanish()), &nameOf);
+
+// What went wrong for a person on a phone the screens were not laid out for, done through the touch
+// console on that phone: each command must be taken, and the screen must then show `shown`.
+struct Reach {
+    std::string model;
+    std::int64_t opensSinceWalkthrough;
+    std::vector<std::string> commands;
+    std::string shown;
+};
+
+void PrintTo(const Reach& reach, std::ostream* out) {
+    for (const auto& command : reach.commands) *out << command << "; ";
+    *out << "on the " << reach.model;
+}
+
+class ReachTest : public ::testing::TestWithParam<Reach> {
+protected:
+    vantelo::test::TestEnvironment env;
+};
+
+TEST_P(ReachTest, TheCommandIsTakenAndDoesWhatItShould) {
+    const auto& reach = GetParam();
+    LayoutJourney journey(env, {reach.model, "en"}, returningUser(reach.opensSinceWalkthrough));
+    journey.perform("the main screen", reach.commands);
+    EXPECT_NE(journey.screenText().find(reach.shown), std::string::npos) << journey.screenText();
+}
+
+// The diffuser button of a 4-inch phone lies above the hold button, not inside it; a swipe
+// across the middle of a tall phone or an iPad turns the page.
+const std::vector<std::string> kDiffuserButtonTapped{"hold holdButton 1", "wait 13", "tap diffuserButton", "wait 1"};
+const std::vector<std::string> kPageTurned{"wait 1", "swipe left", "wait 1"};
+INSTANTIATE_TEST_SUITE_P(
+    OnThePhoneWhereItWentWrong, ReachTest,
+    ::testing::Values(Reach{"iPhone SE", 1, kDiffuserButtonTapped, "label titleLabel: No diffuser detected"},
+                      Reach{"iPod touch (7th generation)", 1, kDiffuserButtonTapped, "label titleLabel: No diffuser detected"},
+                      Reach{"iPhone 14 Pro Max", 3, kPageTurned, "page paginationControl: 2 of 4"},
+                      Reach{"iPhone 11 Pro Max", 3, kPageTurned, "page paginationControl: 2 of 4"},
+                      Reach{"iPhone 14 Plus", 3, kPageTurned, "page paginationControl: 2 of 4"},
+                      Reach{"iPad Mini (6th generation)", 3, kPageTurned, "page paginationControl: 2 of 4"},
+                      Reach{"iPad Pro (12.9-inch) (6th generation)", 3, kPageTurned, "page paginationControl: 2 of 4"}));
+
+// The view named `outletName` that `view` shows, if any.
+std::shared_ptr<ui::View> shownView(const std::shared_ptr<ui::View>& view, const std::string& outletName) {
+    if (view->isHidden()) return nullptr;
+    if (view->outletName() == outletName) return view;
+    for (const auto& child : view->subviews()) {
+        if (auto found = shownView(child, outletName)) return found;
+    }
+    return nullptr;
+}
+
+// Each page's title whole on the 4-inch phone in every language whose titles are long: its label
+// holds the lines the text needs.
+class PageTitleTest : public ScreenLayoutTest {};
+
+TEST_P(PageTitleTest, EveryPagesTitleHasTheLinesItNeeds) {
+    LayoutJourney journey(env, GetParam(), returningUser(3));
+    for (int page = 1; page <= 4; ++page) {
+        SCOPED_TRACE("page " + std::to_string(page));
+        auto window = ui::Application::shared().keyWindow();
+        ASSERT_TRUE(window);
+        auto title = std::dynamic_pointer_cast<ui::Label>(shownView(window, "pageDescriptionLabel"));
+        ASSERT_TRUE(title);
+        const double width = title->bounds().width();
+        const double needed = title->textRect({0, 0, width, 1e9}, 0).height();
+        const double held = title->textRect({0, 0, width, title->bounds().height()}, title->numberOfLines()).height();
+        EXPECT_LE(needed, held + 0.5) << title->text().value_or("") << " in " << width << " points";
+        if (page < 4) journey.perform("page " + std::to_string(page), {"swipe left", "wait 1"});
+    }
+}
+
+std::vector<Configuration> theFourInchPhoneInFiveLanguages() {
+    std::vector<Configuration> all;
+    for (const char* language : {"en", "de", "fr", "es", "pt"}) all.push_back({"iPhone SE", language});
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(OnTheFourInchPhone, PageTitleTest, ::testing::ValuesIn(theFourInchPhoneInFiveLanguages()), &nameOf);
 
 }  // namespace
 }  // namespace app::layout
