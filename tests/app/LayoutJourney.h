@@ -47,6 +47,9 @@ inline const std::vector<ui::DeliberateOverlay> kDeliberateOverlays{
     {"holdHintView", "the hint over the hold button teaches that very button and closes when it is held"},
     {"onboardingViewTop", "the walkthrough's panels darken and block all but the part of the screen being explained"},
     {"onboardingViewBottom", "the walkthrough's panels darken and block all but the part of the screen being explained"},
+    {"screenDarkenView", "the open carousel darkens the screen behind it, which takes no touches until it closes"},
+    {"screenDarkenViewMeasurementInfo", "the measurement information darkens the screen behind it, and a tap on it closes the information"},
+    {"measurementInfoView", "the measurement information is read over the darkened screen"},
 };
 
 struct Configuration {
@@ -136,6 +139,13 @@ public:
     // failure calls `stop`.
     void visit(const std::string& stop, const std::vector<std::string>& commands) {
         if (!started_) return;
+        perform(stop, commands);
+        check(stop);
+    }
+
+    // Performs `commands` as a person types them at `stop`, each of them taken.
+    void perform(const std::string& stop, const std::vector<std::string>& commands) {
+        if (!started_) return;
         for (const auto& command : commands) {
             const int before = host_->console()->refusals();
             err_.str("");
@@ -144,7 +154,6 @@ public:
             EXPECT_EQ(host_->console()->refusals(), before)
                 << where(stop) << ": \"" << command << "\" was refused: " << err_.str() << screenText();
         }
-        check(stop);
     }
 
     // The layout check on the screen shown now.

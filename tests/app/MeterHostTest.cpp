@@ -595,7 +595,7 @@ TEST_F(MeterHostTest, WithAMainScreenTheProgramShowsItsTextAndLeavesTheCameraToI
 
 // The emulated model has that model's screen: its points and scales reach the camera-position
 // record, the choice between a sheet and a full-screen settings screen, and the top buttons'
-// margins of the models with rounded display corners.
+// margins: below the status bar, and by 44 points more on the models with rounded display corners.
 TEST_F(MeterHostTest, TheEmulatedModelHasThatModelsScreen) {
     struct Case {
         const char* model;
@@ -603,16 +603,15 @@ TEST_F(MeterHostTest, TheEmulatedModelHasThatModelsScreen) {
         const char* nativeBounds;
         double nativeScale;
         const char* settings;  // how the settings screen is shown
-        double topMarginGrowth;  // points
+        double topMargin;  // points, the guides button's
     };
     const Case cases[] = {
-        {"iPhone SE", {0, 0, 320, 568}, "(0.0, 0.0, 640.0, 1136.0)", 2, "[SettingsViewController, full screen]", 0},
-        {"iPhone 8", {0, 0, 375, 667}, "(0.0, 0.0, 750.0, 1334.0)", 2, "[SettingsViewController, sheet]", 0},
-        {"iPhone 8 Plus", {0, 0, 414, 736}, "(0.0, 0.0, 1080.0, 1920.0)", 1080.0 / 414, "[SettingsViewController, sheet]", 0},
-        {"iPhone 13 mini", {0, 0, 375, 812}, "(0.0, 0.0, 1080.0, 2340.0)", 2.88, "[SettingsViewController, sheet]", 44},
-        {"iPhone 14", {0, 0, 390, 844}, "(0.0, 0.0, 1170.0, 2532.0)", 3, "[SettingsViewController, sheet]", 44},
+        {"iPhone SE", {0, 0, 320, 568}, "(0.0, 0.0, 640.0, 1136.0)", 2, "[SettingsViewController, full screen]", 28},
+        {"iPhone 8", {0, 0, 375, 667}, "(0.0, 0.0, 750.0, 1334.0)", 2, "[SettingsViewController, sheet]", 28},
+        {"iPhone 8 Plus", {0, 0, 414, 736}, "(0.0, 0.0, 1080.0, 1920.0)", 1080.0 / 414, "[SettingsViewController, sheet]", 28},
+        {"iPhone 13 mini", {0, 0, 375, 812}, "(0.0, 0.0, 1080.0, 2340.0)", 2.88, "[SettingsViewController, sheet]", 60},
+        {"iPhone 14", {0, 0, 390, 844}, "(0.0, 0.0, 1170.0, 2532.0)", 3, "[SettingsViewController, sheet]", 60},
     };
-    std::optional<double> plainTop;  // the guides button's top margin without rounded corners
     for (const auto& c : cases) {
         SCOPED_TRACE(c.model);
         env.relaunch();
@@ -632,9 +631,10 @@ TEST_F(MeterHostTest, TheEmulatedModelHasThatModelsScreen) {
         ASSERT_TRUE(window);
         const auto main = std::dynamic_pointer_cast<vantelo::MainViewController>(window->rootViewController());
         ASSERT_TRUE(main);
-        const double top = main->infoButtonTopMargin->constant();
-        if (!plainTop) plainTop = top;
-        EXPECT_EQ(top, *plainTop + c.topMarginGrowth);
+        // 8 points below a status bar of 20; on a display with rounded corners 16 points grown by
+        // 44, which clears the sensor housing.
+        EXPECT_EQ(main->infoButtonTopMargin->constant(), c.topMargin);
+        EXPECT_GE(main->infoButton->frameInWindow().minY(), ui::Screen::main().safeAreaInsets().top);
     }
 }
 

@@ -5,6 +5,15 @@
 // views and their frames. WorkflowLayoutTest goes through the settings and the workflows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Label.h"
+
 #include "tests/app/LayoutJourney.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -15,6 +24,15 @@ class ScreenLayoutTest : public ::testing::TestWithParam<Configuration> {
 protected:
     vantelo::test::TestEnvironment env;
 };
+
+// Each of the four pages: its measurement information opened and closed, then the next page.
+void visitEveryPagesInformation(LayoutJourney& journey) {
+    for (const char* page : {"the first page", "the second page", "the third page", "the fourth page"}) {
+        journey.visit(std::string(page) + "'s measurement information", {"tap measurementInfoButton", "wait 1"});
+        journey.visit(page, {"tap screenDarkenViewMeasurementInfo", "wait 1"});
+        if (std::string(page) != "the fourth page") journey.visit("turning " + std::string(page), {"swipe left", "wait 1"});
+    }
+}
 
 TEST_P(ScreenLayoutTest, TheFirstStartTheWalkthroughAndThePages) {
     LayoutJourney journey(env, GetParam());
@@ -32,15 +50,119 @@ TEST_P(ScreenLayoutTest, TheFirstStartTheWalkthroughAndThePages) {
     journey.visit("the measurement information", {"tap measurementInfoButton", "wait 1"});
 }
 
+// The second opening after the walkthrough: the hold tip first, then the main screen with the
+// guides tooltip and the diffuser notice, the carousel of a person who knows it, the measurement
+// information of every page, and the touch lock.
 TEST_P(ScreenLayoutTest, TheMainScreenItsHintAndOverlays) {
     LayoutJourney journey(env, GetParam(), returningUser(1));
     journey.check("the hint on the hold button");
     journey.visit("the main screen held", {"hold holdButton 1", "wait 13"});
     journey.visit("the diffuser notice", {"tap diffuserButton", "wait 1"});
-    journey.visit("the diffuser-required screen's get-a-diffuser", {"tap actionButton", "wait 1"});
+    journey.visit("the carousel", {"tap lightSourceMenuButton", "wait 1"});
+    journey.visit("the carousel swiped and the tap-to-activate tooltip", {"swipe left lightSourceCollectionView", "wait 8"});
+    journey.visit("another light source activated", {"tap lightSourceMenuButton", "wait 1"});
+    visitEveryPagesInformation(journey);
+    journey.perform("the settings", {"tap settingsButton", "wait 1", "swipe up", "wait 1"});
+    journey.visit("the touch lock", {"tap disableTouchesSwitch", "wait 1"});
+    journey.visit("the touch lock ended", {"volume up", "wait 1"});
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryModel, ScreenLayoutTest, ::testing::ValuesIn(everyConfiguration()), &nameOf);
+
+// Spanish has the widest guides tooltip: its text must not reach the settings button beside it.
+class GuidesTooltipLayoutTest : public ScreenLayoutTest {};
+
+TEST_P(GuidesTooltipLayoutTest, TheGuidesTooltipLeavesTheSettingsButtonFree) {
+    LayoutJourney journey(env, GetParam(), returningUser(2, 3));
+    journey.check("the guides tooltip");
+    journey.perform("the guides tooltip", {"tap settingsButton", "wait 1"});
+}
+
+std::vector<Configuration> everyModelInSpanish() {
+    std::vector<Configuration> all;
+    for (const auto& model : kModels) all.push_back({model, "es"});
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryModel, GuidesTooltipLayoutTest, ::testing::ValuesIn(everyModelInSpanish()), &nameOf);
+
+// What went wrong for a person on a phone the screens were not laid out for, done through the touch
+// console on that phone: each command must be taken, and the screen must then show `shown`.
+struct Reach {
+    std::string model;
+    std::int64_t opensSinceWalkthrough;
+    std::vector<std::string> commands;
+    std::string shown;
+};
+
+void PrintTo(const Reach& reach, std::ostream* out) {
+    for (const auto& command : reach.commands) *out << command << "; ";
+    *out << "on the " << reach.model;
+}
+
+class ReachTest : public ::testing::TestWithParam<Reach> {
+protected:
+    vantelo::test::TestEnvironment env;
+};
+
+TEST_P(ReachTest, TheCommandIsTakenAndDoesWhatItShould) {
+    const auto& reach = GetParam();
+    LayoutJourney journey(env, {reach.model, "en"}, returningUser(reach.opensSinceWalkthrough));
+    journey.perform("the main screen", reach.commands);
+    EXPECT_NE(journey.screenText().find(reach.shown), std::string::npos) << journey.screenText();
+}
+
+// The diffuser button of a 4-inch phone lies above the hold button, not inside it; a swipe
+// across the middle of a tall phone or an iPad turns the page.
+const std::vector<std::string> kDiffuserButtonTapped{"hold holdButton 1", "wait 13", "tap diffuserButton", "wait 1"};
+const std::vector<std::string> kPageTurned{"wait 1", "swipe left", "wait 1"};
+INSTANTIATE_TEST_SUITE_P(
+    OnThePhoneWhereItWentWrong, ReachTest,
+    ::testing::Values(Reach{"iPhone SE", 1, kDiffuserButtonTapped, "label titleLabel: No diffuser detected"},
+                      Reach{"iPod touch (7th generation)", 1, kDiffuserButtonTapped, "label titleLabel: No diffuser detected"},
+                      Reach{"iPhone 14 Pro Max", 3, kPageTurned, "page paginationControl: 2 of 4"},
+                      Reach{"iPhone 11 Pro Max", 3, kPageTurned, "page paginationControl: 2 of 4"},
+                      Reach{"iPhone 14 Plus", 3, kPageTurned, "page paginationControl: 2 of 4"},
+                      Reach{"iPad Mini (6th generation)", 3, kPageTurned, "page paginationControl: 2 of 4"},
+                      Reach{"iPad Pro (12.9-inch) (6th generation)", 3, kPageTurned, "page paginationControl: 2 of 4"}));
+
+// The view named `outletName` that `view` shows, if any.
+std::shared_ptr<ui::View> shownView(const std::shared_ptr<ui::View>& view, const std::string& outletName) {
+    if (view->isHidden()) return nullptr;
+    if (view->outletName() == outletName) return view;
+    for (const auto& child : view->subviews()) {
+        if (auto found = shownView(child, outletName)) return found;
+    }
+    return nullptr;
+}
+
+// Each page's title whole on the 4-inch phone in every language whose titles are long: its label
+// holds the lines the text needs.
+class PageTitleTest : public ScreenLayoutTest {};
+
+TEST_P(PageTitleTest, EveryPagesTitleHasTheLinesItNeeds) {
+    LayoutJourney journey(env, GetParam(), returningUser(3));
+    for (int page = 1; page <= 4; ++page) {
+        SCOPED_TRACE("page " + std::to_string(page));
+        auto window = ui::Application::shared().keyWindow();
+        ASSERT_TRUE(window);
+        auto title = std::dynamic_pointer_cast<ui::Label>(shownView(window, "pageDescriptionLabel"));
+        ASSERT_TRUE(title);
+        const double width = title->bounds().width();
+        const double needed = title->textRect({0, 0, width, 1e9}, 0).height();
+        const double held = title->textRect({0, 0, width, title->bounds().height()}, title->numberOfLines()).height();
+        EXPECT_LE(needed, held + 0.5) << title->text().value_or("") << " in " << width << " points";
+        if (page < 4) journey.perform("page " + std::to_string(page), {"swipe left", "wait 1"});
+    }
+}
+
+std::vector<Configuration> theFourInchPhoneInFiveLanguages() {
+    std::vector<Configuration> all;
+    for (const char* language : {"en", "de", "fr", "es", "pt"}) all.push_back({"iPhone SE", language});
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(OnTheFourInchPhone, PageTitleTest, ::testing::ValuesIn(theFourInchPhoneInFiveLanguages()), &nameOf);
 
 }  // namespace
 }  // namespace app::layout

@@ -24,9 +24,13 @@ public:
                std::shared_ptr<const ui::Image> image, std::string buttonText);
 
     void viewDidLoad() override;
+    // Between the end of the texts' place and the action button.
+    static constexpr double textsAboveAction = 16;  // points
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
 
+    // The texts as tall as they need, the scroll view around them as far as they go.
+    void fitTexts();
     void actionButtonTapped(ui::Button& sender);
     void dismissButtonTapped(ui::Button& sender);
 

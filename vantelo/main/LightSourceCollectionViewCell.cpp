@@ -26,7 +26,12 @@ void LightSourceCollectionViewCell::configure(const std::shared_ptr<const ui::Im
     titleLabel->setText(label);
     subtitleLabel->setText(sublabel);
     lightSourceKey = key;
-    subtitleLabel->sizeToFit();
+    // Fitted within the cell's width and centred in it: a reused cell's subtitle still has the
+    // size of the text it showed before, which must not bound the new one.
+    const ui::Rect cell = contentView()->bounds();
+    const ui::Size fitted = subtitleLabel->sizeThatFits({cell.width(), cell.height()});
+    subtitleLabel->setFrame({cell.minX() + (cell.width() - fitted.width) / 2, subtitleLabel->frame().minY(), fitted.width,
+                             fitted.height});
 }
 
 void LightSourceCollectionViewCell::cellTapped() {

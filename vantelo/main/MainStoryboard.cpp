@@ -8,6 +8,7 @@
 #include "platform/foundation/WeakFrom.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/Device.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/ImageResource.h"
 #include "platform/ui/Layer.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/Storyboard.h"
 #include "vantelo/main/AlertScreenViewController.h"
 #include "vantelo/main/LightSourceCarouselLayout.h"
+#include "vantelo/main/LetterSpacing.h"
 #include "vantelo/main/LightSourceCollectionViewCell.h"
 #include "vantelo/main/MainViewController.h"
 #include "vantelo/main/MeasurementContentViewController.h"
@@ -37,13 +39,40 @@ constexpr unsigned kFill = AutoresizingMask::flexibleWidth | AutoresizingMask::f
 constexpr unsigned kCentred = AutoresizingMask::flexibleLeftMargin | AutoresizingMask::flexibleRightMargin;
 constexpr unsigned kTop = kCentred | AutoresizingMask::flexibleBottomMargin;
 constexpr unsigned kBottom = kCentred | AutoresizingMask::flexibleTopMargin;
-// The page ends below the light hours of the DLI page, which take the place the advanced readings
-// have on the other pages. Kept that short, the page indicator and the diffuser button below it
-// stay clear of the hold button on a 4.7-inch phone.
-constexpr double kPagerHeight = 310;   // points
-constexpr double kLowerSlotY = 210;    // points, where a page's light hours or advanced readings begin
-constexpr double kStatusBarMargin = 16;      // points, below the status bar of a square-cornered phone
-constexpr double kBottomZone = 188;    // points kept for the page indicator and the hold button
+// A page's content from the top: its title (two lines where a language needs them), the value,
+// its unit, and the light hours of the DLI page in the place the advanced readings have on the
+// other pages. Below 600 points the value is smaller and the rows closer, so that a 4-inch phone
+// keeps the whole page above the hold button.
+struct PageMetrics {
+    double valueY;
+    double valueHeight;
+    double valueFontSize;
+    double unitY;
+    double unitHeight;
+    double unitDescriptionY;
+    double unitDescriptionHeight;
+    double lowerSlotY;  // where a page's light hours or advanced readings begin
+};
+constexpr PageMetrics kRegularPage{44, 96, 72, 146, 30, 178, 20, 210};
+constexpr PageMetrics kCompactPage{48, 70, 56, 118, 28, 146, 16, 166};
+constexpr double kPageTitleHeight = 48;  // points, two lines of the title font
+constexpr double kLowerSlotHeight = 96;  // points, the light hours
+
+const PageMetrics& pageMetrics() { return isShortScreen() ? kCompactPage : kRegularPage; }
+
+constexpr double kStatusBarMargin = 16;  // points, below the status bar of a square-cornered phone
+constexpr double kHoldSide = 96;         // points
+// Below the hold button: room for a thumb, less where a 4-inch phone needs the height for the pages.
+constexpr double kHoldBottomMargin = 52;       // points
+constexpr double kShortHoldBottomMargin = 12;  // points
+constexpr double kDiffuserSide = 44;           // points
+// Between the diffuser button and the hold button; closer on a 4-inch phone, where the diffuser
+// tooltip above the diffuser button would otherwise reach the middle of the screen and take the
+// swipe that turns the pages.
+constexpr double kDiffuserAboveHold = 8;       // points
+constexpr double kShortDiffuserAboveHold = 4;  // points
+constexpr double kPageIndicatorHeight = 24;    // points
+constexpr double kPagesAboveIndicator = 8;     // points
 
 const ui::Font kTitleFont("SourceSerifPro-Semibold", 20);
 const ui::Font kTextFont("NunitoSans-Regular", 16);
@@ -81,7 +110,6 @@ Pinned pin(ui::View& parent, const std::shared_ptr<ui::View>& child, Rect frame,
 // The light-source carousel's cell: the padded picture on top (the picture fills
 // kPictureShare of its width), the family and the member's name below, the whole cell tappable.
 constexpr double kCarouselHeight = 152;  // points
-constexpr double kCarouselRaised = 300;  // points from the screen's bottom to the raised strip's top
 constexpr double kCellPictureSide = LightSourceCarouselLayout::itemSize.width;  // points
 // The picture's share of the padded image's width (64-point pictures with 15 points each side).
 constexpr double kPictureShare = 64.0 / (64.0 + 2 * LightSourceCollectionViewCell::pictureMarginSide);
@@ -119,9 +147,21 @@ std::shared_ptr<ui::View> buildMainScreen(MainViewController& screen) {
     screen.boundingBoxView.connect(add(*root, std::make_shared<ui::View>(), bounds, kFill))->setUserInteractionEnabled(false);
     screen.crosshairsOverlayView.connect(add(*root, std::make_shared<ui::View>(), bounds, kFill))
         ->setUserInteractionEnabled(false);
-    // The pages sit between the top buttons and the hold button, as high as there is room for.
-    const double pagerTop = std::max(72.0, std::round(H * 0.14));
-    const double pagerHeight = std::min(kPagerHeight, H - kBottomZone - pagerTop);
+    // The buttons along the top edge keep clear of the status bar or the sensor housing; on a
+    // display with rounded corners the screen moves them down by its own margin when it loads.
+    const double roundedExtra = MainViewController::hasRoundedDisplayCorners() ? MainViewController::roundedCornersExtraMargin : 0;
+    const double topMargin = std::max(kStatusBarMargin, scene::topEdge(kStatusBarMargin) - roundedExtra);
+    const double topButtonsBottom = topMargin + roundedExtra + 44;
+    // From the bottom edge up: the hold button, the diffuser button just above it, the page
+    // indicator at the diffuser button's spacing above that. The pages take all the height from
+    // below the top buttons to the indicator, so a swipe across the middle of any phone turns them.
+    const double holdY = H - kHoldSide - (isShortScreen() ? kShortHoldBottomMargin : kHoldBottomMargin);
+    const double diffuserY = holdY - (isShortScreen() ? kShortDiffuserAboveHold : kDiffuserAboveHold) - kDiffuserSide;
+    const double spacing = MainViewController::diffuserButtonSpacing(
+        ui::Device::current().userInterfaceIdiom() == ui::UserInterfaceIdiom::pad, H);
+    const double indicatorY = diffuserY - spacing - kPageIndicatorHeight;
+    const double pagerTop = std::max(topButtonsBottom + 8, std::round(H * 0.14));
+    const double pagerHeight = indicatorY - kPagesAboveIndicator - pagerTop;
     const double squareY = pagerTop + pagerHeight / 2;
     auto square =
         screen.measurementSquare.connect(add(*root, std::make_shared<ui::View>(), {W / 2 - 40, squareY - 40, 80, 80}, kTop));
@@ -137,22 +177,22 @@ std::shared_ptr<ui::View> buildMainScreen(MainViewController& screen) {
     // The pager of the four pages, its indicator and the diffuser button below it.
     auto container = screen.measurementContainerView.connect(
         add(*root, std::make_shared<ui::View>(), {0, pagerTop, W, pagerHeight}, AutoresizingMask::flexibleWidth));
-    auto pages = screen.paginationControl.connect(add(
-        *root, std::make_shared<ui::PageControl>(), {0, container->frame().maxY() + 8, W, 24}, AutoresizingMask::flexibleWidth));
+    auto pages = screen.paginationControl.connect(
+        add(*root, std::make_shared<ui::PageControl>(), {0, indicatorY, W, kPageIndicatorHeight}, AutoresizingMask::flexibleWidth));
     pages->setNumberOfPages(MeasurementPageViewController::PAGE_COUNT);
     pages->setUserInteractionEnabled(false);
     auto diffuser = imageButton("icon-diffuser");
     screen.diffuserButtonSpacingToPagination.connect(
-        pin(*root, diffuser, {W / 2 - 22, 80, 44, 44}, pages->bottomAnchor()).top);
+        pin(*root, diffuser, {W / 2 - kDiffuserSide / 2, spacing, kDiffuserSide, kDiffuserSide}, pages->bottomAnchor()).top);
     screen.diffuserButton.connect(diffuser);
 
     // The buttons along the top edge, moved down on displays with rounded corners.
     auto settings = imageButton("icon-settings");
     settings->setOutletName("settingsButton");  // connected by its action only
-    screen.settingsButtonTopMargin.connect(pin(*root, settings, {W - 60, kStatusBarMargin, 44, 44}, root->topAnchor()).top);
+    screen.settingsButtonTopMargin.connect(pin(*root, settings, {W - 60, topMargin, 44, 44}, root->topAnchor()).top);
     auto info = imageButton("icon-guides");
     // The guides button sits on the left: its tooltip points at it from its right.
-    screen.infoButtonTopMargin.connect(pin(*root, info, {16, kStatusBarMargin, 44, 44}, root->topAnchor()).top);
+    screen.infoButtonTopMargin.connect(pin(*root, info, {16, topMargin, 44, 44}, root->topAnchor()).top);
     screen.infoButton.connect(info);
     auto sprinkle = std::make_shared<ui::ImageView>(ui::requiredImage("sprinkle"));
     pin(*root, sprinkle, {52, -4, 12, 12}, info->topAnchor());
@@ -163,14 +203,16 @@ std::shared_ptr<ui::View> buildMainScreen(MainViewController& screen) {
     screen.developerButton.connect(developer);
     auto holdText = text(ui::Font("NunitoSans-Bold", 16), 1, kCentre);
     holdText->setText(foundation::localized("main.hold.label"));
-    screen.holdLabelTopMargin.connect(pin(*root, holdText, {W / 2 - 60, kStatusBarMargin + 4, 120, 36}, root->topAnchor()).top);
+    screen.holdLabelTopMargin.connect(pin(*root, holdText, {W / 2 - 60, topMargin + 4, 120, 36}, root->topAnchor()).top);
     screen.holdLabel.connect(holdText);
 
     // The carousel over the darkened screen: raised, the strip ends just above the hold button and
     // the ring sits around the picture of the middle item.
     auto darken = screen.screenDarkenView.connect(add(*root, std::make_shared<ui::View>(), bounds, kFill));
     darken->setAlpha(0);
-    const double carouselTop = H - kCarouselRaised;
+    // Raised, the strip ends at the hold button's top.
+    const double carouselRaised = H - holdY + kCarouselHeight;
+    const double carouselTop = H - carouselRaised;
     const double pictureCentreY = carouselTop + (kCarouselHeight - LightSourceCarouselLayout::itemSize.height) / 2 +
                                   kCellPictureSide * kPictureShare / 2;
     auto ring = screen.lightSourceSelectionCircle.connect(
@@ -188,7 +230,7 @@ std::shared_ptr<ui::View> buildMainScreen(MainViewController& screen) {
         carousel->heightAnchor().constraintEqualToConstant(kCarouselHeight),
     });
     auto down = carousel->topAnchor().constraintEqualTo(root->bottomAnchor(), 20);
-    auto up = carousel->topAnchor().constraintEqualTo(root->bottomAnchor(), -kCarouselRaised);
+    auto up = carousel->topAnchor().constraintEqualTo(root->bottomAnchor(), -carouselRaised);
     root->addConstraint(down);
     screen.lightSourceSelectorDown.connect(down);
     screen.lightSourceSelectorUp.connect(up);
@@ -196,9 +238,9 @@ std::shared_ptr<ui::View> buildMainScreen(MainViewController& screen) {
 
     // The light-source menu and the hold button along the bottom edge.
     auto menu = screen.lightSourceMenuButton.connect(
-        add(*root, std::make_shared<ui::Button>(), {24, H - 132, 64, 64}, AutoresizingMask::flexibleTopMargin));
+        add(*root, std::make_shared<ui::Button>(), {24, holdY + (kHoldSide - 64) / 2, 64, 64}, AutoresizingMask::flexibleTopMargin));
     menu->addTarget(self, &MainViewController::lightSourceMenuButtonTapped, ui::ControlEvents::touchUpInside);
-    auto hold = screen.holdButton.connect(add(*root, imageButton("hold-button"), {W / 2 - 48, H - 148, 96, 96}, kBottom));
+    auto hold = screen.holdButton.connect(add(*root, imageButton("hold-button"), {W / 2 - kHoldSide / 2, holdY, kHoldSide, kHoldSide}, kBottom));
     hold->setTitleColor(ui::Color::whiteColor(), ui::ControlState::normal);
     hold->layer().setCornerRadius(48);
     hold->addTarget(self, &MainViewController::holdButtonTouchedDown, ui::ControlEvents::touchDown);
@@ -229,9 +271,12 @@ std::shared_ptr<ui::View> buildMainScreen(MainViewController& screen) {
     });
     screen.onboardingBottomHeight.connect(bottomHeight);
     screen.onboardingViewBottom.connect(bottomPanel)->setHidden(true);
-    screen.onboardingTopHeadingLabel.connect(add(*topPanel, text(kTitleFont, 1, kCentre), {24, 64, W - 48, 32}, kTop));
+    screen.onboardingTopHeadingLabel.connect(
+        add(*topPanel, text(kTitleFont, 1, kCentre), {24, MainViewController::onboardingHeadingTop, W - 48, 32}, kTop));
     auto topText = text(kTextFont, 0, kCentre);
-    screen.onboardingTopLabelConstraint.connect(pin(*topPanel, topText, {24, 104, W - 48, 96}, topPanel->topAnchor()).top);
+    const auto topTextPin = pin(*topPanel, topText, {24, 104, W - 48, MainViewController::onboardingTopLabelFullHeight}, topPanel->topAnchor());
+    screen.onboardingTopLabelConstraint.connect(topTextPin.top);
+    screen.onboardingTopLabelHeight.connect(topTextPin.height);
     screen.onboardingTopLabel.connect(topText);
     auto topImage = std::make_shared<ui::ImageView>();
     screen.onboardingTopImageConstraint.connect(pin(*topPanel, topImage, {W / 2 - 40, 208, 80, 80}, topPanel->topAnchor()).top);
@@ -249,7 +294,7 @@ std::shared_ptr<ui::View> buildMainScreen(MainViewController& screen) {
     action->layer().setCornerRadius(8);
     action->addTarget(self, &MainViewController::onboardingActionButtonTapped, ui::ControlEvents::touchUpInside);
     auto skip =
-        screen.onboardingSkipButton.connect(add(*topPanel, std::make_shared<ui::Button>(), {W - 120, kStatusBarMargin, 96, 32}, kTop));
+        screen.onboardingSkipButton.connect(add(*topPanel, std::make_shared<ui::Button>(), {W - 120, scene::topEdge(kStatusBarMargin), 96, 32}, kTop));
     skip->addTarget(self, &MainViewController::onboardingSkipButtonTapped, ui::ControlEvents::touchUpInside);
 
     // The touch lock: a dark band at each edge with a line of text, hidden while touches work.
@@ -281,7 +326,8 @@ std::shared_ptr<ui::View> buildMainScreen(MainViewController& screen) {
     card->setUserInteractionEnabled(false);
     card->layer().setCornerRadius(16);
     card->setBackgroundColor(ui::Color::white(0.12, 0.95));
-    screen.measurementInfoTitleLabel.connect(add(*card, text(kTitleFont, 1), {20, 20, W - 88, 28}, AutoresizingMask::none));
+    // Room for a second line of the title where a narrow phone needs it.
+    screen.measurementInfoTitleLabel.connect(add(*card, text(kTitleFont, 2), {20, 12, W - 88, 48}, AutoresizingMask::none));
     screen.measurementInfoDescriptionLabel.connect(add(*card, text(kTextFont), {20, 60, W - 88, 320}, AutoresizingMask::none));
 
     // The pager, embedded once its container is in place.
@@ -295,34 +341,41 @@ std::shared_ptr<ui::View> buildMainScreen(MainViewController& screen) {
 // The pager and its pages -----------------------------------------------------------------------
 
 std::shared_ptr<ui::View> buildPager(MeasurementPageViewController&) {
-    return std::make_shared<ui::View>(Rect{0, 0, ui::Screen::main().bounds().width(), kPagerHeight});
+    // As tall as a page's content; the main screen gives it the height there is.
+    return std::make_shared<ui::View>(Rect{0, 0, ui::Screen::main().bounds().width(), pageMetrics().lowerSlotY + kLowerSlotHeight});
 }
 
 std::shared_ptr<ui::View> buildPage(MeasurementContentViewController& page) {
     const double W = ui::Screen::main().bounds().width();
-    auto root = std::make_shared<ui::View>(Rect{0, 0, W, kPagerHeight});
+    const PageMetrics& m = pageMetrics();
+    auto root = std::make_shared<ui::View>(Rect{0, 0, W, m.lowerSlotY + kLowerSlotHeight});
     auto self = foundation::sharedFrom(&page);
 
-    page.pageDescriptionLabel.connect(add(*root, text(kTitleFont, 1, kCentre), {56, 0, W - 112, 32}, kTop));
+    // Its second line reaches down to where the value's figures begin, not into them.
+    page.pageDescriptionLabel.connect(add(*root, text(kTitleFont, 2, kCentre), {56, 0, W - 112, kPageTitleHeight}, kTop));
     auto info = page.measurementInfoButton.connect(add(*root, imageButton("icon-info"), {W - 52, 0, 36, 36}, kTop));
     info->addTarget(self, &MeasurementContentViewController::measurementInfoButtonTapped, ui::ControlEvents::touchUpInside);
 
-    const Rect valueFrame{W / 2 - 160, 44, 320, 96};
-    auto value = page.measurementValueLabel.connect(add(*root, text(kValueFont, 1, kCentre), valueFrame, kTop));
+    const Rect valueFrame{W / 2 - 160, m.valueY, 320, m.valueHeight};
+    auto value = page.measurementValueLabel.connect(
+        add(*root, text(ui::Font("NunitoSans-Bold", m.valueFontSize), 1, kCentre), valueFrame, kTop));
     value->setUserInteractionEnabled(true);  // five taps switch the rounding off
     auto blurred = page.blurryTextView.connect(add(*root, std::make_shared<ui::ImageView>(), valueFrame, kTop));
     blurred->setHidden(true);
-    auto enable = page.centerButton.connect(add(*root, std::make_shared<ui::Button>(), {W / 2 - 100, 68, 200, 48}, kTop));
+    auto enable = page.centerButton.connect(
+        add(*root, std::make_shared<ui::Button>(), {W / 2 - 100, valueFrame.midY() - 24, 200, 48}, kTop));
     enable->setBackgroundColor(ui::Color::named("color-button"));
     enable->layer().setCornerRadius(24);
     enable->setHidden(true);
     enable->addTarget(self, &MeasurementContentViewController::centerButtonTapped, ui::ControlEvents::touchUpInside);
 
-    page.measurementUnitLabel.connect(add(*root, text(ui::Font("NunitoSans-Bold", 22), 1, kCentre), {16, 146, W - 32, 30}, kTop));
-    page.measurementUnitDescriptionLabel.connect(add(*root, text(kSmallFont, 1, kCentre), {16, 178, W - 32, 20}, kTop));
+    page.measurementUnitLabel.connect(
+        add(*root, text(ui::Font("NunitoSans-Bold", 22), 1, kCentre), {16, m.unitY, W - 32, m.unitHeight}, kTop));
+    page.measurementUnitDescriptionLabel.connect(
+        add(*root, text(kSmallFont, 1, kCentre), {16, m.unitDescriptionY, W - 32, m.unitDescriptionHeight}, kTop));
 
     // The light hours of the DLI page.
-    auto hours = page.dliSelectionView.connect(add(*root, std::make_shared<ui::View>(), {W / 2 - 150, kLowerSlotY, 300, 96}, kTop));
+    auto hours = page.dliSelectionView.connect(add(*root, std::make_shared<ui::View>(), {W / 2 - 150, m.lowerSlotY, 300, kLowerSlotHeight}, kTop));
     auto minus = page.minusButton.connect(add(*hours, imageButton("icon-minus"), {0, 0, 48, 48}, AutoresizingMask::none));
     minus->addTarget(self, &MeasurementContentViewController::minusButtonTapped, ui::ControlEvents::touchUpInside);
     page.dliHrsLabel.connect(
@@ -338,7 +391,7 @@ std::shared_ptr<ui::View> buildPage(MeasurementContentViewController& page) {
     // The advanced readings: average and peak side by side (the CCT page widens the average). The
     // DLI page never shows them, so they share the light hours' place.
     auto readings = page.advancedReadingsView.connect(
-        add(*root, std::make_shared<ui::View>(), {W / 2 - 160, kLowerSlotY, 320, 80}, kTop));
+        add(*root, std::make_shared<ui::View>(), {W / 2 - 160, m.lowerSlotY, 320, 80}, kTop));
     readings->layer().setCornerRadius(12);
     readings->setClipsToBounds(true);
     auto average = std::make_shared<ui::View>(Rect{0, 0, 160, 80});
@@ -369,23 +422,30 @@ std::shared_ptr<ui::View> buildPage(MeasurementContentViewController& page) {
 // The alert screen -------------------------------------------------------------------------------
 
 // The close button in the top right corner, the title, the upper paragraph, the picture, the lower
-// paragraph and the action button along the bottom.
+// paragraph and the action button along the bottom, above the home indicator. The texts and the
+// picture scroll above the action button where they do not fit (AlertScreenViewController::fitTexts).
 std::shared_ptr<ui::View> buildAlertScreen(AlertScreenViewController& screen) {
     const Rect bounds = ui::Screen::main().bounds();
     const double W = bounds.width();
     const double H = bounds.height();
     auto root = scene::blackRoot();
     auto self = foundation::sharedFrom(&screen);
-    scene::closeButton(*root, screen, &AlertScreenViewController::dismissButtonTapped, "dismissButton");  // no outlet holds it
-    screen.titleLabel.connect(add(*root, text(kTitleFont, 2, kCentre), {24, 72, W - 48, 56}, kTop));
-    screen.upperParagraphLabel.connect(add(*root, text(kTextFont, 0, kCentre), {24, 136, W - 48, 72}, kTop));
-    auto picture = screen.imageView.connect(add(*root, std::make_shared<ui::ImageView>(), {W / 2 - 80, 216, 160, 160}, kTop));
+    const double actionY = H - scene::safeInsets().bottom - 80;
+    auto scroll = scene::safeScrollView(*root);
+    const double top = scroll->frame().minY();
+    scroll->setFrame({scroll->frame().minX(), top, scroll->frame().width(), actionY - AlertScreenViewController::textsAboveAction - top});
+    // In the scroll view's coordinates, where the screen's top is at -top.
+    screen.titleLabel.connect(add(*scroll, text(kTitleFont, 2, kCentre), {24, 72 - top, W - 48, 56}, kTop));
+    screen.upperParagraphLabel.connect(add(*scroll, text(kTextFont, 0, kCentre), {24, 136 - top, W - 48, 72}, kTop));
+    auto picture = screen.imageView.connect(add(*scroll, std::make_shared<ui::ImageView>(), {W / 2 - 80, 216 - top, 160, 160}, kTop));
     picture->setContentMode(ui::ContentMode::scaleAspectFit);
-    screen.lowerParagraphLabel.connect(add(*root, text(kTextFont, 0, kCentre), {24, 384, W - 48, H - 384 - 96}, kTop));
-    auto action = screen.actionButton.connect(add(*root, std::make_shared<ui::Button>(), {24, H - 80, W - 48, 52}, kBottom));
+    screen.lowerParagraphLabel.connect(add(*scroll, text(kTextFont, 0, kCentre),
+                                           {24, 384 - top, W - 48, std::max(0.0, H - 384 - 96)}, kTop));
+    auto action = screen.actionButton.connect(add(*root, std::make_shared<ui::Button>(), {24, actionY, W - 48, 52}, kBottom));
     action->setBackgroundColor(ui::Color::named("color-button"));
     action->layer().setCornerRadius(8);
     action->addTarget(self, &AlertScreenViewController::actionButtonTapped, ui::ControlEvents::touchUpInside);
+    scene::closeButton(*root, screen, &AlertScreenViewController::dismissButtonTapped, "dismissButton");  // no outlet holds it
     return root;
 }
 
@@ -403,7 +463,9 @@ std::shared_ptr<ui::View> buildWelcomeScreen(WelcomeViewController& screen) {
     screen.firstParagraphLabel.connect(add(*root, text(kTextFont), {24, 144, W - 48, 88}, kTop));
     screen.secondParagraphLabel.connect(add(*root, text(kTextFont), {24, 240, W - 48, 88}, kTop));
     screen.thirdParagraphLabel.connect(add(*root, text(kTextFont), {24, 336, W - 48, 88}, kTop));
-    auto panel = screen.buttonView.connect(add(*root, std::make_shared<ui::View>(), {0, H - 168, W, 168}, kBottom));
+    // Above the home indicator where there is one.
+    const double panelBottom = H - scene::safeInsets().bottom;
+    auto panel = screen.buttonView.connect(add(*root, std::make_shared<ui::View>(), {0, panelBottom - 168, W, 168}, kBottom));
     auto terms = screen.termsAndConditionsButton.connect(
         add(*panel, std::make_shared<ui::Button>(), {24, 16, W - 48, 52}, AutoresizingMask::none));
     terms->layer().setBorderWidth(1);

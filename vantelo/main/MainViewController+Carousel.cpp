@@ -158,6 +158,8 @@ void MainViewController::showLightSources() {
     scheduleTapToActivateTooltip();
     showOnboardingStep(OnboardingStep::SWIPE_TO_SEE_ALL_LIGHT_SOURCES);
     isLightSourcesHidden = false;
+    // The pages lie under the darkened screen and the strip until the carousel closes.
+    measurementContainerView->setUserInteractionEnabled(false);
     AnalyticsService::shared().track(AnalyticsService::EVENT_LIGHT_SOURCES_DISPLAYED);
 
     auto weak = weakSelf();
@@ -189,6 +191,7 @@ void MainViewController::showLightSources() {
 void MainViewController::hideLightSources() {
     if (isLightSourcesHidden) return;
     isLightSourcesHidden = true;
+    measurementContainerView->setUserInteractionEnabled(true);
     if (tapToActivateTooltipView) tapToActivateTooltipView->removeFromSuperview();
     // A light source highlighted but not activated is dropped.
     currentLightSource = Core::shared().activeLightSource();

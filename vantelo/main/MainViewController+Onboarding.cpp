@@ -86,6 +86,7 @@ void MainViewController::showOnboardingStep(OnboardingStep step) {
 
     onboardingViewTop->setHidden(false);
     onboardingViewBottom->setHidden(false);
+    placeTopTexts(onboardingHeadingTop, onboardingTopLabelFullHeight);
     const auto frame = view()->frame();
     layOutOnboardingStep(step, frame.height(), frame.width(), topSafeAreaInset());
 }
@@ -178,6 +179,7 @@ void MainViewController::layOutOnboardingStep(OnboardingStep step, double H, dou
             view()->layoutIfNeeded();
             onboardingTopLabelConstraint->setConstant(OnboardingLayout::swipeToChangeLabelConstant(
                 isShortScreen(), t, container.minY(), onboardingTopLabel->bounds().height()));
+            keepTopTextOnPanel(container.minY() + 52);
             animateStep(container.minY() + 52, H - container.maxY(),
                         {onboardingTopLabel.get(), onboardingBottomLabel.get(), onboardingBottomImage.get()});
             break;
@@ -230,6 +232,22 @@ void MainViewController::layOutOnboardingStep(OnboardingStep step, double H, dou
     }
 }
 
+void MainViewController::placeTopTexts(double headingTop, double labelHeight) {
+    auto heading = onboardingTopHeadingLabel->frame();
+    heading.origin.y = headingTop;
+    onboardingTopHeadingLabel->setFrame(heading);
+    onboardingTopLabelHeight->setConstant(labelHeight);
+}
+
+void MainViewController::keepTopTextOnPanel(double panelHeight) {
+    // A short screen fixes the label's top close above the panel's lower edge: the label ends at
+    // that edge, and the heading goes up between the status bar and the label.
+    if (!isShortScreen()) return;
+    const double top = onboardingTopLabelConstraint->constant();
+    placeTopTexts(std::min(onboardingHeadingTop, top - onboardingTopHeadingLabel->frame().height()),
+                  std::min(onboardingTopLabelFullHeight, panelHeight - top));
+}
+
 // The pictures of the first step --------------------------------------------------------------------
 
 void MainViewController::addWhyFrontCamPictures(double W) {
@@ -277,6 +295,7 @@ void MainViewController::showProTip() {
     const auto container = measurementContainerView->frame();
     const double H = view()->frame().height();
     onboardingTopLabelConstraint->setConstant(OnboardingLayout::proTipLabelConstant(isShortScreen(), container.minY()));
+    keepTopTextOnPanel(container.minY() + 52);
     onboardingBottomLabelConstraint->setConstant(onboardingBottomImage->bounds().height());
 
     auto weak = weakSelf();

@@ -4,6 +4,7 @@
 // accessory marker is drawn here too.
 #include "vantelo/main/AppOpenDialog.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -154,8 +155,11 @@ void MainViewController::showGuidesTooltip() {
     auto content = loadFromNib<TextTooltipView>();
     if (!content) return;
     content->textLabel->setText(foundation::localized("main.info_button.check_guides.tooltip"));
-    const double w = content->textLabel->intrinsicContentSize().width;
     const auto info = infoButton->frame();
+    // The settings button mirrors the guides button across the screen: the tooltip ends as far
+    // before it as it begins after the guides button, its text wrapping where a language needs more.
+    const double room = view()->bounds().width() - 2 * (info.maxX() + kGuidesTooltipGap) - kGuidesTooltipPadding;
+    const double w = std::min(content->textLabel->intrinsicContentSize().width, room);
     guidesTooltipView = TooltipView::make(
         content, ToolTipPosition::left,
         {info.maxX() + kGuidesTooltipGap, info.minY(), w + kGuidesTooltipPadding, kGuidesTooltipHeight});

@@ -37,7 +37,6 @@ namespace {
 
 namespace keys = SettingsKey;
 
-constexpr double kRoundedCornersExtraMargin = 44;  // points
 constexpr double kRoundedCornerRadius = 42;        // points
 constexpr double kShowInformationDuration = 0.2;   // s
 constexpr double kHideInformationDuration = 0.1;   // s
@@ -123,7 +122,7 @@ void MainViewController::viewDidLoad() {
 
     if (hasRoundedDisplayCorners()) {
         for (auto* margin : {&infoButtonTopMargin, &settingsButtonTopMargin, &holdLabelTopMargin}) {
-            (*margin)->setConstant((*margin)->constant() + kRoundedCornersExtraMargin);
+            (*margin)->setConstant((*margin)->constant() + roundedCornersExtraMargin);
         }
         imageView->layer().setCornerRadius(kRoundedCornerRadius);
         auto& top = underWaterTopTop->layer();

@@ -160,6 +160,11 @@ public:
     // Whether the device's display has rounded corners (a simulator counts as the model it
     // simulates).
     static bool hasRoundedDisplayCorners();
+    // How far the top buttons and the hold label move down on a display with rounded corners.
+    static constexpr double roundedCornersExtraMargin = 44;  // points
+    // The walkthrough's heading and top label where no step moves them.
+    static constexpr double onboardingHeadingTop = 64;            // points
+    static constexpr double onboardingTopLabelFullHeight = 96;   // points
 
     // Fields, in the order the screen's parts describe them.
     std::shared_ptr<MeasurementPageViewController> measurementPageViewController;
@@ -226,6 +231,9 @@ public:
     ui::Outlet<ui::Label> onboardingTopHeadingLabel{"onboardingTopHeadingLabel"};
     ui::Outlet<ui::Label> onboardingTopLabel{"onboardingTopLabel"};
     ui::Outlet<ui::LayoutConstraint> onboardingTopLabelConstraint{"onboardingTopLabelConstraint"};
+    // The top label's height: shortened on a short screen where the top panel ends soon below the
+    // label's fixed top, so that its text stays on the panel.
+    ui::Outlet<ui::LayoutConstraint> onboardingTopLabelHeight{"onboardingTopLabelHeight"};
     ui::Outlet<ui::ImageView> onboardingTopImage{"onboardingTopImage"};
     ui::Outlet<ui::LayoutConstraint> onboardingTopImageConstraint{"onboardingTopImageConstraint"};
     ui::Outlet<ui::Label> onboardingBottomLabel{"onboardingBottomLabel"};
@@ -255,6 +263,10 @@ private:
     void layOutOnboardingStep(OnboardingStep step, double H, double W, double t);
     void addWhyFrontCamPictures(double W);
     void removeWhyFrontCamPictures();
+    // The heading's top and the top label's height.
+    void placeTopTexts(double headingTop, double labelHeight);
+    // On a short screen, the top label ends where the top panel of `panelHeight` does.
+    void keepTopTextOnPanel(double panelHeight);
     void setPanelHeights(double top, double bottom);
     // Both panels shrink to nothing in `duration` and are hidden once they have.
     void collapsePanels(double duration);

@@ -17,6 +17,8 @@ void TextTooltipView::registerNib() {
         // The bubble stays white in dark appearance, so the text keeps a fixed dark colour.
         label->setTextColor(ui::Color::blackColor());
         label->setTextAlignment(ui::TextAlignment::center);
+        // A text wider than the room its tooltip has goes on to a second line.
+        label->setNumberOfLines(2);
         label->setAutoresizingMask(ui::AutoresizingMask::flexibleWidth | ui::AutoresizingMask::flexibleHeight);
         view->addSubview(label);
         return std::vector<std::shared_ptr<ui::View>>{view};
