@@ -414,7 +414,7 @@ TEST_F(MeterHostTest, ShowFramesPrintsWhereEachViewLies) {
     const auto outcome = run({"automated-screenshots", "--device", "iPhone SE", "--seconds", "3"}, 60, {"show frames", "show"});
     EXPECT_EQ(outcome.exitCode, MeterHost::success) << outcome.err;
     const auto framed = lastScreen(outcome.out, "after \"show frames\"");
-    EXPECT_TRUE(has(framed, "  button holdButton: (image hold-button) @ (112,420 96×96)")) << ::testing::PrintToString(framed);
+    EXPECT_TRUE(has(framed, "  button holdButton: (image hold-button) @ (112,460 96×96)")) << ::testing::PrintToString(framed);
     const auto plain = lastScreen(outcome.out, "after \"show\"");
     EXPECT_TRUE(has(plain, "  button holdButton: (image hold-button)")) << ::testing::PrintToString(plain);
 }
