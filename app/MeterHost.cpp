@@ -105,6 +105,14 @@ void connectTheDevice() {
     if (!speech.empty() && isInstalled(speech.front())) {
         av::SpeechSynthesizer::setOutput(av::SpeechSynthesizer::Output::audible);
     }
+    MeterHost::registerScreens();
+    // A button that leads to a screen not built yet writes a diagnostic line and does nothing.
+    ui::setProgrammingErrorsThrow(false);
+}
+
+}  // namespace
+
+void MeterHost::registerScreens() {
     vantelo::installInterfaceExtensions();
     vantelo::registerInterfaceFiles();
     vantelo::registerCalibrationStoryboard();
@@ -112,11 +120,7 @@ void connectTheDevice() {
     vantelo::registerDiffuserStoryboard();
     vantelo::registerDeveloperModeStoryboard();
     vantelo::registerGuidesStoryboard();
-    // A button that leads to a screen not built yet writes a diagnostic line and does nothing.
-    ui::setProgrammingErrorsThrow(false);
 }
-
-}  // namespace
 
 int MeterHost::runProgram(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
                           const std::string& programName) {

@@ -57,6 +57,10 @@ public:
     static int runProgram(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
                           const std::string& programName = "vantelo");
 
+    // Every screen of the application, with the interface files' letter spacing, as the program
+    // registers them before the launch.
+    static void registerScreens();
+
     // The application's delegate, as the platform makes it at launch.
     static std::shared_ptr<ui::ApplicationDelegate> makeAppDelegate();
 

@@ -24,13 +24,6 @@
 #include "platform/ui/TextSnapshot.h"
 #include "platform/ui/Window.h"
 #include "tests/support/TestEnvironment.h"
-#include "vantelo/calibration/CalibrationStoryboard.h"
-#include "vantelo/devmode/DeveloperModeStoryboard.h"
-#include "vantelo/diffuser/DiffuserStoryboard.h"
-#include "vantelo/guides/GuidesStoryboard.h"
-#include "vantelo/main/InterfaceFiles.h"
-#include "vantelo/main/LetterSpacing.h"
-#include "vantelo/settings/SettingsStoryboard.h"
 
 namespace app::layout {
 
@@ -94,14 +87,7 @@ public:
                   const std::function<void(foundation::UserDefaults&)>& settings = {},
                   std::vector<std::string> launchArguments = {})
         : env_(env), configuration_(configuration) {
-        // Every screen, as the program registers them.
-        vantelo::installInterfaceExtensions();
-        vantelo::registerInterfaceFiles();
-        vantelo::registerCalibrationStoryboard();
-        vantelo::registerSettingsStoryboard();
-        vantelo::registerDiffuserStoryboard();
-        vantelo::registerDeveloperModeStoryboard();
-        vantelo::registerGuidesStoryboard();
+        MeterHost::registerScreens();
         auto& defaults = foundation::UserDefaults::standard();
         defaults.setDeviceValue("AppleLanguages",
                                 foundation::PropertyValue(foundation::PropertyArray{foundation::PropertyValue(configuration.language)}));
