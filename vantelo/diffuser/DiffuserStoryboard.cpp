@@ -1,5 +1,6 @@
 #include "vantelo/diffuser/DiffuserStoryboard.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -150,18 +151,25 @@ std::shared_ptr<ui::View> buildGetDiffuser(GetDiffuserViewController& screen) {
     return root;
 }
 
+// The pages lie between the close button and the page indicator, wherever the safe area begins
+// and ends.
+double instructionsPagesTop() { return 64 + scene::topShift(); }
+double instructionsPageHeight() { return scene::safeBottom() - 140 - instructionsPagesTop(); }
+
 std::shared_ptr<ui::View> buildInstructions(DiffuserInstructionsViewController& screen) {
     const Rect bounds = ui::Screen::main().bounds();
-    const double W = bounds.width(), H = bounds.height(), inner = W - 2 * kMargin;
+    const double W = bounds.width(), inner = W - 2 * kMargin, bottom = scene::safeBottom();
     auto self = foundation::sharedFrom(&screen);
-    auto root = scene::screenWithCloseButton(screen, &DiffuserInstructionsViewController::closeButtonTapped, "closeButton");
-    auto container = add(*root, std::make_shared<ui::View>(), {0, 64, W, H - 64 - 140}, kFill);
-    auto dots = screen.pageControl.connect(add(*root, std::make_shared<ui::PageControl>(), {kMargin, H - 132, inner, 28}, kBottom));
+    auto root = blackRoot();
+    auto container = add(*root, std::make_shared<ui::View>(), {0, instructionsPagesTop(), W, instructionsPageHeight()}, kFill);
+    auto dots = screen.pageControl.connect(add(*root, std::make_shared<ui::PageControl>(), {kMargin, bottom - 132, inner, 28}, kBottom));
     dots->setNumberOfPages(4);
-    auto next = screen.nextButton.connect(bottomButton(*root, {kMargin, H - 92, inner, kButtonHeight}, ButtonStyle::primary, self,
+    auto next = screen.nextButton.connect(bottomButton(*root, {kMargin, bottom - 92, inner, kButtonHeight}, ButtonStyle::primary, self,
                                                        &DiffuserInstructionsViewController::nextButtonTapped));
     next->layer().setCornerRadius(24);
     next->setClipsToBounds(true);
+    // Last, over the pages' container.
+    scene::closeButton(*root, screen, &DiffuserInstructionsViewController::closeButtonTapped, "closeButton");
 
     auto pager = ui::Storyboard::named("Diffuser")->instantiate<DiffuserInstructionsPageViewController>(
         "DiffuserInstructionsPageViewController");
@@ -170,19 +178,22 @@ std::shared_ptr<ui::View> buildInstructions(DiffuserInstructionsViewController& 
 }
 
 std::shared_ptr<ui::View> buildPager(DiffuserInstructionsPageViewController&) {
-    const Rect bounds = ui::Screen::main().bounds();
-    return std::make_shared<ui::View>(Rect{0, 0, bounds.width(), bounds.height() - 204});
+    return std::make_shared<ui::View>(Rect{0, 0, ui::Screen::main().bounds().width(), instructionsPageHeight()});
 }
 
+// The picture gives up height on a short phone, so that the text below it keeps room for four
+// lines above the page indicator.
 std::shared_ptr<ui::View> buildContent(DiffuserContentViewController& page) {
-    const Rect bounds = ui::Screen::main().bounds();
-    const double W = bounds.width(), inner = W - 2 * kMargin;
-    auto root = std::make_shared<ui::View>(Rect{0, 0, W, bounds.height() - 204});
+    constexpr double kTextRoom = 80;  // points: four lines of the body text
+    const double W = ui::Screen::main().bounds().width(), inner = W - 2 * kMargin, H = instructionsPageHeight();
+    const double pictureHeight = std::clamp(H - 128 - 8 - kTextRoom, 80.0, 160.0);
+    auto root = std::make_shared<ui::View>(Rect{0, 0, W, H});
     page.headingLabel.connect(add(*root, text(kHeadingFont, 2), {kMargin, 0, inner, 64}));
     page.subheadingLabel.connect(add(*root, text(kTitleFont, 2), {kMargin, 72, inner, 48}));
-    auto picture = page.contentImageView.connect(add(*root, std::make_shared<ui::ImageView>(), {kMargin, 128, inner, 160}));
+    auto picture = page.contentImageView.connect(add(*root, std::make_shared<ui::ImageView>(), {kMargin, 128, inner, pictureHeight}));
     picture->setContentMode(ui::ContentMode::scaleAspectFit);
-    page.textLabel.connect(add(*root, text(kBodyFont), {kMargin, 296, inner, 200}));
+    const double textTop = 128 + pictureHeight + 8;
+    page.textLabel.connect(add(*root, text(kBodyFont), {kMargin, textTop, inner, H - textTop}));
     return root;
 }
 
