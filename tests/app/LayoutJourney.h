@@ -37,6 +37,8 @@ inline const std::vector<std::string> kLanguages{"en", "de"};
 // The views that lie over others on purpose, each with its reason.
 inline const std::vector<ui::DeliberateOverlay> kDeliberateOverlays{
     {"tooltipView", "a tooltip points at the control it explains, next to it or partly over it"},
+    {"crosshairsOverlayView", "the crosshairs mark the front camera where it lies, under the sensor housing too; the texts and "
+                              "buttons below the video lie over their container and take their own touches"},
     {"holdHintView", "the hint over the hold button teaches that very button and closes when it is held"},
     {"onboardingViewTop", "the walkthrough's panels darken and block all but the part of the screen being explained"},
     {"onboardingViewBottom", "the walkthrough's panels darken and block all but the part of the screen being explained"},

@@ -101,6 +101,9 @@ TEST_P(WorkflowLayoutTest, TheDetectionSwitchedOffAndTheDiffuserRequired) {
     scrollTo(journey, "the settings' lower part", "diffuserDetectionSwitch");
     journey.visit("the detection's confirmation", {"tap diffuserDetectionSwitch", "wait 2"});
     journey.visit("the diffuser required", {tapText("generic.learn_more.button"), "wait 1"});
+    // On a 4-inch phone the button's lower half lies below the screen, and a finger aimed at its
+    // middle would touch nothing.
+    scrollTo(journey, "the diffuser required's lower part", "getDiffuserButton");
     journey.visit("the get-a-diffuser screen", {"tap getDiffuserButton", "wait 1"});
     scrollTo(journey, "the get-a-diffuser screen's lower part", "paperButton");
     journey.visit("the diffuser instructions", {"tap paperButton", "wait 1"});

@@ -102,6 +102,8 @@ void CalibrationReferenceViewController::toggleDeveloperModeWorkflow() {
     const bool enabled = !defaults.boolValue(SettingsKey::developerMode);
     defaults.setBool(SettingsKey::developerMode, enabled);
     developerModeWorkflowView->setHidden(!enabled);
+    // The rows below it and the how-to panel take its room, or give it back.
+    if (auto column = developerModeWorkflowView->superview()) column->setNeedsLayout();
 }
 
 void CalibrationReferenceViewController::dismissViewController() { dismiss(true); }

@@ -40,8 +40,14 @@ const ui::Font kHeadingFont("SourceSerifPro-Semibold", 26);
 const ui::Font kRowFont("NunitoSans-Bold", 17);
 const ui::Font kBodyFont("NunitoSans-Regular", 16);
 const ui::Font kReadingFont("NunitoSans-Bold", 64);
-constexpr double kPagerTop = 56;      // points, below the close button
-constexpr double kBottomZone = 120;   // points kept for the page indicator and the button
+constexpr double kPagerTop = 56;      // points, below the close button under a 20-point status bar
+constexpr double kBottomZone = 120;   // points kept above the safe area's bottom for the page indicator and the button
+
+// The pages' top, below the close button wherever the safe area begins.
+double pagerTop() { return kPagerTop + scene::topShift(); }
+// The top of the page indicator and the button's zone, above the home indicator where there is one.
+double bottomZoneTop() { return scene::safeBottom() - kBottomZone; }
+double pageHeight() { return bottomZoneTop() - pagerTop(); }
 
 // A tappable row (a card) with its label; the tap calls `action` on `screen`.
 std::shared_ptr<ui::View> row(ui::View& parent, Rect frame, const std::shared_ptr<CalibrationReferenceViewController>& screen,
@@ -56,23 +62,31 @@ std::shared_ptr<ui::View> row(ui::View& parent, Rect frame, const std::shared_pt
     return card;
 }
 
+// In a column over the safe area, at the places it has below a 20-point status bar: on a 4-inch
+// phone the developer row leaves no room for the how-to panel, which then follows it and a swipe
+// brings it in. The panel reaches the screen's bottom edge, its button above the home indicator.
 std::shared_ptr<ui::View> buildReferenceScreen(CalibrationReferenceViewController& screen) {
     const Rect bounds = ui::Screen::main().bounds();
     const double W = bounds.width();
-    const double H = bounds.height();
     const double inner = W - 2 * kMargin;
-    auto root = screenWithCloseButton(screen, &CalibrationReferenceViewController::dismissButtonTapped, "dismissButton");
+    const double homeIndicator = scene::safeInsets().bottom;
+    auto root = scene::blackRoot();
     auto self = foundation::sharedFrom(&screen);
-    screen.calibrationReferenceLabel.connect(add(*root, text(kHeadingFont, 1), {kMargin, 72, inner, 36}));
-    screen.calibrationReferenceTextLabel.connect(add(*root, text(kBodyFont), {kMargin, 116, inner, 96}));
+    auto column = scene::columnScrollView(*root);
+    const Rect safe = column->frame();
+    column->setFrame({safe.origin.x, safe.minY(), safe.width(), bounds.maxY() - safe.minY()});
+    column->bottomMargin = 0;
+    constexpr double top = -20;
+    auto heading = screen.calibrationReferenceLabel.connect(add(*column, text(kHeadingFont, 1), {kMargin, top + 72, inner, 36}));
+    auto intro = screen.calibrationReferenceTextLabel.connect(add(*column, text(kBodyFont), {kMargin, top + 116, inner, 96}));
 
-    screen.lightCalibrationWorkflowView.connect(row(*root, {kMargin, 228, inner, 72}, self,
-                                                    &CalibrationReferenceViewController::lightCalibrationWorkflowTapped,
-                                                    screen.calibrationReferenceLightOutputLabel));
-    screen.meterCalibrationWorkflowView.connect(row(*root, {kMargin, 316, inner, 72}, self,
-                                                    &CalibrationReferenceViewController::meterCalibrationWorkflowTapped,
-                                                    screen.calibrationReferenceMeterLabel));
-    auto developer = screen.developerModeWorkflowView.connect(add(*root, std::make_shared<ui::View>(), {kMargin, 404, inner, 56}));
+    auto light = screen.lightCalibrationWorkflowView.connect(row(*column, {kMargin, top + 228, inner, 72}, self,
+                                                                 &CalibrationReferenceViewController::lightCalibrationWorkflowTapped,
+                                                                 screen.calibrationReferenceLightOutputLabel));
+    auto meter = screen.meterCalibrationWorkflowView.connect(row(*column, {kMargin, top + 316, inner, 72}, self,
+                                                                 &CalibrationReferenceViewController::meterCalibrationWorkflowTapped,
+                                                                 screen.calibrationReferenceMeterLabel));
+    auto developer = screen.developerModeWorkflowView.connect(add(*column, std::make_shared<ui::View>(), {kMargin, top + 404, inner, 56}));
     auto developerTitle = add(*developer, text(kRowFont, 1), {16, 8, inner - 32, 40});
     developerTitle->setText("Developer mode");  // shown to developers only, not translated
     auto developerTap = std::make_shared<ui::TapGestureRecognizer>();
@@ -80,13 +94,17 @@ std::shared_ptr<ui::View> buildReferenceScreen(CalibrationReferenceViewControlle
     developer->addGestureRecognizer(developerTap);
 
     // The how-to panel along the bottom edge.
-    auto howTo = screen.howToView.connect(add(*root, std::make_shared<ui::View>(), {0, H - 150, W, 150},
-                                              kWide | AutoresizingMask::flexibleTopMargin));
+    auto howTo = screen.howToView.connect(add(*column, std::make_shared<ui::View>(), {0, 0, W, 150 + homeIndicator}));
     howTo->setBackgroundColor(ui::Color::white(1, 0.12));
     CalibrationReferenceViewController::styleHowToView(*howTo);
     screen.calibrationReferenceNeedHelpLabel.connect(add(*howTo, text(kBodyFont, 2), {kMargin, 16, inner, 44}));
     auto howToButton = screen.howToButton.connect(add(*howTo, titled(), {kMargin, 72, inner, 48}));
     howToButton->addTarget(self, &CalibrationReferenceViewController::howToButtonTapped, ui::ControlEvents::touchUpInside);
+    column->flowing = {heading, intro, light, meter, developer};
+    column->bottomButtons = {howTo};
+    column->buttonSpacing = 16;
+    // Added last: the heading, as wide as the screen's margins, lies under its corner.
+    scene::closeButton(*column, screen, &CalibrationReferenceViewController::dismissButtonTapped, "dismissButton");
 
     // Over everything: black while the calibration counts down, otherwise invisible.
     auto blackout = screen.blackoutViewOverlay.connect(add(*root, std::make_shared<ui::View>(), bounds, kFill));
@@ -120,16 +138,15 @@ std::shared_ptr<ui::View> buildInfoScreen(CalibrationInfoViewController& screen)
 std::shared_ptr<ui::View> buildCalibrationScreen(CalibrationViewController& screen) {
     const Rect bounds = ui::Screen::main().bounds();
     const double W = bounds.width();
-    const double H = bounds.height();
     auto root = screenWithCloseButton(screen, &CalibrationViewController::dismissButtonTapped, "dismissButton");
     auto self = foundation::sharedFrom(&screen);
 
     auto pages = screen.pageControl.connect(add(*root, std::make_shared<ui::PageControl>(),
-                                                {W / 2 - 60, H - kBottomZone + 12, 120, 28},
+                                                {W / 2 - 60, bottomZoneTop() + 12, 120, 28},
                                                 kWide | AutoresizingMask::flexibleTopMargin));
     pages->setNumberOfPages(CalibrationPageViewController::PAGE_COUNT);
     pages->setUserInteractionEnabled(false);
-    auto next = screen.nextButton.connect(add(*root, titled(), {kMargin, H - kBottomZone + 52, W - 2 * kMargin, 48},
+    auto next = screen.nextButton.connect(add(*root, titled(), {kMargin, bottomZoneTop() + 52, W - 2 * kMargin, 48},
                                               kWide | AutoresizingMask::flexibleTopMargin));
     next->setBackgroundColor(ui::Color::named("color-button"));
     next->addTarget(self, &CalibrationViewController::nextButtonTapped, ui::ControlEvents::touchUpInside);
@@ -144,7 +161,7 @@ std::shared_ptr<ui::View> buildCalibrationScreen(CalibrationViewController& scre
     screen.outletsConnected();
 
     // The pages, embedded under the overlays once everything else is in place.
-    auto container = std::make_shared<ui::View>(Rect{0, kPagerTop, W, H - kPagerTop - kBottomZone});
+    auto container = std::make_shared<ui::View>(Rect{0, pagerTop(), W, pageHeight()});
     container->setAutoresizingMask(kFill);
     root->insertSubview(container, 0);
     auto pager = ui::Storyboard::named("Calibration")->instantiate<CalibrationPageViewController>("CalibrationPageViewController");
@@ -152,7 +169,6 @@ std::shared_ptr<ui::View> buildCalibrationScreen(CalibrationViewController& scre
     return root;
 }
 
-double pageHeight() { return ui::Screen::main().bounds().height() - kPagerTop - kBottomZone; }
 
 std::shared_ptr<ui::View> buildCalibrationPager(CalibrationPageViewController&) {
     return std::make_shared<ui::View>(Rect{0, 0, ui::Screen::main().bounds().width(), pageHeight()});

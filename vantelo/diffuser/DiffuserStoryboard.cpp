@@ -1,7 +1,9 @@
 #include "vantelo/diffuser/DiffuserStoryboard.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/WeakFrom.h"
 #include "platform/ui/Font.h"
@@ -149,18 +151,25 @@ std::shared_ptr<ui::View> buildGetDiffuser(GetDiffuserViewController& screen) {
     return root;
 }
 
+// The pages lie between the close button and the page indicator, wherever the safe area begins
+// and ends.
+double instructionsPagesTop() { return 64 + scene::topShift(); }
+double instructionsPageHeight() { return scene::safeBottom() - 140 - instructionsPagesTop(); }
+
 std::shared_ptr<ui::View> buildInstructions(DiffuserInstructionsViewController& screen) {
     const Rect bounds = ui::Screen::main().bounds();
-    const double W = bounds.width(), H = bounds.height(), inner = W - 2 * kMargin;
+    const double W = bounds.width(), inner = W - 2 * kMargin, bottom = scene::safeBottom();
     auto self = foundation::sharedFrom(&screen);
-    auto root = scene::screenWithCloseButton(screen, &DiffuserInstructionsViewController::closeButtonTapped, "closeButton");
-    auto container = add(*root, std::make_shared<ui::View>(), {0, 64, W, H - 64 - 140}, kFill);
-    auto dots = screen.pageControl.connect(add(*root, std::make_shared<ui::PageControl>(), {kMargin, H - 132, inner, 28}, kBottom));
+    auto root = blackRoot();
+    auto container = add(*root, std::make_shared<ui::View>(), {0, instructionsPagesTop(), W, instructionsPageHeight()}, kFill);
+    auto dots = screen.pageControl.connect(add(*root, std::make_shared<ui::PageControl>(), {kMargin, bottom - 132, inner, 28}, kBottom));
     dots->setNumberOfPages(4);
-    auto next = screen.nextButton.connect(bottomButton(*root, {kMargin, H - 92, inner, kButtonHeight}, ButtonStyle::primary, self,
+    auto next = screen.nextButton.connect(bottomButton(*root, {kMargin, bottom - 92, inner, kButtonHeight}, ButtonStyle::primary, self,
                                                        &DiffuserInstructionsViewController::nextButtonTapped));
     next->layer().setCornerRadius(24);
     next->setClipsToBounds(true);
+    // Last, over the pages' container.
+    scene::closeButton(*root, screen, &DiffuserInstructionsViewController::closeButtonTapped, "closeButton");
 
     auto pager = ui::Storyboard::named("Diffuser")->instantiate<DiffuserInstructionsPageViewController>(
         "DiffuserInstructionsPageViewController");
@@ -169,46 +178,70 @@ std::shared_ptr<ui::View> buildInstructions(DiffuserInstructionsViewController& 
 }
 
 std::shared_ptr<ui::View> buildPager(DiffuserInstructionsPageViewController&) {
-    const Rect bounds = ui::Screen::main().bounds();
-    return std::make_shared<ui::View>(Rect{0, 0, bounds.width(), bounds.height() - 204});
+    return std::make_shared<ui::View>(Rect{0, 0, ui::Screen::main().bounds().width(), instructionsPageHeight()});
 }
 
+// The picture gives up height on a short phone, so that the text below it keeps room for four
+// lines above the page indicator.
 std::shared_ptr<ui::View> buildContent(DiffuserContentViewController& page) {
-    const Rect bounds = ui::Screen::main().bounds();
-    const double W = bounds.width(), inner = W - 2 * kMargin;
-    auto root = std::make_shared<ui::View>(Rect{0, 0, W, bounds.height() - 204});
+    constexpr double kTextRoom = 80;  // points: four lines of the body text
+    const double W = ui::Screen::main().bounds().width(), inner = W - 2 * kMargin, H = instructionsPageHeight();
+    const double pictureHeight = std::clamp(H - 128 - 8 - kTextRoom, 80.0, 160.0);
+    auto root = std::make_shared<ui::View>(Rect{0, 0, W, H});
     page.headingLabel.connect(add(*root, text(kHeadingFont, 2), {kMargin, 0, inner, 64}));
     page.subheadingLabel.connect(add(*root, text(kTitleFont, 2), {kMargin, 72, inner, 48}));
-    auto picture = page.contentImageView.connect(add(*root, std::make_shared<ui::ImageView>(), {kMargin, 128, inner, 160}));
+    auto picture = page.contentImageView.connect(add(*root, std::make_shared<ui::ImageView>(), {kMargin, 128, inner, pictureHeight}));
     picture->setContentMode(ui::ContentMode::scaleAspectFit);
-    page.textLabel.connect(add(*root, text(kBodyFont), {kMargin, 296, inner, 200}));
+    const double textTop = 128 + pictureHeight + 8;
+    page.textLabel.connect(add(*root, text(kBodyFont), {kMargin, textTop, inner, H - textTop}));
     return root;
 }
 
 // The accessory placement ---------------------------------------------------------------------
 
-// The video area along the top and the container of the crosshairs over the whole screen, whose
-// origin is the screen's, as the crosshairs' positions need.
+// The video area along the top, below the close button wherever the safe area begins, and the
+// container of the crosshairs over the whole screen, whose origin is the screen's, as the
+// crosshairs' positions need.
 std::shared_ptr<ui::View> placementRoot(ui::View& root, ui::Outlet<ui::View>& videoView, ui::Outlet<ui::View>& overlayView) {
     const Rect bounds = ui::Screen::main().bounds();
-    videoView.connect(add(root, std::make_shared<ui::View>(), {0, 64, bounds.width(), bounds.height() * 0.35}));
+    const double videoTop = 64 + scene::topShift();
+    videoView.connect(add(root, std::make_shared<ui::View>(), {0, videoTop, bounds.width(), bounds.height() * 0.35}));
     auto overlay = overlayView.connect(add(root, std::make_shared<ui::View>(), bounds, kFill));
     return overlay;
 }
 
+// Below the video, over the crosshairs' container: the heading and the text, each as tall as its
+// lines, and the `buttons` at the bottom of the safe area, 32 points above it, or below the text
+// where a short phone has no room for both, a swipe away. Touches above it reach the crosshairs.
+std::shared_ptr<scene::ColumnScrollView> placementColumn(ui::View& root, ui::Outlet<ui::Label>& title, ui::Outlet<ui::Label>& body,
+                                                         const std::vector<std::shared_ptr<ui::View>>& buttons) {
+    const Rect bounds = ui::Screen::main().bounds();
+    const double W = bounds.width(), inner = W - 2 * kMargin;
+    const double top = 64 + scene::topShift() + bounds.height() * 0.35;
+    auto column = std::make_shared<scene::ColumnScrollView>(Rect{0, top, W, scene::safeBottom() - top});
+    column->setAutoresizingMask(kFill);
+    root.addSubview(column);
+    auto heading = title.connect(add(*column, text(kHeadingFont, 2), {kMargin, 8, inner, 64}));
+    auto paragraph = body.connect(add(*column, text(kBodyFont), {kMargin, 80, inner, 24}));
+    column->flowing = {heading, paragraph};
+    for (const auto& button : buttons) column->addSubview(button);
+    column->bottomButtons = buttons;
+    column->bottomMargin = 32;
+    return column;
+}
+
 std::shared_ptr<ui::View> buildPlaceAccessory(PlaceAccessoryViewController& screen) {
     const Rect bounds = ui::Screen::main().bounds();
-    const double W = bounds.width(), H = bounds.height(), inner = W - 2 * kMargin;
+    const double W = bounds.width(), inner = W - 2 * kMargin;
     auto self = foundation::sharedFrom(&screen);
     auto root = blackRoot();
     auto overlay = placementRoot(*root, screen.videoView, screen.crosshairsOverlayView);
     overlay->setUserInteractionEnabled(false);  // the crosshairs are fixed here
-    screen.titleLabel.connect(add(*root, text(kHeadingFont, 2), {kMargin, 64 + H * 0.35 + 8, inner, 64}));
-    screen.textLabel.connect(add(*root, text(kBodyFont), {kMargin, 64 + H * 0.35 + 80, inner, 140}));
-    screen.primaryButton.connect(bottomButton(*root, {kMargin, H - 148, inner, kButtonHeight}, ButtonStyle::primary, self,
-                                              &PlaceAccessoryViewController::primaryButtonTapped));
-    screen.secondaryButton.connect(bottomButton(*root, {kMargin, H - 84, inner, kButtonHeight}, ButtonStyle::secondary, self,
-                                                &PlaceAccessoryViewController::secondaryButtonTapped));
+    auto primary = screen.primaryButton.connect(bottomButton(*root, {kMargin, 0, inner, kButtonHeight}, ButtonStyle::primary, self,
+                                                             &PlaceAccessoryViewController::primaryButtonTapped));
+    auto secondary = screen.secondaryButton.connect(bottomButton(*root, {kMargin, 0, inner, kButtonHeight}, ButtonStyle::secondary,
+                                                                 self, &PlaceAccessoryViewController::secondaryButtonTapped));
+    placementColumn(*root, screen.titleLabel, screen.textLabel, {primary, secondary});
     // Last, so that it lies above the crosshairs' container.
     scene::closeButton(*root, screen, &PlaceAccessoryViewController::closeButtonTapped, "closeButton");
     return root;
@@ -216,24 +249,20 @@ std::shared_ptr<ui::View> buildPlaceAccessory(PlaceAccessoryViewController& scre
 
 std::shared_ptr<ui::View> buildAdjustCrosshairs(AdjustCrosshairsViewController& screen) {
     const Rect bounds = ui::Screen::main().bounds();
-    const double W = bounds.width(), H = bounds.height(), inner = W - 2 * kMargin;
+    const double W = bounds.width(), inner = W - 2 * kMargin;
     auto self = foundation::sharedFrom(&screen);
     auto root = blackRoot();
-    screen.titleLabel.connect(add(*root, text(kHeadingFont, 2), {kMargin, 64 + H * 0.35 + 8, inner, 64}));
-    screen.textLabel.connect(add(*root, text(kBodyFont), {kMargin, 64 + H * 0.35 + 80, inner, 96}));
-    auto which =
-        screen.whichOneIsTheFrontCameraButton.connect(add(*root, scene::titled(), {kMargin, H - 204, inner, 40}, kBottom));
+    // The crosshairs take the touches above the column.
+    placementRoot(*root, screen.videoView, screen.crosshairsOverlayView);
+    auto which = screen.whichOneIsTheFrontCameraButton.connect(add(*root, scene::titled(), {kMargin, 0, inner, 40}, kBottom));
     which->layer().setCornerRadius(8);
     which->addTarget(self, &AdjustCrosshairsViewController::whichOneIsTheFrontCameraTapped, ui::ControlEvents::touchUpInside);
-    // The crosshairs take the touches that no button takes: the buttons lie above them.
-    placementRoot(*root, screen.videoView, screen.crosshairsOverlayView);
-    for (const auto& view : {screen.titleLabel.get(), screen.textLabel.get()}) view->setUserInteractionEnabled(false);
-    root->bringSubviewToFront(*screen.whichOneIsTheFrontCameraButton);
-    screen.doneButton.connect(bottomButton(*root, {kMargin, H - 148, inner, kButtonHeight}, ButtonStyle::primary, self,
-                                           &AdjustCrosshairsViewController::doneButtonTapped));
-    auto reset = screen.resetButton.connect(bottomButton(*root, {kMargin, H - 84, inner, kButtonHeight}, ButtonStyle::secondary,
-                                                         self, &AdjustCrosshairsViewController::resetButtonTapped));
+    auto done = screen.doneButton.connect(bottomButton(*root, {kMargin, 0, inner, kButtonHeight}, ButtonStyle::primary, self,
+                                                       &AdjustCrosshairsViewController::doneButtonTapped));
+    auto reset = screen.resetButton.connect(bottomButton(*root, {kMargin, 0, inner, kButtonHeight}, ButtonStyle::secondary, self,
+                                                         &AdjustCrosshairsViewController::resetButtonTapped));
     reset->layer().setBorderWidth(1);
+    placementColumn(*root, screen.titleLabel, screen.textLabel, {which, done, reset});
     scene::closeButton(*root, screen, &AdjustCrosshairsViewController::closeButtonTapped, "closeButton");
     return root;
 }
