@@ -89,7 +89,8 @@ public:
     vantelo::test::LoopbackSite site;
 };
 
-class JourneyTest : public ::testing::Test {
+// The model is the test's parameter: the same way through on phones of every size.
+class JourneyTest : public ::testing::TestWithParam<std::string> {
 protected:
     JourneyTest() {
         home_ = env_.directory() / "home";
@@ -107,7 +108,7 @@ protected:
     // Starts the program over the data folder, with every address on loopback, the remote-control
     // server trusted through the test's authority, and English as the desktop's language.
     void start(std::vector<std::string> arguments) {
-        arguments.insert(arguments.begin(), {"--device", "iPhone 14"});
+        arguments.insert(arguments.begin(), {"--device", GetParam()});
         const std::string site = guides_->site.root();
         program_ = std::make_unique<Program>(home_, arguments, std::vector<int>{}, Program::Input{"", true},
                                              std::vector<std::string>{
@@ -192,7 +193,7 @@ protected:
     std::size_t errorsSeen_ = 0;
 };
 
-TEST_F(JourneyTest, APersonGoesThroughEveryScreenAndTheNextStartKeepsWhatTheyChose) {
+TEST_P(JourneyTest, APersonGoesThroughEveryScreenAndTheNextStartKeepsWhatTheyChose) {
     // Whether the program will see this machine online (a default route on a link that is up),
     // as it decides before it loads a guide from the site.
     const bool online = network::NetlinkPathMonitorBackend::currentPath().status == network::Path::Status::satisfied;
@@ -345,10 +346,16 @@ TEST_F(JourneyTest, APersonGoesThroughEveryScreenAndTheNextStartKeepsWhatTheyCho
     // The accessory's placement: the crosshairs adjusted over the camera and applied.
     screen = perform({"tap Placing the diffuser accessory", "wait 1"});
     EXPECT_TRUE(screen.has("[PlaceAccessoryViewController, full screen]")) << screen.text();
+    // Where the camera's place is known, the crosshairs show it and adjusting them is confirmed
+    // first; elsewhere Adjust is the only way.
     const auto builtIn = screen.line("  crosshairs crosshairs: at ");
-    screen = perform({"tap secondaryButton", "wait 1"});
-    EXPECT_TRUE(screen.has("  label title: Are you sure?")) << screen.text();
-    screen = perform({"tap Adjust crosshairs", "wait 1", "drag crosshairs 20 20"});
+    if (builtIn) {
+        screen = perform({"tap secondaryButton", "wait 1"});
+        EXPECT_TRUE(screen.has("  label title: Are you sure?")) << screen.text();
+        screen = perform({"tap Adjust crosshairs", "wait 1", "drag crosshairs 20 20"});
+    } else {
+        screen = perform({"tap primaryButton", "wait 1", "drag crosshairs 20 20"});
+    }
     EXPECT_TRUE(screen.has("[AdjustCrosshairsViewController, full screen]")) << screen.text();
     const auto adjusted = screen.line("  crosshairs crosshairs: at ");
     EXPECT_NE(adjusted, builtIn) << screen.text();
@@ -492,6 +499,14 @@ TEST(GuideRefreshEndTest, QuitDuringARefreshOfLargePagesEndsAtOnceAndLeavesNoPar
         EXPECT_TRUE(name.ends_with(".webarchive") && name.find(".tmp") == std::string::npos) << name;
     }
 }
+
+// The phone of the README's examples, the smallest and the tallest.
+INSTANTIATE_TEST_SUITE_P(Models, JourneyTest, ::testing::Values("iPhone 14", "iPhone SE", "iPhone 14 Pro Max"),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             std::string name;
+                             for (char c : info.param) name += c == ' ' ? '_' : c;
+                             return name;
+                         });
 
 }  // namespace
 }  // namespace app

@@ -1,5 +1,6 @@
 #include "vantelo/settings/SettingsStoryboard.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,6 +51,37 @@ std::shared_ptr<ui::View> box() {
 }
 
 constexpr const char* kInfoIcon = "icon-info";
+
+// The settings' root: the heading and the close button in a bar along the top of the safe area
+// (a sheet begins below it; full screen, on a small phone, it begins under the status bar), and the
+// rows scrolling below the bar down to the safe area's bottom, so no row passes under the close
+// button and the last one comes above the home indicator.
+class SettingsRootView final : public ui::View {
+public:
+    using ui::View::View;
+
+    // Once made (a view takes subviews only then): the bar and the rows below it.
+    void hold(std::shared_ptr<ui::View> bar, std::shared_ptr<ui::ScrollView> rows) {
+        bar_ = std::move(bar);
+        rows_ = std::move(rows);
+        addSubview(bar_);
+        addSubview(rows_);
+        setNeedsLayout();  // where the bar goes is known once the view is on screen
+    }
+
+    void layoutSubviews() override {
+        ui::View::layoutSubviews();
+        if (!bar_ || !rows_) return;
+        const ui::EdgeInsets insets = safeAreaInsets();
+        const Rect b = bounds();
+        bar_->setFrame({0, insets.top, b.width(), kTopBar});
+        rows_->setFrame({0, insets.top + kTopBar, b.width(), std::max(0.0, b.height() - insets.top - kTopBar - insets.bottom)});
+    }
+
+private:
+    std::shared_ptr<ui::View> bar_;
+    std::shared_ptr<ui::ScrollView> rows_;
+};
 
 // The diffuser's information button lies over the icon that says what it is, so the screen as
 // printed names it by that icon, and only while it can be tapped (the icon is hidden otherwise).
@@ -116,18 +148,18 @@ std::shared_ptr<ui::View> buildSettingsScreen(SettingsViewController& screen) {
     const double inner = W - 2 * kMargin;
     auto me = self<SettingsViewController>(screen);
 
-    auto root = std::make_shared<ui::View>(bounds);
-    root->setBackgroundColor(ui::Color::blackColor());
-    // Heading and close button scroll with the rows: rows passing under them would be texts over
-    // texts and a control.
-    auto scroll = scene::safeScrollView(*root);
-    scroll->setOutletName("settingsScrollView");
-    screen.settingsHeadingLabel.connect(add(*scroll, text(kHeadingFont, 1), {kMargin, 16, inner - 56, 40}));
-    auto close = add(*scroll, titled("closeButton"), {W - 60, 12, 44, 44}, AutoresizingMask::flexibleLeftMargin);
+    auto bar = std::make_shared<ui::View>(Rect{0, 0, W, kTopBar});
+    screen.settingsHeadingLabel.connect(add(*bar, text(kHeadingFont, 1), {kMargin, 16, inner - 56, 40}));
+    auto close = add(*bar, titled("closeButton"), {W - 60, 12, 44, 44}, AutoresizingMask::flexibleLeftMargin);
     close->setTitle("✕", ui::ControlState::normal);
     close->addTarget(me, &SettingsViewController::dismissMe, ui::ControlEvents::touchUpInside);
+    auto scroll = std::make_shared<ui::ScrollView>(Rect{0, kTopBar, W, bounds.height() - kTopBar});
+    scroll->setOutletName("settingsScrollView");
+    scroll->setClipsToBounds(true);  // the rows pass under the bar
+    auto root = std::make_shared<SettingsRootView>(bounds);
+    root->hold(bar, scroll);
+    root->setBackgroundColor(ui::Color::blackColor());
     Column column(*scroll, W);
-    column.skip(kTopBar);
 
     // Calibration.
     column.heading(screen.calibrationHeadingLabel);
