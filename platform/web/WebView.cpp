@@ -219,29 +219,29 @@ void WebView::start(const std::shared_ptr<Pending>& pending) {
         pending->task = foundation::URLSession::shared().dataTask(
             pending->request, [weak, identifier](auto data, auto response, auto error) {
                 std::string mimeType = "text/html";
-                std::optional<std::string> finalURL;
+                std::vector<std::string> addresses;
                 if (response) {
                     if (auto type = response->value("Content-Type")) mimeType = mediaTypeOf(*type);
-                    if (!response->url.empty()) finalURL = response->url;
+                    if (!response->url.empty()) addresses = response->addressesOrURL();
                 }
                 std::optional<NavigationError> failure;
                 if (error) failure = NavigationError{static_cast<int>(error->code), error->description};
                 foundation::DispatchQueue::main().async(
-                    [weak, identifier, data = std::move(data), mimeType, finalURL, failure]() mutable {
+                    [weak, identifier, data = std::move(data), mimeType, addresses = std::move(addresses), failure]() mutable {
                         if (auto self = weak.lock()) {
-                            self->received(identifier, std::move(data), mimeType, finalURL, failure);
+                            self->received(identifier, std::move(data), mimeType, std::move(addresses), failure);
                         }
                     });
             });
         pending->task->resume();
     } else if (pending->request.url == "about:blank") {
         main.async([weak, identifier] {
-            if (auto self = weak.lock()) self->received(identifier, foundation::Data{}, "text/html", std::nullopt, std::nullopt);
+            if (auto self = weak.lock()) self->received(identifier, foundation::Data{}, "text/html", {}, std::nullopt);
         });
     } else {
         main.async([weak, identifier, url = pending->request.url] {
             if (auto self = weak.lock()) {
-                self->received(identifier, std::nullopt, {}, std::nullopt,
+                self->received(identifier, std::nullopt, {}, {},
                                NavigationError{NavigationError::unsupportedURL, "unsupported URL: " + url});
             }
         });
@@ -249,34 +249,46 @@ void WebView::start(const std::shared_ptr<Pending>& pending) {
 }
 
 void WebView::received(std::uint64_t identifier, std::optional<foundation::Data> data, std::string mimeType,
-                       std::optional<std::string> finalURL, std::optional<NavigationError> error) {
+                       std::vector<std::string> addresses, std::optional<NavigationError> error) {
     if (!provisional_ || provisional_->navigation->identifier != identifier) return;
     if (error) {
         failProvisional(std::move(*error));
         return;
     }
-    std::string address = finalURL.value_or(provisional_->request.url);
-    if (withoutFragment(address) == withoutFragment(provisional_->request.url)) {
+    const std::string asked = withoutFragment(provisional_->request.url);
+    std::string address = addresses.empty() ? provisional_->request.url : addresses.back();
+    if (addresses.size() <= 1 && withoutFragment(address) == asked) {
         commitResponse(data, std::move(mimeType), std::move(address));
         return;
     }
-    auto pending = provisional_;
+    // The address asked for was decided before the navigation started; every redirect after it
+    // is decided on its own, as a link to it would be.
+    if (addresses.empty()) addresses.push_back(address);
+    if (addresses.size() > 1 && withoutFragment(addresses.front()) == asked) addresses.erase(addresses.begin());
+    decideRedirect(provisional_, std::move(data), std::move(mimeType), std::move(addresses), 0);
+}
+
+void WebView::decideRedirect(const std::shared_ptr<Pending>& pending, std::optional<foundation::Data> data,
+                             std::string mimeType, std::vector<std::string> redirects, std::size_t index) {
+    const std::string address = redirects[index];
     url_ = address;
     auto delegate = navigationDelegate();
     if (delegate) delegate->didReceiveServerRedirectForProvisionalNavigation(*this, *pending->navigation);
     if (provisional_ != pending) return;
     auto decided = std::make_shared<bool>(false);
     auto handler = [weak = foundation::weakFrom(this), pending, decided, data = std::move(data),
-                    mimeType = std::move(mimeType), address](NavigationActionPolicy policy) {
+                    mimeType = std::move(mimeType), redirects, index](NavigationActionPolicy policy) mutable {
         if (*decided) return;
         *decided = true;
         auto self = weak.lock();
         if (!self || self->provisional_ != pending) return;
-        if (policy == NavigationActionPolicy::allow) {
-            self->commitResponse(data, mimeType, address);
-        } else {
+        if (policy != NavigationActionPolicy::allow) {
             self->failProvisional(NavigationError{NavigationError::frameLoadInterruptedByPolicyChange,
-                                                  "redirect to " + address + " cancelled"});
+                                                  "redirect to " + redirects[index] + " cancelled"});
+        } else if (index + 1 < redirects.size()) {
+            self->decideRedirect(pending, std::move(data), std::move(mimeType), std::move(redirects), index + 1);
+        } else {
+            self->commitResponse(data, mimeType, redirects[index]);
         }
     };
     if (!delegate) {

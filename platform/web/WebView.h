@@ -257,8 +257,14 @@ private:
     std::shared_ptr<const Navigation> begin(foundation::URLRequest request, NavigationType type,
                                             std::optional<std::size_t> backForwardIndex, std::string readAccessURL);
     void start(const std::shared_ptr<Pending>& pending);
+    // `addresses`: where the answer came from, the address asked for first, then each redirect's
+    // target (empty: the address asked for).
     void received(std::uint64_t identifier, std::optional<foundation::Data> data, std::string mimeType,
-                  std::optional<std::string> finalURL, std::optional<NavigationError> error);
+                  std::vector<std::string> addresses, std::optional<NavigationError> error);
+    // Asks the delegate about the redirect target `redirects[index]`, then about the next one; the
+    // page commits once every one was allowed.
+    void decideRedirect(const std::shared_ptr<Pending>& pending, std::optional<foundation::Data> data,
+                        std::string mimeType, std::vector<std::string> redirects, std::size_t index);
     void readFile(std::uint64_t identifier);
     void commitResponse(const std::optional<foundation::Data>& data, std::string mimeType, std::string address);
     void commit(WebDocument document);

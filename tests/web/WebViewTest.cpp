@@ -25,6 +25,8 @@ public:
         events.push_back("decide " + action.request.url + (action.targetFrame && action.targetFrame->isMainFrame ? "" : " (frame)"));
         if (holdDecisions) {
             held.push_back(std::move(decisionHandler));
+        } else if (!refused.empty() && action.request.url.find(refused) != std::string::npos) {
+            decisionHandler(NavigationActionPolicy::cancel);
         } else {
             decisionHandler(policy);
         }
@@ -49,6 +51,7 @@ public:
     std::vector<std::string> events;
     std::vector<web::NavigationAction> actions;
     NavigationActionPolicy policy = NavigationActionPolicy::allow;
+    std::string refused;  // addresses containing it are cancelled
     bool holdDecisions = false;
     std::vector<std::function<void(NavigationActionPolicy)>> held;
 };
@@ -212,6 +215,34 @@ TEST_F(WebViewTest, AServersRedirectIsReportedAndDecidedBeforeCommit) {
             EXPECT_EQ(fresh->events, (std::vector<std::string>{"decide " + old, "start " + old, "decide " + target,
                                                                "failProvisional 102 -"}));
         }
+    }
+}
+
+TEST_F(WebViewTest, EveryRedirectOfAChainIsDecidedAndTheFirstRefusedEndsIt) {
+    // The site sends the reader to another origin, which sends it back to a page of the site.
+    vantelo::test::LoopbackSite other;
+    site.set("/old/", {302, "text/html", other.url("/hop")});
+    other.set("/hop", {302, "text/html", site.url("/guides/b/")});
+    const auto old = site.url("/old/"), hop = other.url("/hop"), target = site.url("/guides/b/");
+    struct Case {
+        std::string refused;
+        std::vector<std::string> events;
+    };
+    const std::vector<Case> cases{
+        {"", {"decide " + old, "start " + old, "decide " + hop, "decide " + target, "commit " + target, "finish " + target}},
+        {other.root(), {"decide " + old, "start " + old, "decide " + hop, "failProvisional 102 -"}},
+        {"/guides/b/", {"decide " + old, "start " + old, "decide " + hop, "decide " + target, "failProvisional 102 -"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("refused: " + c.refused);
+        auto fresh = std::make_shared<RecordingDelegate>();
+        fresh->refused = c.refused;
+        auto page = std::make_shared<web::WebView>();
+        page->setNavigationDelegate(fresh);
+        page->load(foundation::URLRequest(old));
+        settle();
+        EXPECT_EQ(fresh->events, c.events);
+        EXPECT_EQ(page->document().has_value(), c.refused.empty());
     }
 }
 
