@@ -63,7 +63,7 @@ std::string bytesText(std::size_t bytes) { return std::to_string(bytes) + " byte
 // One subresource found but not fetched yet.
 struct Wanted {
     std::string url;
-    bool styleSheet = false;
+    SubresourceKind kind = SubresourceKind::image;
 };
 
 // Shared by the transfers of one build. Transfers complete on the session's queue, the time-out
@@ -151,7 +151,7 @@ struct Build : WebArchiveBuild, std::enable_shared_from_this<Build> {
     }
 
     // Caller holds the mutex.
-    void fetchSubresource(const std::string& url, bool styleSheet) {
+    void fetchSubresource(const std::string& url, SubresourceKind kind) {
         if (!isFetchable(url)) return;  // file:, data:, javascript: are never read
         const std::string key = withoutFragment(url);
         if (!requested.insert(key).second) return;
@@ -160,7 +160,7 @@ struct Build : WebArchiveBuild, std::enable_shared_from_this<Build> {
             return;
         }
         ++subresourceCount;
-        waiting.push_back(Wanted{key, styleSheet});
+        waiting.push_back(Wanted{key, kind});
     }
 
     // Caller holds the mutex. Starts the subresources found while there is room. While transfers
@@ -178,14 +178,19 @@ struct Build : WebArchiveBuild, std::enable_shared_from_this<Build> {
                 errors.push_back("left out: " + next.url + ": no room within " + bytesText(options.maximumArchiveBytes));
                 continue;
             }
-            fetch(next.url, room, [this, key = next.url, styleSheet = next.styleSheet](
-                                      foundation::Data&& data, const foundation::HTTPURLResponse& response) {
-                std::string css = styleSheet ? std::string(data.begin(), data.end()) : std::string();
+            fetch(next.url, room, [this, key = next.url, kind = next.kind](
+                                      foundation::Data&& data, const foundation::HTTPURLResponse& response) -> std::size_t {
+                std::string mimeType = mimeTypeOf(response, key);
+                if (auto problem = subresourceProblem(key, kind, response, mimeType)) {
+                    errors.push_back("left out: " + key + ": " + *problem);
+                    return 0;
+                }
+                std::string css = kind == SubresourceKind::styleSheet ? std::string(data.begin(), data.end()) : std::string();
                 const std::size_t entry = archiveEntryBytes(key.size(), data.size());
-                archive.subresources.push_back(WebResource{key, std::move(data), mimeTypeOf(response, key), {}, {}});
+                archive.subresources.push_back(WebResource{key, std::move(data), std::move(mimeType), {}, {}});
                 const std::string base = response.url.empty() ? key : response.url;
                 for (const auto& reference : styleSheetURLs(css)) {
-                    if (auto resolved = resolveURL(base, reference)) fetchSubresource(*resolved, false);
+                    if (auto resolved = resolveURL(base, reference)) fetchSubresource(*resolved, SubresourceKind::image);
                 }
                 return entry;
             });
@@ -301,6 +306,30 @@ std::optional<std::string> pageProblem(const std::string& requestedURL, const fo
     return std::nullopt;
 }
 
+std::optional<std::string> subresourceProblem(const std::string& requestedURL, SubresourceKind kind,
+                                              const foundation::HTTPURLResponse& response, const std::string& mimeType) {
+    const std::string address = response.url.empty() ? requestedURL : response.url;
+    if (!isSameOrigin(address, requestedURL)) return "redirected to " + address + ", another site";
+    const std::string type = lowercase(mimeType);
+    bool expected = false;
+    switch (kind) {
+        case SubresourceKind::styleSheet: expected = type == "text/css"; break;
+        case SubresourceKind::image:
+            expected = type.starts_with("image/") || type.starts_with("font/") || type == "application/font-woff" ||
+                       type == "application/x-font-woff" || type == "application/vnd.ms-fontobject";
+            break;
+        case SubresourceKind::script:
+            expected = type == "application/javascript" || type == "text/javascript" || type == "application/x-javascript" ||
+                       type == "application/ecmascript" || type == "text/ecmascript";
+            break;
+    }
+    if (!expected) {
+        static constexpr const char* kinds[] = {"a style sheet", "an image", "a script"};
+        return std::string("answered with ") + (type.empty() ? "no type" : type) + ", not " + kinds[static_cast<int>(kind)];
+    }
+    return std::nullopt;
+}
+
 std::size_t ByteBudget::reserve(std::size_t wanted) {
     std::lock_guard lock(mutex_);
     const std::size_t got = std::min(wanted, limit_ - std::min(held_, limit_));
@@ -359,15 +388,22 @@ std::shared_ptr<WebArchiveBuild> buildWebArchive(const std::string& url, WebArch
                 raw->errors.insert(raw->errors.begin(), "not archived: " + raw->page + ": " + *problem);
                 return 0;
             }
+            if (raw->options.acceptsPage && !raw->options.acceptsPage(response.addressesOrURL())) {
+                std::string way;
+                for (const auto& address : response.addressesOrURL()) way += (way.empty() ? "" : " -> ") + address;
+                raw->errors.insert(raw->errors.begin(), "not archived: " + raw->page + ": came by way of " + way +
+                                                            ", not a page to keep");
+                return 0;
+            }
             const std::string address = response.url.empty() ? raw->page : response.url;
             const std::size_t entry = archiveEntryBytes(address.size(), data.size());
             raw->archive.mainResource = WebResource{address, std::move(data), "text/html", "UTF-8", ""};
             raw->pageKept = true;
             const auto summary = summarizeHtml(html, address);
-            for (const auto& sheet : summary.styleSheets) raw->fetchSubresource(sheet, true);
-            for (const auto& image : summary.images) raw->fetchSubresource(image, false);
+            for (const auto& sheet : summary.styleSheets) raw->fetchSubresource(sheet, SubresourceKind::styleSheet);
+            for (const auto& image : summary.images) raw->fetchSubresource(image, SubresourceKind::image);
             if (raw->options.includeJavaScript) {
-                for (const auto& script : summary.scripts) raw->fetchSubresource(script, false);
+                for (const auto& script : summary.scripts) raw->fetchSubresource(script, SubresourceKind::script);
             }
             return entry;
         });

@@ -65,6 +65,10 @@ struct WebArchiveBuildOptions {
     double maximumSeconds = maximumBuildSeconds;  // the whole build, in the run loop's time
     // Shared with other builds; none: the build draws on its own archive limit only.
     std::shared_ptr<ByteBudget> budget;
+    // Whether the page may be kept, given the addresses its answer came by: the one asked for,
+    // then each redirect's target, the last being where the page is. Called on the URL session's
+    // queue, so it must only read what it holds itself. None: any that `pageProblem` lets through.
+    std::function<bool(const std::vector<std::string>& addresses)> acceptsPage;
 };
 
 using WebArchiveCompletion = std::function<void(std::optional<std::string> archive, std::vector<std::string> errors)>;
@@ -87,6 +91,16 @@ std::shared_ptr<WebArchiveBuild> buildWebArchive(const std::string& url, WebArch
 // document with a head or a body.
 std::optional<std::string> pageProblem(const std::string& requestedURL, const foundation::HTTPURLResponse& response,
                                        std::string_view body);
+
+// What the page wants of a subresource: a style sheet, an image (or a font, which a style sheet
+// names in the same way), or a script.
+enum class SubresourceKind { styleSheet, image, script };
+
+// Why the answer (of media type `mimeType`) to a request for the subresource `requestedURL` is not
+// to be kept under that address; none when it is: its final address of the origin asked for, and
+// a type of the kind asked for (text/css; image/* or font/*; a JavaScript type).
+std::optional<std::string> subresourceProblem(const std::string& requestedURL, SubresourceKind kind,
+                                              const foundation::HTTPURLResponse& response, const std::string& mimeType);
 
 // The addresses a style sheet names with url(...), in order, as written (data: ones left out).
 std::vector<std::string> styleSheetURLs(const std::string& css);

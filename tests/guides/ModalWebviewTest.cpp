@@ -173,6 +173,36 @@ TEST_F(ModalWebviewTest, NavigationRulesKeepTheReaderInTheGuides) {
     }
 }
 
+TEST_F(ModalWebviewTest, AGuideThatRedirectsOutsideTheGuidesIsOpenedOutsideAndNeverShown) {
+    guides.site.setHtml("/portal/login/", "<html><head><title>Sign in</title></head><body></body></html>");
+    test::LoopbackSite sso;
+    sso.set("/authorize", {302, "text/html", url("/portal/login/")});
+    struct Case {
+        const char* detour;
+        std::string target;  // where the guide sends the reader
+        std::string opened;  // what opens outside: the first address the view lets go of
+    };
+    const std::vector<Case> cases{
+        {"directly", url("/portal/login/"), url("/portal/login/?utm_source=vantelo&utm_medium=ios&utm_campaign=guides")},
+        {"by way of another origin", sso.url("/authorize"), sso.url("/authorize")},
+    };
+    goOnline();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.detour);
+        const auto& opened = ui::Application::shared().openedURLs();
+        const auto before = opened.size();
+        guides.site.set("/guides/common-mistakes/", {302, "text/html", c.target});
+        open(Guide::COMMON_MISTAKES);
+        test::settleTransfers(env);
+        EXPECT_NE(webView().title(), "Sign in");
+        ASSERT_EQ(opened.size(), before + 1);
+        EXPECT_TRUE(opened.back().starts_with(c.opened)) << opened.back();
+        EXPECT_FALSE(std::filesystem::exists(foundation::cachesDirectory() / "$cache$common-mistakes.webarchive"));
+        root->dismiss(false);
+        env.advanceBy(1);
+    }
+}
+
 TEST_F(ModalWebviewTest, LinksOutsideTheGuidesOpenOutsideAndForeignFramesStayOut) {
     goOnline();
     test::LoopbackSite other;
@@ -435,7 +465,7 @@ TEST_F(ModalWebviewTest, AnArchiveIsTrustedOnlyAsThePageOfTheSiteItRecords) {
     env.drain();
     EXPECT_FALSE(screen->offlineView->isHidden()) << ui::textSnapshot(*window);
     EXPECT_TRUE(env.logged("Archive for URL common-mistakes cannot be shown: an archive of http://portal.example/login, "
-                           "not of the site"));
+                           "not of a guide of the site"));
 
     // Shown all the same (a link from another archive), its page's messages are not listened to.
     for (const auto& [name, trusted] : {std::pair{"common-mistakes", false}, std::pair{"how-to-calibrate-vantelo", true}}) {

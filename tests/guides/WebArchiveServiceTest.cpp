@@ -41,6 +41,20 @@ protected:
         }
         return names;
     }
+    // Refreshes every guide; the archives' bytes by file name.
+    std::map<std::string, std::optional<std::string>> archiveEveryGuide() {
+        WebArchiveService::shared().updateGuidesCacheIfNeeded();
+        test::settleTransfers(env);
+        std::map<std::string, std::optional<std::string>> archived;
+        for (const auto& name : archiveFiles()) archived[name] = foundation::readFile(foundation::cachesDirectory() / name);
+        return archived;
+    }
+    static foundation::Date aWeekAgo() { return foundation::Date{foundation::Date::now().timeIntervalSince1970 - 8 * kDay}; }
+    // A later start, with the cache more than a week old.
+    void startAWeekLater() {
+        env.relaunch();
+        defaults().setDate(SettingsKey::lastGuidesCacheUpdate, aWeekAgo());
+    }
     std::size_t pageRequests() const {
         std::size_t count = 0;
         for (const auto& path : guides.site.requested()) count += path.ends_with("/");
@@ -252,25 +266,64 @@ TEST_F(WebArchiveServiceTest, ARedirectToAnotherSiteIsNotArchivedAndTheOldArchiv
                            portal.url("/login") + ", another site"));
 }
 
-TEST_F(WebArchiveServiceTest, AReplyThatIsNotAPageKeepsTheArchivesAndTheRefreshDate) {
+TEST_F(WebArchiveServiceTest, AGuideThatRedirectsOutsideTheGuidesKeepsItsArchiveAndTheRefreshDate) {
+    const auto archived = archiveEveryGuide();
+    ASSERT_EQ(archived.size(), 14u);
+
+    // The site asks for a sign-in: its guides lead to its login page, directly or by way of
+    // another host and port that sends the reader back to the site's login page.
+    guides.site.setHtml("/portal/login/", "<html><head><title>Sign in</title></head><body>Sign in</body></html>");
+    test::LoopbackSite sso;
+    sso.set("/authorize", {302, "text/html", url("/portal/login/")});
+    for (const auto& [detour, target] : {std::pair{"directly", url("/portal/login/")}, std::pair{"by way of another origin", sso.url("/authorize")}}) {
+        SCOPED_TRACE(detour);
+        startAWeekLater();
+        for (Guide guide : allGuides) guides.site.set(guideUrl(guide).substr(guides.site.root().size()), {302, "text/html", target});
+        WebArchiveService::shared().updateGuidesCacheIfNeeded();
+        test::settleTransfers(env);
+        for (const auto& [name, bytes] : archived) EXPECT_EQ(foundation::readFile(foundation::cachesDirectory() / name), bytes) << name;
+        EXPECT_EQ(defaults().date(SettingsKey::lastGuidesCacheUpdate), aWeekAgo());
+        EXPECT_FALSE(WebArchiveService::shared().archivingGuides.at(Guide::COMMON_MISTAKES));
+        EXPECT_TRUE(env.logged("ARCHIVE ERROR not archived: " + url("/guides/common-mistakes/") + ": came by way of " +
+                               url("/guides/common-mistakes/") + " -> " +
+                               (target == url("/portal/login/") ? "" : target + " -> ") + url("/portal/login/") +
+                               ", not a page to keep"));
+
+        // Offline the guide is still the guide.
+        auto webView = std::make_shared<web::WebView>();
+        ASSERT_TRUE(WebArchiveService::shared().loadArchive(*webView, url("/guides/common-mistakes/")));
+        env.drain();
+        EXPECT_EQ(webView->title(), "common-mistakes");
+    }
+}
+
+TEST_F(WebArchiveServiceTest, AGuideMovedWithinTheGuidesIsArchivedAsTheViewShowsIt) {
+    guides.site.set("/guides/common-mistakes/", {301, "text/html", url("/guides/mistakes-to-avoid/")});
+    guides.site.setHtml("/guides/mistakes-to-avoid/", test::GuideSite::page("mistakes-to-avoid"));
     WebArchiveService::shared().updateGuidesCacheIfNeeded();
     test::settleTransfers(env);
-    ASSERT_EQ(archiveFiles().size(), 14u);
-    std::map<std::string, std::optional<std::string>> archived;
-    for (const auto& name : archiveFiles()) archived[name] = foundation::readFile(foundation::cachesDirectory() / name);
-    const foundation::Date eightDaysAgo{foundation::Date::now().timeIntervalSince1970 - 8 * kDay};
+    EXPECT_EQ(archiveFiles().size(), 14u);
+    EXPECT_EQ(defaults().date(SettingsKey::lastGuidesCacheUpdate), foundation::Date::now());
+    auto webView = std::make_shared<web::WebView>();
+    ASSERT_TRUE(WebArchiveService::shared().loadArchive(*webView, url("/guides/common-mistakes/")));
+    env.drain();
+    EXPECT_EQ(webView->title(), "mistakes-to-avoid");
+}
+
+TEST_F(WebArchiveServiceTest, AReplyThatIsNotAPageKeepsTheArchivesAndTheRefreshDate) {
+    const auto archived = archiveEveryGuide();
+    ASSERT_EQ(archived.size(), 14u);
 
     std::string noise(4096, '\0');
     for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 2654435761u) >> 11);
     for (const char* type : {"text/html", "application/octet-stream"}) {
         SCOPED_TRACE(type);
-        env.relaunch();  // a later start, with the cache a week old
-        defaults().setDate(SettingsKey::lastGuidesCacheUpdate, eightDaysAgo);
+        startAWeekLater();
         for (Guide guide : allGuides) guides.site.set(guideUrl(guide).substr(guides.site.root().size()), {200, type, noise});
         WebArchiveService::shared().updateGuidesCacheIfNeeded();
         test::settleTransfers(env);
         for (const auto& [name, bytes] : archived) EXPECT_EQ(foundation::readFile(foundation::cachesDirectory() / name), bytes) << name;
-        EXPECT_EQ(defaults().date(SettingsKey::lastGuidesCacheUpdate), eightDaysAgo);
+        EXPECT_EQ(defaults().date(SettingsKey::lastGuidesCacheUpdate), aWeekAgo());
         EXPECT_FALSE(WebArchiveService::shared().archivingGuides.at(Guide::CALCULATOR));
     }
 }

@@ -85,6 +85,55 @@ TEST_F(WebArchiveBuilderTest, APageWithItsStyleSheetsImagesScriptsAndStyleSheetI
                                                    "/img/bg.png", "/img/missing.png", "/js/guide.js"}));
 }
 
+TEST_F(WebArchiveBuilderTest, ASubresourceIsKeptOnlyFromItsOriginAndOfTheTypeThePageAskedFor) {
+    // A captive portal on another origin answers some of the page's resources with its login page.
+    vantelo::test::LoopbackSite portal;
+    portal.setHtml("/login", "<html><head><title>Sign in</title></head><body></body></html>");
+    portal.set("/cdn.png", {200, "image/png", "from the portal"});
+    struct Case {
+        const char* name;
+        std::string tag;   // how the page asks for it
+        std::string path;  // on the site
+        vantelo::test::LoopbackSite::Page answer;
+        std::optional<std::string> problem;  // none: kept
+    };
+    const std::vector<Case> cases{
+        {"an image", "<img src=\"/r\">", "/r", {200, "image/png", "png"}, std::nullopt},
+        {"an image without a type, named as one", "<img src=\"/r.png\">", "/r.png", {200, "", "png"}, std::nullopt},
+        {"a font named by a style sheet's url()", "<link rel=\"stylesheet\" href=\"/f.css\">", "/f.woff2",
+         {200, "font/woff2", "font"}, std::nullopt},
+        {"an image redirected to the portal's page", "<img src=\"/r\">", "/r", {302, "", portal.url("/login")},
+         "redirected to " + portal.url("/login") + ", another site"},
+        {"an image redirected to another site's image", "<img src=\"/r\">", "/r", {302, "", portal.url("/cdn.png")},
+         "redirected to " + portal.url("/cdn.png") + ", another site"},
+        {"an image answered by a page of the site", "<img src=\"/r\">", "/r", {200, "text/html", "<html></html>"},
+         "answered with text/html, not an image"},
+        {"a style sheet answered by a page", "<link rel=\"stylesheet\" href=\"/r\">", "/r", {200, "text/html", "<p>"},
+         "answered with text/html, not a style sheet"},
+        {"a script answered by an image", "<script src=\"/r\"></script>", "/r", {200, "image/png", "png"},
+         "answered with image/png, not a script"},
+    };
+    site.set("/f.css", {200, "text/css", "@font-face { src: url(/f.woff2) }"});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        site.setHtml("/page/", "<html><head>" + c.tag + "</head><body></body></html>");
+        site.set(c.path, c.answer);
+        auto outcome = build(site.url("/page/"));
+        settle();
+        ASSERT_TRUE(outcome->archive);
+        auto archive = web::WebArchive::read(*outcome->archive);
+        ASSERT_TRUE(archive);
+        bool kept = false;
+        for (const auto& r : archive->subresources) kept = kept || r.url == site.url(c.path);
+        EXPECT_EQ(kept, !c.problem);
+        if (c.problem) {
+            EXPECT_EQ(outcome->errors, std::vector<std::string>{"left out: " + site.url(c.path) + ": " + *c.problem});
+        } else {
+            EXPECT_TRUE(outcome->errors.empty()) << outcome->errors.front();
+        }
+    }
+}
+
 TEST_F(WebArchiveBuilderTest, WithoutScriptsAndOverTheResourceLimitLessIsFetched) {
     web::WebArchiveBuildOptions options;
     options.includeJavaScript = false;

@@ -14,6 +14,7 @@
 #include "platform/web/WebArchive.h"
 #include "platform/web/WebArchiveBuilder.h"
 #include "platform/web/WebView.h"
+#include "vantelo/guides/GuideNavigationRules.h"
 #include "vantelo/services/LocaleService.h"
 #include "vantelo/services/Util.h"
 #include "vantelo/support/SettingsKeys.h"
@@ -111,13 +112,17 @@ void WebArchiveService::archive(const std::string& url, std::optional<Guide> gui
 }
 
 void WebArchiveService::startBuild(const std::string& page, std::optional<Guide> guide, bool forRefresh) {
-    if (!isSitePage(page)) {
-        // A page of another origin must never be stored under a guide's name and shown offline.
-        foundation::log("Not archiving " + page + ": not a page of the site");
+    // Kept only as the guide view would show it: a page of another origin, or of the site outside
+    // the guides (a login page a redirect led to), must never be stored under a guide's name and
+    // shown offline as that guide.
+    const auto rules = GuideNavigationRules::current();
+    if (!rules.showsAsGuide({page})) {
+        foundation::log("Not archiving " + page + ": not a guide page of the site");
         return;
     }
     web::WebArchiveBuildOptions options;
     options.includeJavaScript = true;
+    options.acceptsPage = [rules](const std::vector<std::string>& addresses) { return rules.showsAsGuide(addresses); };
     if (forRefresh) {
         options.budget = refreshBudget_;
         ++refreshBuildsRunning_;
@@ -219,7 +224,9 @@ std::optional<std::string> WebArchiveService::archiveProblem(const std::filesyst
     const auto archive = web::WebArchive::read(*bytes);
     if (!archive) return "not a web archive";
     // Trusted only as the page of the site it records.
-    if (!isSitePage(archive->mainResource.url)) return "an archive of " + archive->mainResource.url + ", not of the site";
+    if (!GuideNavigationRules::current().isGuidePage(archive->mainResource.url)) {
+        return "an archive of " + archive->mainResource.url + ", not of a guide of the site";
+    }
     return std::nullopt;
 }
 
@@ -228,12 +235,6 @@ std::filesystem::path WebArchiveService::archiveFileURL(const std::string& name)
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     return folder / (std::string(CACHE_MARKER) + name + "." + WEB_ARCHIVE_EXTENSION);
-}
-
-bool WebArchiveService::isSitePage(const std::string& url) {
-    const auto page = web::splitURL(url);
-    if (!page || (page->scheme != "http" && page->scheme != "https")) return false;
-    return web::isSameOrigin(url, guideSiteRoot());
 }
 
 std::string WebArchiveService::fileURL(const std::filesystem::path& path) {

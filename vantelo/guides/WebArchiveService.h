@@ -58,7 +58,8 @@ public:
     // is not started again.
     void updateGuidesCacheIfNeeded();
     // Fetches one page (without its fragment) and writes its archive; with a guide, counts it for
-    // the refresh. Only pages of the maker's site are archived.
+    // the refresh. Only an answer the guide view would show as a guide is archived
+    // (GuideNavigationRules): every redirect it came by stays in the view, and it ends on a guide.
     void archive(const std::string& url, std::optional<Guide> guide);
     // Completion bookkeeping: once every guide was archived in this run, records the date, the
     // version and the language of the cache.
@@ -68,7 +69,7 @@ public:
     void cancelArchiving();
     // Loads the archive of the web view's page (else of `url`) into it. False when there is none,
     // and when the file cannot be shown: larger than an archive may be, not a web archive, or an
-    // archive of a page that is not of the maker's site.
+    // archive of a page that is not a guide of the maker's site.
     bool loadArchive(web::WebView& webView, const std::optional<std::string>& url);
     // caches folder / ("$cache$" + the cleaned name + ".webarchive").
     std::filesystem::path archiveFileURL(const std::string& name) const;
@@ -85,8 +86,6 @@ public:
     static bool isOutdated(std::optional<foundation::Date> last, const std::string& storedVersion,
                            const std::string& storedLanguage, foundation::Date now, const std::string& appVersion,
                            const std::string& appLanguage);
-    // Whether `url` is a page of the maker's site (same scheme, host and port as its root).
-    static bool isSitePage(const std::string& url);
     // Why the archive file cannot be shown; none when it can: at most `web::maximumArchiveBytes`,
     // a web archive, and one of a page of the site.
     static std::optional<std::string> archiveProblem(const std::filesystem::path& file);
