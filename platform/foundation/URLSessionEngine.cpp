@@ -105,6 +105,19 @@ std::size_t onData(char* bytes, std::size_t size, std::size_t count, void* conte
         transfer->tooLarge = true;
         return 0;  // curl ends the transfer with a write error
     }
+    // The buffer never grows past the cap, and takes the declared length at once: a transfer holds
+    // what its body is, not the next power of two above it, nor two buffers while it moves.
+    auto& received = transfer->received;
+    if (received.capacity() == 0) {
+        curl_off_t declared = -1;
+        curl_easy_getinfo(transfer->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared);
+        if (declared > 0 && static_cast<std::uint64_t>(declared) <= transfer->maximumBytes) {
+            received.reserve(static_cast<std::size_t>(declared));
+        }
+    }
+    if (const std::size_t needed = received.size() + size * count; needed > received.capacity()) {
+        received.reserve(std::min(std::max(needed, 2 * received.capacity()), transfer->maximumBytes));
+    }
     transfer->received.insert(transfer->received.end(), reinterpret_cast<std::uint8_t*>(bytes),
                               reinterpret_cast<std::uint8_t*>(bytes) + size * count);
     return size * count;

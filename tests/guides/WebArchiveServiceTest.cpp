@@ -16,6 +16,7 @@
 #include "platform/web/WebArchiveLimits.h"
 #include "platform/web/WebView.h"
 #include "tests/guides/GuideSite.h"
+#include "tests/support/HeapPeak.h"
 #include "vantelo/guides/GuidesStoryboard.h"
 #include "vantelo/services/NetworkService.h"
 #include "vantelo/support/SettingsKeys.h"
@@ -340,37 +341,41 @@ TEST_F(WebArchiveServiceTest, ARefreshRunsAFewBuildsAtATime) {
     EXPECT_EQ(archiveFiles().size(), 14u);
     EXPECT_EQ(pageRequests(), 14u);
     EXPECT_EQ(service.buildsUnderWay(), 0u);
-    EXPECT_EQ(service.refreshBudget()->held(), 0u);
+    EXPECT_EQ(service.heldBytes(), 0u);
 }
 
-TEST_F(WebArchiveServiceTest, ARefreshOfLargePagesHoldsNoMoreThanItsByteBudget) {
-    // Every guide shows three photographs of 1 MiB. Each transfer reserves room for an answer of
-    // the largest size before it starts, so the builds hold as much while they fetch as they would
-    // for photographs of that size.
-    const std::string photo(1024 * 1024, 'p');
+TEST_F(WebArchiveServiceTest, ARefreshOfLargePagesAndImagesHoldsWhatItsBoundSays) {
+    if (!test::HeapPeak::available()) GTEST_SKIP() << "the heap is measured in the sanitized build only";
+    // Every guide is a large page showing more photographs of the largest size an answer may have
+    // than an archive holds: each build fills its archive to the limit.
+    std::string images;
+    for (int i = 0; i < 6; ++i) {
+        const std::string image = "/img/large-" + std::to_string(i) + ".jpg";
+        guides.site.set(image, {200, "image/jpeg", std::string(web::maximumResponseBytes - 4096, 'p')});
+        images += "<img src=\"" + image + "\">";
+    }
+    const std::string text(256 * 1024, 't');
     for (Guide guide : allGuides) {
-        const std::string path = guideUrl(guide).substr(guides.site.root().size());
-        std::string images;
-        for (int i = 0; i < 3; ++i) {
-            const std::string image = path + "photo-" + std::to_string(i) + ".jpg";
-            guides.site.set(image, {200, "image/jpeg", photo});
-            images += "<img src=\"" + image + "\">";
-        }
-        guides.site.setHtml(path, "<html><head><title>" + name(guide) + "</title></head><body>" + images + "</body></html>");
+        std::string body = "<html><head><title>" + name(guide) + "</title></head><body>" + images;
+        for (int i = 0; i < 8; ++i) body += "<p>" + text + "</p>";
+        guides.site.setHtml(guideUrl(guide).substr(guides.site.root().size()), body + "</body></html>");
     }
     auto& service = WebArchiveService::shared();
-    service.updateGuidesCacheIfNeeded();
-    test::settleTransfers(env);
+    std::size_t peak = 0;
+    {
+        test::HeapPeak heap;
+        service.updateGuidesCacheIfNeeded();
+        test::settleTransfers(env);
+        peak = heap.bytes();
+    }
+    RecordProperty("heldAtMostBytes", std::to_string(peak));
     EXPECT_EQ(archiveFiles().size(), 14u);
     for (const auto& name : archiveFiles()) {
         const auto size = std::filesystem::file_size(foundation::cachesDirectory() / name);
-        EXPECT_GT(size, 3 * photo.size()) << name;
+        EXPECT_GT(size, 3 * web::maximumResponseBytes) << name;
         EXPECT_LE(size, web::maximumArchiveBytes) << name;
     }
-    const auto& budget = *service.refreshBudget();
-    EXPECT_LE(budget.peak(), WebArchiveService::refreshByteBudget);
-    EXPECT_GT(budget.peak(), web::maximumArchiveBytes) << "builds ran side by side";
-    EXPECT_EQ(budget.held(), 0u);
+    EXPECT_LE(peak, WebArchiveService::maximumRefreshBytes) << "held at most " << peak / (1024 * 1024) << " MiB";
     EXPECT_EQ(defaults().date(SettingsKey::lastGuidesCacheUpdate), foundation::Date::now());
 }
 
@@ -386,7 +391,7 @@ TEST_F(WebArchiveServiceTest, TheEndOfTheProgramCancelsTheRefreshAndWritesNothin
     ui::Application::shared().terminate(0);
     EXPECT_FALSE(service.isRefreshing());
     EXPECT_EQ(service.buildsUnderWay(), 0u);
-    EXPECT_EQ(service.refreshBudget()->held(), 0u);
+    EXPECT_EQ(service.heldBytes(), 0u);
     // Every transfer is stopped at once, though the site never answers.
     EXPECT_TRUE(foundation::URLSession::shared().waitUntilIdle(10));
     EXPECT_TRUE(env.logged("📒 Archiving cancelled: 4 under way, 11 waiting"));

@@ -34,11 +34,11 @@ protected:
 
     std::shared_ptr<Outcome> build(const std::string& url, web::WebArchiveBuildOptions options = {}) {
         auto outcome = std::make_shared<Outcome>();
-        web::buildWebArchive(url, options, [outcome](auto archive, auto errors) {
+        web::buildWebArchive(url, options, [outcome](web::WebArchiveResult result) {
             ++outcome->calls;
             outcome->onMainQueue = foundation::DispatchQueue::main().isCurrent();
-            outcome->archive = std::move(archive);
-            outcome->errors = std::move(errors);
+            outcome->archive = std::move(result.bytes);
+            outcome->errors = std::move(result.errors);
         });
         return outcome;
     }
@@ -278,7 +278,7 @@ TEST_F(WebArchiveBuilderTest, EachResponseAndTheArchiveStayWithinTheirLimits) {
     }
 }
 
-TEST_F(WebArchiveBuilderTest, WhatABuildHoldsStaysWithinTheArchiveLimitAndItsBudget) {
+TEST_F(WebArchiveBuilderTest, WhatABuildKeepsStaysWithinTheArchiveLimit) {
     // Ten images of the largest size a response may have: far more than one archive holds.
     std::string images;
     for (int i = 0; i < 10; ++i) {
@@ -286,9 +286,7 @@ TEST_F(WebArchiveBuilderTest, WhatABuildHoldsStaysWithinTheArchiveLimitAndItsBud
         site.set("/img/" + std::to_string(i) + ".png", {200, "image/png", std::string(web::maximumResponseBytes, 'i')});
     }
     site.setHtml("/large/", "<html><head><title>Large</title></head><body>" + images + "</body></html>");
-    web::WebArchiveBuildOptions options;
-    options.budget = std::make_shared<web::ByteBudget>(SIZE_MAX);  // the build's own limit only
-    auto outcome = build(site.url("/large/"), options);
+    auto outcome = build(site.url("/large/"));
     settle();
     ASSERT_TRUE(outcome->archive);
     EXPECT_LE(outcome->archive->size(), web::maximumArchiveBytes);
@@ -296,38 +294,20 @@ TEST_F(WebArchiveBuilderTest, WhatABuildHoldsStaysWithinTheArchiveLimitAndItsBud
     ASSERT_TRUE(archive);
     EXPECT_EQ(archive->subresources.size(), 3u) << "three images of the largest size fit";
     EXPECT_EQ(outcome->errors.size(), 7u);
-    EXPECT_LE(options.budget->peak(), web::maximumArchiveBytes);
-    EXPECT_GT(options.budget->peak(), 3 * web::maximumResponseBytes);
-    EXPECT_EQ(options.budget->held(), 0u) << "everything is given back at the end";
-
-    // A budget shared with other builds bounds the build as well.
-    auto shared = std::make_shared<web::ByteBudget>(6 * 1024 * 1024);
-    options.budget = shared;
-    outcome = build(site.url("/large/"), options);
-    settle();
-    ASSERT_TRUE(outcome->archive);
-    archive = web::WebArchive::read(*outcome->archive);
-    ASSERT_TRUE(archive);
-    EXPECT_EQ(archive->subresources.size(), 1u);
-    EXPECT_LE(shared->peak(), shared->limit());
-    EXPECT_EQ(shared->held(), 0u);
 }
 
 TEST_F(WebArchiveBuilderTest, ACancelledBuildEndsAtOnceWithoutAnArchive) {
     site.hold();
-    auto budget = std::make_shared<web::ByteBudget>(SIZE_MAX);
-    web::WebArchiveBuildOptions options;
-    options.budget = budget;
     auto outcome = std::make_shared<Outcome>();
-    auto running = web::buildWebArchive(site.url("/guides/a/"), options, [outcome](auto archive, auto errors) {
+    auto running = web::buildWebArchive(site.url("/guides/a/"), {}, [outcome](web::WebArchiveResult result) {
         ++outcome->calls;
-        outcome->archive = std::move(archive);
-        outcome->errors = std::move(errors);
+        outcome->archive = std::move(result.bytes);
+        outcome->errors = std::move(result.errors);
     });
     ASSERT_TRUE(site.waitForRequests(1));
-    EXPECT_GT(budget->held(), 0u);
+    EXPECT_GT(running->heldBytes(), 0u);
     running->cancel();
-    EXPECT_EQ(budget->held(), 0u);
+    EXPECT_EQ(running->heldBytes(), 0u);
     EXPECT_TRUE(foundation::URLSession::shared().waitUntilIdle(10)) << "the transfer was stopped";
     env.drain();
     EXPECT_EQ(outcome->calls, 1);

@@ -90,7 +90,6 @@ void WebArchiveService::updateGuidesCacheIfNeeded() {
     }
     foundation::log("📒 Guides cache outdated. Last app version: " + stored + " Last updated: " + dateText(last) +
                     " Will update now...");
-    refreshBudget_ = std::make_shared<web::ByteBudget>(refreshByteBudget);
     for (const auto& [guide, archived] : archivingGuides) {
         foundation::log("Will archive Guide: " + name(guide) + " URL: " + guideUrl(guide));
         waitingGuides_.push_back(guide);
@@ -123,15 +122,13 @@ void WebArchiveService::startBuild(const std::string& page, std::optional<Guide>
     web::WebArchiveBuildOptions options;
     options.includeJavaScript = true;
     options.acceptsPage = [rules](const std::vector<std::string>& addresses) { return rules.showsAsGuide(addresses); };
-    if (forRefresh) {
-        options.budget = refreshBudget_;
-        ++refreshBuildsRunning_;
-    }
+    // Written by the builder, piece by piece and off the main queue, so that it never holds a
+    // second copy of the archive.
+    options.file = archiveFileURL(archiveName(page));
+    if (forRefresh) ++refreshBuildsRunning_;
     const std::uint64_t number = ++lastBuild_;
     auto build = web::buildWebArchive(
-        page, options,
-        [weak = weak_from_this(), page, guide, forRefresh, number](std::optional<std::string> bytes,
-                                                                  std::vector<std::string> errors) {
+        page, options, [weak = weak_from_this(), page, guide, forRefresh, number](web::WebArchiveResult result) {
             auto self = weak.lock();
             // Cancelled: nothing is written, nothing is counted.
             if (!self || self->builds_.erase(number) == 0) return;
@@ -139,9 +136,15 @@ void WebArchiveService::startBuild(const std::string& page, std::optional<Guide>
                 --self->refreshBuildsRunning_;
                 self->startWaitingGuides();
             }
-            self->write(page, guide, bytes, errors);
+            self->archived(page, guide, result);
         });
     builds_.emplace(number, std::move(build));
+}
+
+std::size_t WebArchiveService::heldBytes() const {
+    std::size_t held = 0;
+    for (const auto& [number, build] : builds_) held += build->heldBytes();
+    return held;
 }
 
 void WebArchiveService::cancelArchiving() {
@@ -155,22 +158,18 @@ void WebArchiveService::cancelArchiving() {
     for (const auto& [number, build] : builds) build->cancel();
 }
 
-void WebArchiveService::write(const std::string& url, std::optional<Guide> guide,
-                              const std::optional<std::string>& bytes, const std::vector<std::string>& errors) {
+void WebArchiveService::archived(const std::string& url, std::optional<Guide> guide, const web::WebArchiveResult& result) {
     foundation::log("Archiving URL: " + url);
-    if (!bytes) {
-        if (!errors.empty()) foundation::log("ARCHIVE ERROR " + errors.front());
+    if (result.writeFailure) {
+        foundation::log("SEVERE ARCHIVE ERROR! " + *result.writeFailure);
         return;
     }
-    const auto file = archiveFileURL(archiveName(url));
-    std::error_code error;
-    // A temporary file and a rename: the guide view may be reading the older archive right now.
-    if (!foundation::writeFileAtomically(file, *bytes, error)) {
-        foundation::log("SEVERE ARCHIVE ERROR! " + file.string() + ": " + error.message());
+    if (!result.written) {
+        if (!result.errors.empty()) foundation::log("ARCHIVE ERROR " + result.errors.front());
         return;
     }
     guideArchived(guide);
-    foundation::log("ARCHIVED " + (guide ? name(*guide) : std::string()) + " to: " + fileURL(file));
+    foundation::log("ARCHIVED " + (guide ? name(*guide) : std::string()) + " to: " + fileURL(archiveFileURL(archiveName(url))));
 }
 
 void WebArchiveService::guideArchived(std::optional<Guide> guide) {
