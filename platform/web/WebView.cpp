@@ -39,6 +39,50 @@ void describe(WebDocument& document, const std::string& bytes, const std::string
     document.frames = std::move(summary.frames);
 }
 
+// The page of a local file: a web archive's main resource, or the file itself. Safe on any
+// thread: the view reads files off the main queue.
+std::variant<WebDocument, NavigationError> readFileDocument(const std::string& url) {
+    const auto parts = splitURL(url);
+    const std::filesystem::path path = parts ? parts->path : std::string();
+    std::error_code failure;
+    const auto size = std::filesystem::file_size(path, failure);
+    if (failure || !std::filesystem::is_regular_file(path, failure)) {
+        return NavigationError{NavigationError::fileDoesNotExist, "no file at " + path.string()};
+    }
+    if (size > maximumFileSize) {
+        foundation::log("WebView: " + path.string() + " is larger than " + std::to_string(maximumFileSize) + " bytes");
+        return NavigationError{NavigationError::noPermissionsToReadFile, "too large: " + path.string()};
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return NavigationError{NavigationError::noPermissionsToReadFile, "cannot read " + path.string()};
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+
+    WebDocument document;
+    document.url = url;
+    const std::string extension = lowercased(path.extension().string());
+    if (auto archive = WebArchive::read(bytes)) {
+        bytes = {};
+        document.mimeType = lowercased(archive->mainResource.mimeType);
+        document.archivedURL = archive->mainResource.url;
+        describe(document, text(archive->mainResource.data), archive->mainResource.url);
+    } else if (extension == ".webarchive") {
+        foundation::log("WebView: " + path.string() + " is not a web archive");
+        return NavigationError{NavigationError::cannotDecodeContentData, "not a web archive: " + path.string()};
+    } else {
+        document.mimeType = extension == ".html" || extension == ".htm" ? "text/html" : "application/octet-stream";
+        describe(document, bytes, url);
+    }
+    return document;
+}
+
+// Files are read on a queue of their own, one at a time.
+foundation::DispatchQueue& fileReaders() {
+    static const auto queue = foundation::DispatchQueue::make("WebViewFileReader");
+    return *queue;
+}
+
 }  // namespace
 
 SecurityOrigin originOf(const std::string& url) {
@@ -211,8 +255,12 @@ void WebView::start(const std::shared_ptr<Pending>& pending) {
     const std::string scheme = parts ? parts->scheme : std::string();
     // Files load only through loadFileURL, which names what may be read.
     if (scheme == "file" && !pending->readAccessURL.empty()) {
-        main.async([weak, identifier] {
-            if (auto self = weak.lock()) self->readFile(identifier);
+        // Read and parsed off the main queue: an archive may be 16 MiB.
+        fileReaders().async([weak, identifier, url = pending->request.url] {
+            auto outcome = readFileDocument(url);
+            foundation::DispatchQueue::main().async([weak, identifier, outcome = std::move(outcome)]() mutable {
+                if (auto self = weak.lock()) self->fileRead(identifier, std::move(outcome));
+            });
         });
     } else if (scheme == "http" || scheme == "https") {
         // The session's queue only hands the outcome over: the view is touched on the main queue.
@@ -304,50 +352,41 @@ void WebView::commitResponse(const std::optional<foundation::Data>& data, std::s
     document.url = std::move(address);
     document.mimeType = std::move(mimeType);
     describe(document, data ? text(*data) : std::string(), document.url);
-    commit(std::move(document));
+    decideResponse(std::move(document));
 }
 
-void WebView::readFile(std::uint64_t identifier) {
+void WebView::fileRead(std::uint64_t identifier, std::variant<WebDocument, NavigationError> outcome) {
     if (!provisional_ || provisional_->navigation->identifier != identifier) return;
-    const std::string url = provisional_->request.url;
-    const auto parts = splitURL(url);
-    const std::filesystem::path path = parts ? parts->path : std::string();
-    std::error_code failure;
-    const auto size = std::filesystem::file_size(path, failure);
-    if (failure || !std::filesystem::is_regular_file(path, failure)) {
-        failProvisional(NavigationError{NavigationError::fileDoesNotExist, "no file at " + path.string()});
+    if (auto* error = std::get_if<NavigationError>(&outcome)) {
+        failProvisional(std::move(*error));
         return;
     }
-    if (size > maximumFileSize) {
-        foundation::log("WebView: " + path.string() + " is larger than " + std::to_string(maximumFileSize) + " bytes");
-        failProvisional(NavigationError{NavigationError::noPermissionsToReadFile, "too large: " + path.string()});
-        return;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        failProvisional(NavigationError{NavigationError::noPermissionsToReadFile, "cannot read " + path.string()});
-        return;
-    }
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    decideResponse(std::move(std::get<WebDocument>(outcome)));
+}
 
-    WebDocument document;
-    document.url = url;
-    const std::string extension = lowercased(path.extension().string());
-    if (auto archive = WebArchive::read(bytes)) {
-        document.mimeType = lowercased(archive->mainResource.mimeType);
-        document.archivedURL = archive->mainResource.url;
-        describe(document, text(archive->mainResource.data), archive->mainResource.url);
-    } else if (extension == ".webarchive") {
-        foundation::log("WebView: " + path.string() + " is not a web archive");
-        failProvisional(NavigationError{NavigationError::cannotDecodeContentData, "not a web archive: " + path.string()});
+void WebView::decideResponse(WebDocument document) {
+    auto delegate = navigationDelegate();
+    if (!delegate) {
+        commit(std::move(document));
         return;
-    } else {
-        document.mimeType = extension == ".html" || extension == ".htm" ? "text/html" : "application/octet-stream";
-        describe(document, bytes, url);
     }
-    commit(std::move(document));
+    auto pending = provisional_;
+    const NavigationResponse response{document.url, document.mimeType, document.archivedURL, true};
+    auto decided = std::make_shared<bool>(false);
+    delegate->decidePolicyForResponse(
+        *this, response,
+        [weak = foundation::weakFrom(this), pending, decided, document = std::move(document)](NavigationResponsePolicy policy) mutable {
+            if (*decided) return;
+            *decided = true;
+            auto self = weak.lock();
+            if (!self || self->provisional_ != pending) return;
+            if (policy == NavigationResponsePolicy::allow) {
+                self->commit(std::move(document));
+            } else {
+                self->failProvisional(
+                    NavigationError{NavigationError::frameLoadInterruptedByPolicyChange, "answer from " + document.url + " refused"});
+            }
+        });
 }
 
 void WebView::commit(WebDocument document) {

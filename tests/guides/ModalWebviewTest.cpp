@@ -464,17 +464,18 @@ TEST_F(ModalWebviewTest, AnArchiveIsTrustedOnlyAsThePageOfTheSiteItRecords) {
     open(Guide::COMMON_MISTAKES);
     env.drain();
     EXPECT_FALSE(screen->offlineView->isHidden()) << ui::textSnapshot(*window);
-    EXPECT_TRUE(env.logged("Archive for URL common-mistakes cannot be shown: an archive of http://portal.example/login, "
-                           "not of a guide of the site"));
+    EXPECT_TRUE(env.logged("Archive $cache$common-mistakes.webarchive cannot be shown: an archive of "
+                           "http://portal.example/login, not of a guide of the site"));
 
-    // Shown all the same (a link from another archive), its page's messages are not listened to.
+    // Not shown either when a link of another archive leads to it; a guide's archive is, and its
+    // page's messages are listened to.
     for (const auto& [name, trusted] : {std::pair{"common-mistakes", false}, std::pair{"how-to-calibrate-vantelo", true}}) {
         SCOPED_TRACE(name);
         const auto address = WebArchiveService::fileURL(foundation::cachesDirectory() / ("$cache$" + std::string(name) + ".webarchive"));
         ASSERT_TRUE(webView().loadFileURL(address, address));
         env.drain();
-        ASSERT_TRUE(webView().document() && webView().document()->archivedURL);
-        ASSERT_TRUE(webView().postScriptMessage("supportButtonListener", foundation::PropertyValue("Sign in")));
+        EXPECT_EQ(webView().document() && webView().document()->url == address, trusted);
+        webView().postScriptMessage("supportButtonListener", foundation::PropertyValue("Sign in"));
         env.drain();
         EXPECT_EQ(screen->presentedViewController() != nullptr, trusted);
         if (screen->presentedViewController()) screen->dismiss(false);

@@ -241,11 +241,13 @@ TEST_F(WebArchiveServiceTest, AForeignFileInTheCachesFolderLoadsNothing) {
     ASSERT_TRUE(foundation::writeFileAtomically(foundation::cachesDirectory() / "$cache$common-mistakes.webarchive",
                                                 "not a property list"));
     auto webView = std::make_shared<web::WebView>();
-    // It counts as no archive: the guide view shows its offline view instead of an empty page.
-    EXPECT_FALSE(WebArchiveService::shared().loadArchive(*webView, url("/guides/common-mistakes/")));
+    // Read off the main queue, it fails the navigation: the guide view shows its offline view
+    // instead of an empty page.
+    EXPECT_TRUE(WebArchiveService::shared().loadArchive(*webView, url("/guides/common-mistakes/")));
     env.drain();
     EXPECT_FALSE(webView->document());
-    EXPECT_TRUE(env.logged("Archive for URL common-mistakes cannot be shown: not a web archive"));
+    EXPECT_TRUE(env.logged("WebView: " + (foundation::cachesDirectory() / "$cache$common-mistakes.webarchive").string() +
+                           " is not a web archive"));
 }
 
 TEST_F(WebArchiveServiceTest, ARedirectToAnotherSiteIsNotArchivedAndTheOldArchiveStays) {

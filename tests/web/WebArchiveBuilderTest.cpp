@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Paths.h"
 #include "platform/foundation/URLSession.h"
 #include "platform/web/WebArchive.h"
 #include "platform/web/WebArchiveLimits.h"
@@ -294,6 +295,30 @@ TEST_F(WebArchiveBuilderTest, WhatABuildKeepsStaysWithinTheArchiveLimit) {
     ASSERT_TRUE(archive);
     EXPECT_EQ(archive->subresources.size(), 3u) << "three images of the largest size fit";
     EXPECT_EQ(outcome->errors.size(), 7u);
+}
+
+TEST_F(WebArchiveBuilderTest, AnArchiveFileIsWrittenOffTheQueueThatDeliversTransfers) {
+    web::WebArchiveBuildOptions options;
+    options.file = env.directory() / "a.webarchive";
+    auto result = std::make_shared<std::optional<web::WebArchiveResult>>();
+    web::buildWebArchive(site.url("/guides/a/"), options, [result](web::WebArchiveResult r) { *result = std::move(r); });
+    // Every transfer's completion is delivered, and nothing else runs: the file is not written yet.
+    auto& session = foundation::URLSession::shared();
+    for (int round = 0; round < 100 && session.runningTaskCount() + session.delegateQueue().pendingCount() > 0; ++round) {
+        ASSERT_TRUE(session.waitUntilIdle(10));
+        session.delegateQueue().drain();
+    }
+    EXPECT_FALSE(std::filesystem::exists(options.file));
+    env.drain();
+    ASSERT_TRUE(result->has_value());
+    EXPECT_TRUE((*result)->written);
+    EXPECT_FALSE((*result)->bytes);
+    auto bytes = foundation::readFile(options.file);
+    ASSERT_TRUE(bytes);
+    auto archive = web::WebArchive::read(*bytes);
+    ASSERT_TRUE(archive);
+    EXPECT_EQ(archive->mainResource.url, site.url("/guides/a/"));
+    EXPECT_EQ(archive->subresources.size(), 4u);
 }
 
 TEST_F(WebArchiveBuilderTest, ACancelledBuildEndsAtOnceWithoutAnArchive) {

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/URLSession.h"
 #include "platform/web/WebArchive.h"
 #include "tests/support/TestEnvironment.h"
@@ -31,6 +32,11 @@ public:
             decisionHandler(policy);
         }
     }
+    void decidePolicyForResponse(web::WebView&, const web::NavigationResponse& response,
+                                 std::function<void(web::NavigationResponsePolicy)> decisionHandler) override {
+        responses.push_back(response);
+        decisionHandler(refuseResponses ? web::NavigationResponsePolicy::cancel : web::NavigationResponsePolicy::allow);
+    }
     void didStartProvisionalNavigation(web::WebView& view, const web::Navigation&) override {
         events.push_back("start " + view.url().value_or("-"));
     }
@@ -52,6 +58,8 @@ public:
     std::vector<web::NavigationAction> actions;
     NavigationActionPolicy policy = NavigationActionPolicy::allow;
     std::string refused;  // addresses containing it are cancelled
+    std::vector<web::NavigationResponse> responses;
+    bool refuseResponses = false;
     bool holdDecisions = false;
     std::vector<std::function<void(NavigationActionPolicy)>> held;
 };
@@ -380,6 +388,29 @@ TEST_F(WebViewTest, EvaluatedScriptsAreRecordedAndAnsweredAsTheTestSet) {
     EXPECT_TRUE(outcomes["other()"].called);
     EXPECT_FALSE(outcomes["other()"].result);
     EXPECT_FALSE(outcomes["other()"].error);
+}
+
+TEST_F(WebViewTest, AFileIsReadOffTheMainQueueAndItsAnswerDecidedBeforeCommit) {
+    web::WebArchive archive;
+    archive.mainResource = {"https://site.example/guides/a/", foundation::Data{'<', 'p', '>'}, "text/html", "UTF-8", ""};
+    const auto file = writeFile("$cache$a.webarchive", archive.writeBinary());
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "refused" : "allowed");
+        auto fresh = std::make_shared<RecordingDelegate>();
+        fresh->refuseResponses = refused;
+        auto page = std::make_shared<web::WebView>();
+        page->setNavigationDelegate(fresh);
+        ASSERT_TRUE(page->loadFileURL(file, file));
+        // The main queue alone never reads the file.
+        for (int i = 0; i < 5; ++i) foundation::RunLoop::main().runDueTasks();
+        EXPECT_EQ(fresh->events, (std::vector<std::string>{"decide " + file, "start " + file}));
+        settle();
+        ASSERT_EQ(fresh->responses.size(), 1u);
+        EXPECT_EQ(fresh->responses[0].url, file);
+        EXPECT_EQ(fresh->responses[0].archivedURL, "https://site.example/guides/a/");
+        EXPECT_EQ(fresh->events.back(), refused ? "failProvisional 102 -" : "finish " + file);
+        EXPECT_EQ(page->document().has_value(), !refused);
+    }
 }
 
 TEST_F(WebViewTest, AWebArchiveFileShowsItsMainResource) {

@@ -350,6 +350,18 @@ void ModalWebviewViewController::decidePolicyFor(web::WebView&, const web::Navig
     }
 }
 
+void ModalWebviewViewController::decidePolicyForResponse(web::WebView&, const web::NavigationResponse& response,
+                                                         std::function<void(web::NavigationResponsePolicy)> decisionHandler) {
+    if (navigationRules().isArchiveFile(response.url)) {
+        if (auto problem = WebArchiveService::archivedPageProblem(response.archivedURL)) {
+            foundation::log("Archive " + lastPathComponent(response.url) + " cannot be shown: " + *problem);
+            decisionHandler(web::NavigationResponsePolicy::cancel);
+            return;
+        }
+    }
+    decisionHandler(web::NavigationResponsePolicy::allow);
+}
+
 void ModalWebviewViewController::didStartProvisionalNavigation(web::WebView& view, const web::Navigation&) {
     foundation::log("WebView | Started navigation to URL: " + view.url().value_or("N/A") +
                     " WebView | disableTimeout: " + (disableTimeout ? "true" : "false") +

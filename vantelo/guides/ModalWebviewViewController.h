@@ -99,6 +99,9 @@ public:
     // web::NavigationDelegate
     void decidePolicyFor(web::WebView&, const web::NavigationAction& action,
                          std::function<void(web::NavigationActionPolicy)> decisionHandler) override;
+    // An archive file is shown only as a guide of the site it records.
+    void decidePolicyForResponse(web::WebView&, const web::NavigationResponse& response,
+                                 std::function<void(web::NavigationResponsePolicy)> decisionHandler) override;
     void didStartProvisionalNavigation(web::WebView&, const web::Navigation&) override;
     void didCommit(web::WebView&, const web::Navigation&) override;
     void didFinish(web::WebView&, const web::Navigation&) override;

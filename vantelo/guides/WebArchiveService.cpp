@@ -204,7 +204,8 @@ bool WebArchiveService::loadArchive(web::WebView& webView, const std::optional<s
         return false;
     }
     // A file that cannot be shown counts as none: the reader gets the offline view and its retry
-    // instead of an empty page.
+    // instead of an empty page. What takes reading it (a web archive, of a guide) is found by the
+    // web view, off the main queue, and decided by the guide view (archivedPageProblem).
     if (auto problem = archiveProblem(file)) {
         foundation::log("Archive for URL " + name + " cannot be shown: " + *problem);
         return false;
@@ -218,14 +219,12 @@ std::optional<std::string> WebArchiveService::archiveProblem(const std::filesyst
     const auto size = std::filesystem::file_size(file, error);
     if (error) return "cannot read it: " + error.message();
     if (size > web::maximumArchiveBytes) return "larger than " + std::to_string(web::maximumArchiveBytes) + " bytes";
-    const auto bytes = foundation::readFile(file);
-    if (!bytes) return "cannot read it";
-    const auto archive = web::WebArchive::read(*bytes);
-    if (!archive) return "not a web archive";
-    // Trusted only as the page of the site it records.
-    if (!GuideNavigationRules::current().isGuidePage(archive->mainResource.url)) {
-        return "an archive of " + archive->mainResource.url + ", not of a guide of the site";
-    }
+    return std::nullopt;
+}
+
+std::optional<std::string> WebArchiveService::archivedPageProblem(const std::optional<std::string>& archivedURL) {
+    if (!archivedURL) return "not a web archive";
+    if (!GuideNavigationRules::current().isGuidePage(*archivedURL)) return "an archive of " + *archivedURL + ", not of a guide of the site";
     return std::nullopt;
 }
 

@@ -71,8 +71,9 @@ public:
     // written and the refresh date stays as it is. The end of the program calls it.
     void cancelArchiving();
     // Loads the archive of the web view's page (else of `url`) into it. False when there is none,
-    // and when the file cannot be shown: larger than an archive may be, not a web archive, or an
-    // archive of a page that is not a guide of the maker's site.
+    // and when the file is larger than an archive may be. The web view reads the file off the main
+    // queue; one that is no web archive fails its navigation, and the guide view refuses one of a
+    // page that is not a guide of the maker's site (archivedPageProblem).
     bool loadArchive(web::WebView& webView, const std::optional<std::string>& url);
     // caches folder / ("$cache$" + the cleaned name + ".webarchive").
     std::filesystem::path archiveFileURL(const std::string& name) const;
@@ -89,9 +90,12 @@ public:
     static bool isOutdated(std::optional<foundation::Date> last, const std::string& storedVersion,
                            const std::string& storedLanguage, foundation::Date now, const std::string& appVersion,
                            const std::string& appLanguage);
-    // Why the archive file cannot be shown; none when it can: at most `web::maximumArchiveBytes`,
-    // a web archive, and one of a page of the site.
+    // Why the archive file cannot be shown, as far as can be told without reading it: none when it
+    // is at most `web::maximumArchiveBytes`.
     static std::optional<std::string> archiveProblem(const std::filesystem::path& file);
+    // Why an archive whose main resource has the address `archivedURL` (none: not an archive) must
+    // not be shown as a guide; none when it is an archive of a guide of the site.
+    static std::optional<std::string> archivedPageProblem(const std::optional<std::string>& archivedURL);
     // A file address for a local path, its characters percent-encoded where a URL needs it.
     static std::string fileURL(const std::filesystem::path& path);
 
