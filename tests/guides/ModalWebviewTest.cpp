@@ -100,9 +100,15 @@ protected:
 
 TEST_F(ModalWebviewTest, OnlineTheGuideIsReadFromTheSiteAndArchivedAfterwards) {
     goOnline();
+    // The site holds its answer until the state while loading has been looked at.
+    guides.site.hold();
     open(Guide::PRO_SETTINGS, GuideHash::LATCHING_HOLD);
+    ASSERT_TRUE(guides.site.waitForRequests(1));
+    env.drain();
     EXPECT_EQ(screen->currentURL, pageURL("/guides/pro-settings-explained/") + "#latching-hold-mode");
     EXPECT_TRUE(screen->activityIndicator->isAnimating());
+    EXPECT_TRUE(screen->isLoadingNewPage);
+    guides.site.release();
     test::settleTransfers(env);
 
     EXPECT_EQ(webView().title(), "pro-settings-explained");
