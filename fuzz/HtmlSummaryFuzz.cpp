@@ -1,8 +1,9 @@
 // fuzz-link: platform_web
 // The input is a page as a server sends it: summarised for its title, links, frames and
 // resources, and each address found split as the web layer's decisions split it; checked as the
-// archive builder checks an answer before it keeps it (an HTML page of the site asked for), and
-// read as plain text. An input that starts with "HTTP/" is a whole answer: a status line, header
+// archive builder checks an answer before it keeps it (an HTML page of the site asked for, or a
+// subresource of each kind), read as a style sheet for the addresses its url() name, and read as
+// plain text. An input that starts with "HTTP/" is a whole answer: a status line, header
 // fields up to an empty line ("Location" standing for the final address after redirects,
 // "Content-Type"), then the page.
 #include <cstdint>
@@ -69,6 +70,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             (void)web::resolveURL(url, "../x?y#z");
         }
     }
+    for (const auto kind : {web::SubresourceKind::styleSheet, web::SubresourceKind::image, web::SubresourceKind::script}) {
+        (void)web::subresourceProblem(kRequested, kind, response, web::mediaTypeOf(response.value("Content-Type").value_or("")));
+    }
+    for (const auto& reference : web::styleSheetURLs(page)) (void)web::resolveURL(response.url, reference);
     (void)web::splitURL(page);
     (void)web::plainTextOfHtml(page);
     return 0;

@@ -17,4 +17,9 @@ std::optional<std::string> HTTPURLResponse::value(const std::string& field) cons
     return std::nullopt;
 }
 
+std::vector<std::string> HTTPURLResponse::addressesOrURL() const {
+    if (!addresses.empty()) return addresses;
+    return {url};
+}
+
 }  // namespace foundation

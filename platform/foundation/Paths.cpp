@@ -79,7 +79,7 @@ const std::string temporarySuffix = ".tmp-";
 
 std::error_code lastError() { return {errno, std::generic_category()}; }
 
-bool writeAll(int fd, const std::string& bytes, std::error_code& error) {
+bool writeAll(int fd, std::string_view bytes, std::error_code& error) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         auto n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -109,6 +109,12 @@ bool writeFileAtomically(const fs::path& file, const std::string& bytes) {
 }
 
 bool writeFileAtomically(const fs::path& file, const std::string& bytes, std::error_code& error) {
+    return writeFileAtomically(
+        file, [&](const FilePieceWriter& write) { return write(bytes); }, error);
+}
+
+bool writeFileAtomically(const fs::path& file, const std::function<bool(const FilePieceWriter&)>& produce,
+                         std::error_code& error, const std::function<bool()>& keep, std::mutex* lock) {
     error.clear();
     std::error_code ignored;
     if (file.has_parent_path()) fs::create_directories(file.parent_path(), ignored);
@@ -119,7 +125,11 @@ bool writeFileAtomically(const fs::path& file, const std::string& bytes, std::er
         error = lastError();
         return false;
     }
-    bool written = writeAll(fd, bytes, error);
+    bool failed = false;
+    bool written = produce([&](std::string_view piece) {
+        failed = failed || !writeAll(fd, piece, error);
+        return !failed;
+    }) && !failed;
     if (written && ::fsync(fd) != 0) {
         error = lastError();
         written = false;
@@ -128,7 +138,12 @@ bool writeFileAtomically(const fs::path& file, const std::string& bytes, std::er
         error = lastError();
         written = false;
     }
-    if (written) fs::rename(temporary, file, error);
+    if (written) {
+        std::unique_lock<std::mutex> held;
+        if (lock) held = std::unique_lock(*lock);
+        written = !keep || keep();
+        if (written) fs::rename(temporary, file, error);
+    }
     if (!written || error) {
         fs::remove(temporary, ignored);
         return false;

@@ -4,6 +4,9 @@
 // home ($VANTELO_HOME/caches when VANTELO_HOME is set). Tests point both at a temporary folder.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <mutex>
+#include <string_view>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -32,6 +35,14 @@ void setCachesDirectory(std::optional<std::filesystem::path> dir);
 // False on failure, with the reason in `error` where given.
 bool writeFileAtomically(const std::filesystem::path& file, const std::string& bytes);
 bool writeFileAtomically(const std::filesystem::path& file, const std::string& bytes, std::error_code& error);
+// The same, for content handed over piece by piece, so that a large file is never held whole:
+// `produce` passes each piece to the writer it is given (which returns false once writing failed)
+// and returns false to abandon the file. `keep` is asked just before the rename, with `lock` held
+// when one is given: false abandons the file too, so whoever turns it false under that lock knows
+// the file was not replaced afterwards.
+using FilePieceWriter = std::function<bool(std::string_view piece)>;
+bool writeFileAtomically(const std::filesystem::path& file, const std::function<bool(const FilePieceWriter&)>& produce,
+                         std::error_code& error, const std::function<bool()>& keep = {}, std::mutex* lock = nullptr);
 // Removes the temporary files that writes of `file` killed half-way left beside it; those of a
 // process still running (a write in progress) stay. Returns how many were removed.
 int removeLeftoverTemporaries(const std::filesystem::path& file);

@@ -88,6 +88,7 @@ struct URLSessionEngine::Transfer {
     std::size_t maximumBytes = URLRequest::defaultMaximumResponseBytes;
     bool tooLarge = false;  // the body passed maximumBytes; the transfer was stopped
     std::vector<std::pair<std::string, std::string>> headerFields;
+    std::vector<std::string> addresses;  // each address an answer came from, in order
     char errorText[CURL_ERROR_SIZE] = {};
 
     ~Transfer() {
@@ -103,6 +104,19 @@ std::size_t onData(char* bytes, std::size_t size, std::size_t count, void* conte
     if (size * count > transfer->maximumBytes - std::min(transfer->maximumBytes, transfer->received.size())) {
         transfer->tooLarge = true;
         return 0;  // curl ends the transfer with a write error
+    }
+    // The buffer never grows past the cap, and takes the declared length at once: a transfer holds
+    // what its body is, not the next power of two above it, nor two buffers while it moves.
+    auto& received = transfer->received;
+    if (received.capacity() == 0) {
+        curl_off_t declared = -1;
+        curl_easy_getinfo(transfer->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared);
+        if (declared > 0 && static_cast<std::uint64_t>(declared) <= transfer->maximumBytes) {
+            received.reserve(static_cast<std::size_t>(declared));
+        }
+    }
+    if (const std::size_t needed = received.size() + size * count; needed > received.capacity()) {
+        received.reserve(std::min(std::max(needed, 2 * received.capacity()), transfer->maximumBytes));
     }
     transfer->received.insert(transfer->received.end(), reinterpret_cast<std::uint8_t*>(bytes),
                               reinterpret_cast<std::uint8_t*>(bytes) + size * count);
@@ -123,6 +137,12 @@ std::size_t onHeader(char* bytes, std::size_t size, std::size_t count, void* con
     // the last answer's fields are the response's.
     if (line.starts_with("HTTP/")) {
         transfer->headerFields.clear();
+        // While an answer's header arrives, the effective address is the one that answers.
+        char* address = nullptr;
+        curl_easy_getinfo(transfer->easy, CURLINFO_EFFECTIVE_URL, &address);
+        if (address && (transfer->addresses.empty() || transfer->addresses.back() != address)) {
+            transfer->addresses.emplace_back(address);
+        }
     } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
         transfer->headerFields.emplace_back(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
     }
@@ -358,6 +378,8 @@ void URLSessionEngine::finishTransfer(Transfer& done, int curlResult) {
     response.statusCode = static_cast<int>(status);
     response.url = effective ? effective : done.task->request_.url;
     response.headerFields = std::move(done.headerFields);
+    response.addresses = std::move(done.addresses);
+    if (response.addresses.empty() || response.addresses.back() != response.url) response.addresses.push_back(response.url);
     complete(done.task, std::move(done.received), std::move(response), std::nullopt);
 }
 

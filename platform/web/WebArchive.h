@@ -5,7 +5,9 @@
 // "WebResourceData", "WebResourceMIMEType", "WebResourceTextEncodingName",
 // "WebResourceFrameName"). Read from files in the caches folder, so anything may come in: a file
 // that is not such a property list reads as nothing, never as a partial archive.
+#include <functional>
 #include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -32,9 +34,12 @@ struct WebArchive {
     // Nothing over `maximumArchiveBytes` (WebArchiveLimits.h) is read; an XML list only up to the
     // property lists' own limit (1 MiB).
     static std::optional<WebArchive> read(const std::string& bytes);
-    // The binary property list. From an rvalue the resources' data is moved, not copied.
+    // The binary property list.
     std::string writeBinary() const&;
-    std::string writeBinary() &&;
+    // The same, handed to `write` piece by piece as it is made: each resource's data is given up
+    // once written, so that writing holds nothing beyond the archive itself (a file is written so,
+    // `foundation::writeFileAtomically`). False as soon as `write` returns false.
+    bool writeBinary(const std::function<bool(std::string_view)>& write) &&;
 
     bool operator==(const WebArchive&) const = default;
 };

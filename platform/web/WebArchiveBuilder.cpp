@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Paths.h"
 #include "platform/foundation/URLSession.h"
 #include "platform/web/HtmlDocument.h"
 #include "platform/web/WebArchive.h"
@@ -63,22 +64,24 @@ std::string bytesText(std::size_t bytes) { return std::to_string(bytes) + " byte
 // One subresource found but not fetched yet.
 struct Wanted {
     std::string url;
-    bool styleSheet = false;
+    SubresourceKind kind = SubresourceKind::image;
 };
 
 // Shared by the transfers of one build. Transfers complete on the session's queue, the time-out
-// and cancelling on the main queue: the mutex keeps the single completion single.
+// and cancelling on the main queue, the writing of the file on the writers' queue: the mutex keeps
+// the single completion single.
 //
-// Bytes: `held` is what the build keeps plus what it has reserved for transfers under way, and is
-// reserved in `budget` as well. A transfer reserves room for the largest answer it may keep
-// (its entry in the archive, WebArchiveLimits.h) and gives back what its answer did not use;
-// the end of the build gives back everything.
+// Bytes: `held` is what the build keeps plus what it has reserved for transfers under way. A
+// transfer reserves room for the largest answer it may keep (its entry in the archive,
+// WebArchiveLimits.h), and the session's buffer for it never grows past that; it gives back what
+// its answer did not use. Answers are kept as they arrived (moved, never copied; a page and a
+// style sheet are read in place), and the archive is written from them piece by piece, each
+// given up once written, so that what `held` counts is what the build holds.
 struct Build : WebArchiveBuild, std::enable_shared_from_this<Build> {
     WebArchiveBuildOptions options;
     WebArchiveCompletion completion;
-    std::shared_ptr<ByteBudget> budget;
     std::string page;
-    std::mutex mutex;
+    mutable std::mutex mutex;
     std::atomic<bool> cancelled = false;
     bool finished = false;
     std::size_t inFlight = 0;
@@ -100,21 +103,13 @@ struct Build : WebArchiveBuild, std::enable_shared_from_this<Build> {
         const std::size_t entry = archiveEntryBytes(url.size(), 0);
         const std::size_t left = options.maximumArchiveBytes - held;
         if (left <= entry) return 0;
-        const std::size_t got = budget->reserve(std::min(entry + options.maximumResponseBytes, left));
-        if (got <= entry) {
-            budget->release(got);
-            return 0;
-        }
+        const std::size_t got = std::min(entry + options.maximumResponseBytes, left);
         held += got;
         return got;
     }
 
     // Caller holds the mutex.
-    void giveBack(std::size_t bytes) {
-        bytes = std::min(bytes, held);
-        held -= bytes;
-        budget->release(bytes);
-    }
+    void giveBack(std::size_t bytes) { held -= std::min(bytes, held); }
 
     // Caller holds the mutex. `reserved` is the room reserved for the answer.
     void fetch(const std::string& url, std::size_t reserved, Received received) {
@@ -151,7 +146,7 @@ struct Build : WebArchiveBuild, std::enable_shared_from_this<Build> {
     }
 
     // Caller holds the mutex.
-    void fetchSubresource(const std::string& url, bool styleSheet) {
+    void fetchSubresource(const std::string& url, SubresourceKind kind) {
         if (!isFetchable(url)) return;  // file:, data:, javascript: are never read
         const std::string key = withoutFragment(url);
         if (!requested.insert(key).second) return;
@@ -160,7 +155,7 @@ struct Build : WebArchiveBuild, std::enable_shared_from_this<Build> {
             return;
         }
         ++subresourceCount;
-        waiting.push_back(Wanted{key, styleSheet});
+        waiting.push_back(Wanted{key, kind});
     }
 
     // Caller holds the mutex. Starts the subresources found while there is room. While transfers
@@ -169,7 +164,7 @@ struct Build : WebArchiveBuild, std::enable_shared_from_this<Build> {
     void startWaiting() {
         while (!finished && !waiting.empty()) {
             const std::size_t full = archiveEntryBytes(waiting.front().url.size(), options.maximumResponseBytes);
-            const std::size_t left = std::min(options.maximumArchiveBytes - held, budget->available());
+            const std::size_t left = options.maximumArchiveBytes - held;
             if (inFlight > 0 && left < full) return;
             Wanted next = std::move(waiting.front());
             waiting.pop_front();
@@ -178,14 +173,23 @@ struct Build : WebArchiveBuild, std::enable_shared_from_this<Build> {
                 errors.push_back("left out: " + next.url + ": no room within " + bytesText(options.maximumArchiveBytes));
                 continue;
             }
-            fetch(next.url, room, [this, key = next.url, styleSheet = next.styleSheet](
-                                      foundation::Data&& data, const foundation::HTTPURLResponse& response) {
-                std::string css = styleSheet ? std::string(data.begin(), data.end()) : std::string();
-                const std::size_t entry = archiveEntryBytes(key.size(), data.size());
-                archive.subresources.push_back(WebResource{key, std::move(data), mimeTypeOf(response, key), {}, {}});
-                const std::string base = response.url.empty() ? key : response.url;
-                for (const auto& reference : styleSheetURLs(css)) {
-                    if (auto resolved = resolveURL(base, reference)) fetchSubresource(*resolved, false);
+            fetch(next.url, room, [this, key = next.url, kind = next.kind](
+                                      foundation::Data&& data, const foundation::HTTPURLResponse& response) -> std::size_t {
+                std::string mimeType = mimeTypeOf(response, key);
+                if (auto problem = subresourceProblem(key, kind, response, mimeType)) {
+                    errors.push_back("left out: " + key + ": " + *problem);
+                    return 0;
+                }
+                // Counted at what the buffer takes, which the session makes the body's own length.
+                const std::size_t entry = archiveEntryBytes(key.size(), data.capacity());
+                archive.subresources.push_back(WebResource{key, std::move(data), std::move(mimeType), {}, {}});
+                if (kind == SubresourceKind::styleSheet) {
+                    const auto& css = archive.subresources.back().data;
+                    const std::string base = response.url.empty() ? key : response.url;
+                    for (const auto& reference :
+                         styleSheetURLs(std::string_view(reinterpret_cast<const char*>(css.data()), css.size()))) {
+                        if (auto resolved = resolveURL(base, reference)) fetchSubresource(*resolved, SubresourceKind::image);
+                    }
                 }
                 return entry;
             });
@@ -193,33 +197,69 @@ struct Build : WebArchiveBuild, std::enable_shared_from_this<Build> {
     }
 
     // Caller holds the mutex. Once nothing is under way or waiting, the build is finished, and
-    // this gives the work that completes it, to be run once the mutex is let go: writing a large
-    // archive takes a while, and a cancel must not wait for it. What the build holds is given
-    // back once the archive is written.
+    // this gives the work that completes it, to be run once the mutex is let go. The archive is
+    // written on the writers' queue, never on the session's, whose other completions would wait
+    // for it, and a cancel does not wait for it either: the writing stops at the next piece.
     std::function<void()> finishIfDone() {
         if (finished || inFlight != 0 || !waiting.empty()) return {};
         finished = true;
-        return [self = shared_from_this(), archive = std::move(archive), kept = pageKept, errors = errors,
-                limit = options.maximumArchiveBytes, budget = budget, held = std::exchange(held, 0),
-                completion = std::move(completion)]() mutable {
-            std::optional<std::string> bytes;
+        auto result = std::make_shared<WebArchiveResult>();
+        result->errors = errors;
+        auto work = [self = shared_from_this(), archive = std::move(archive), kept = pageKept, result]() mutable {
             if (self->cancelled) {
-                errors = {"cancelled"};
+                result->errors = {"cancelled"};
             } else if (kept) {
-                bytes = std::move(archive).writeBinary();
-                // The entries counted are an upper bound of what they take; this only catches a miscount.
-                if (bytes->size() > limit) {
-                    errors.insert(errors.begin(), "not archived: the archive is larger than " + bytesText(limit));
-                    bytes.reset();
-                }
+                self->write(std::move(archive), *result);
             }
             archive = {};
-            budget->release(held);
+            {
+                std::lock_guard lock(self->mutex);
+                self->held = 0;
+            }
             foundation::DispatchQueue::main().async(
-                [completion = std::move(completion), bytes = std::move(bytes), errors = std::move(errors)] {
-                    completion(bytes, errors);
-                });
+                [completion = std::move(self->completion), result]() mutable { completion(std::move(*result)); });
         };
+        return [work = std::move(work), toFile = !options.file.empty()]() mutable {
+            if (toFile) {
+                writers().async(std::move(work));
+            } else {
+                work();
+            }
+        };
+    }
+
+    // The archive's bytes, or its file (through a temporary file and a rename, so a reader sees
+    // the old archive or the new one). Either is counted as it is written: the entries counted are
+    // an upper bound of what they take, so this only catches a miscount.
+    void write(WebArchive archive, WebArchiveResult& result) {
+        const std::size_t limit = options.maximumArchiveBytes;
+        std::size_t size = 0;
+        bool tooLarge = false;
+        auto counted = [&](std::string_view piece) {
+            size += piece.size();
+            tooLarge = tooLarge || size > limit;
+            return !tooLarge && !cancelled;
+        };
+        if (options.file.empty()) {
+            std::string bytes;
+            std::move(archive).writeBinary([&](std::string_view piece) { return counted(piece) && (bytes += piece, true); });
+            if (!tooLarge) result.bytes = std::move(bytes);
+        } else {
+            std::error_code error;
+            result.written = foundation::writeFileAtomically(
+                options.file,
+                [&](const foundation::FilePieceWriter& piece) {
+                    return std::move(archive).writeBinary([&](std::string_view bytes) { return counted(bytes) && piece(bytes); });
+                },
+                error, [this] { return !cancelled.load(); }, &mutex);
+            if (error) result.writeFailure = options.file.string() + ": " + error.message();
+        }
+        if (tooLarge) result.errors.insert(result.errors.begin(), "not archived: the archive is larger than " + bytesText(limit));
+        if (cancelled) {
+            result.bytes.reset();
+            result.written = false;
+            result.errors = {"cancelled"};
+        }
     }
 
     // Ends the build without an archive (time-out, cancel).
@@ -234,8 +274,10 @@ struct Build : WebArchiveBuild, std::enable_shared_from_this<Build> {
             archive = {};
             waiting.clear();
             giveBack(held);
+            WebArchiveResult result;
+            result.errors = errors;
             foundation::DispatchQueue::main().async(
-                [completion = std::move(completion), errors = errors] { completion(std::nullopt, errors); });
+                [completion = std::move(completion), result = std::move(result)]() mutable { completion(std::move(result)); });
         }
         for (const auto& weak : running) {
             if (auto task = weak.lock()) task->cancel();
@@ -243,18 +285,44 @@ struct Build : WebArchiveBuild, std::enable_shared_from_this<Build> {
     }
 
     void cancel() override {
-        cancelled = true;  // an archive not written yet is not written any more
+        {
+            // Under the lock the file's rename is decided under: once cancelled, no file is replaced.
+            std::lock_guard lock(mutex);
+            cancelled = true;
+        }
         end("cancelled");
+    }
+
+    std::size_t heldBytes() const override {
+        std::lock_guard lock(mutex);
+        return held;
+    }
+
+    // One queue writes every archive file, in turn: never the session's, and two builds of one
+    // page never write its file at once.
+    static foundation::DispatchQueue& writers() {
+        static const auto queue = foundation::DispatchQueue::make("WebArchiveWriter");
+        return *queue;
     }
 };
 
 }  // namespace
 
-std::vector<std::string> styleSheetURLs(const std::string& css) {
+std::vector<std::string> styleSheetURLs(std::string_view css) {
     std::vector<std::string> found;
-    const std::string lower = lowercase(css);
+    // Looked for in place, without a lowered copy: a style sheet may be megabytes long.
+    auto nextUrl = [&](std::size_t from) {
+        for (std::size_t i = from; i + 4 <= css.size(); ++i) {
+            if (css[i + 3] == '(' && std::tolower(static_cast<unsigned char>(css[i])) == 'u' &&
+                std::tolower(static_cast<unsigned char>(css[i + 1])) == 'r' &&
+                std::tolower(static_cast<unsigned char>(css[i + 2])) == 'l') {
+                return i;
+            }
+        }
+        return std::string_view::npos;
+    };
     std::size_t at = 0;
-    while ((at = lower.find("url(", at)) != std::string::npos) {
+    while ((at = nextUrl(at)) != std::string_view::npos) {
         std::size_t i = at + 4;
         while (i < css.size() && std::isspace(static_cast<unsigned char>(css[i]))) ++i;
         std::string reference;
@@ -262,12 +330,12 @@ std::vector<std::string> styleSheetURLs(const std::string& css) {
             const char quote = css[i];
             const auto end = css.find(quote, i + 1);
             if (end == std::string::npos) break;
-            reference = css.substr(i + 1, end - i - 1);
+            reference = std::string(css.substr(i + 1, end - i - 1));
             at = end + 1;
         } else {
             const auto end = css.find(')', i);
             if (end == std::string::npos) break;
-            reference = css.substr(i, end - i);
+            reference = std::string(css.substr(i, end - i));
             while (!reference.empty() && std::isspace(static_cast<unsigned char>(reference.back()))) reference.pop_back();
             at = end + 1;
         }
@@ -301,32 +369,28 @@ std::optional<std::string> pageProblem(const std::string& requestedURL, const fo
     return std::nullopt;
 }
 
-std::size_t ByteBudget::reserve(std::size_t wanted) {
-    std::lock_guard lock(mutex_);
-    const std::size_t got = std::min(wanted, limit_ - std::min(held_, limit_));
-    held_ += got;
-    peak_ = std::max(peak_, held_);
-    return got;
-}
-
-void ByteBudget::release(std::size_t bytes) {
-    std::lock_guard lock(mutex_);
-    held_ -= std::min(bytes, held_);
-}
-
-std::size_t ByteBudget::available() const {
-    std::lock_guard lock(mutex_);
-    return limit_ - std::min(held_, limit_);
-}
-
-std::size_t ByteBudget::held() const {
-    std::lock_guard lock(mutex_);
-    return held_;
-}
-
-std::size_t ByteBudget::peak() const {
-    std::lock_guard lock(mutex_);
-    return peak_;
+std::optional<std::string> subresourceProblem(const std::string& requestedURL, SubresourceKind kind,
+                                              const foundation::HTTPURLResponse& response, const std::string& mimeType) {
+    const std::string address = response.url.empty() ? requestedURL : response.url;
+    if (!isSameOrigin(address, requestedURL)) return "redirected to " + address + ", another site";
+    const std::string type = lowercase(mimeType);
+    bool expected = false;
+    switch (kind) {
+        case SubresourceKind::styleSheet: expected = type == "text/css"; break;
+        case SubresourceKind::image:
+            expected = type.starts_with("image/") || type.starts_with("font/") || type == "application/font-woff" ||
+                       type == "application/x-font-woff" || type == "application/vnd.ms-fontobject";
+            break;
+        case SubresourceKind::script:
+            expected = type == "application/javascript" || type == "text/javascript" || type == "application/x-javascript" ||
+                       type == "application/ecmascript" || type == "text/ecmascript";
+            break;
+    }
+    if (!expected) {
+        static constexpr const char* kinds[] = {"a style sheet", "an image", "a script"};
+        return std::string("answered with ") + (type.empty() ? "no type" : type) + ", not " + kinds[static_cast<int>(kind)];
+    }
+    return std::nullopt;
 }
 
 std::shared_ptr<WebArchiveBuild> buildWebArchive(const std::string& url, WebArchiveBuildOptions options,
@@ -335,7 +399,6 @@ std::shared_ptr<WebArchiveBuild> buildWebArchive(const std::string& url, WebArch
     options.maximumArchiveBytes = std::min(options.maximumArchiveBytes, maximumArchiveBytes);
     options.maximumResponseBytes = std::min(options.maximumResponseBytes, maximumResponseBytes);
     options.maximumSubresources = std::min(options.maximumSubresources, maximumSubresources);
-    build->budget = options.budget ? options.budget : std::make_shared<ByteBudget>(options.maximumArchiveBytes);
     build->options = std::move(options);
     build->completion = std::move(completion);
     if (!isFetchable(url)) {
@@ -348,26 +411,33 @@ std::shared_ptr<WebArchiveBuild> buildWebArchive(const std::string& url, WebArch
         build->requested.insert(build->page);
         const std::size_t room = build->reserveRoom(build->page);
         if (room == 0) {
-            build->errors.push_back("not archived: " + build->page + ": no room within the byte budget");
+            build->errors.push_back("not archived: " + build->page + ": no room within " + bytesText(build->options.maximumArchiveBytes));
             build->finishIfDone()();
             return build;
         }
         build->fetch(build->page, room, [raw = build.get()](foundation::Data&& data,
                                                             const foundation::HTTPURLResponse& response) -> std::size_t {
-            const std::string html(data.begin(), data.end());
+            const std::string_view html(reinterpret_cast<const char*>(data.data()), data.size());
             if (auto problem = pageProblem(raw->page, response, html)) {
                 raw->errors.insert(raw->errors.begin(), "not archived: " + raw->page + ": " + *problem);
                 return 0;
             }
+            if (raw->options.acceptsPage && !raw->options.acceptsPage(response.addressesOrURL())) {
+                std::string way;
+                for (const auto& address : response.addressesOrURL()) way += (way.empty() ? "" : " -> ") + address;
+                raw->errors.insert(raw->errors.begin(), "not archived: " + raw->page + ": came by way of " + way +
+                                                            ", not a page to keep");
+                return 0;
+            }
             const std::string address = response.url.empty() ? raw->page : response.url;
-            const std::size_t entry = archiveEntryBytes(address.size(), data.size());
+            const std::size_t entry = archiveEntryBytes(address.size(), data.capacity());
+            const auto summary = summarizeHtml(html, address);
             raw->archive.mainResource = WebResource{address, std::move(data), "text/html", "UTF-8", ""};
             raw->pageKept = true;
-            const auto summary = summarizeHtml(html, address);
-            for (const auto& sheet : summary.styleSheets) raw->fetchSubresource(sheet, true);
-            for (const auto& image : summary.images) raw->fetchSubresource(image, false);
+            for (const auto& sheet : summary.styleSheets) raw->fetchSubresource(sheet, SubresourceKind::styleSheet);
+            for (const auto& image : summary.images) raw->fetchSubresource(image, SubresourceKind::image);
             if (raw->options.includeJavaScript) {
-                for (const auto& script : summary.scripts) raw->fetchSubresource(script, false);
+                for (const auto& script : summary.scripts) raw->fetchSubresource(script, SubresourceKind::script);
             }
             return entry;
         });

@@ -39,6 +39,50 @@ void describe(WebDocument& document, const std::string& bytes, const std::string
     document.frames = std::move(summary.frames);
 }
 
+// The page of a local file: a web archive's main resource, or the file itself. Safe on any
+// thread: the view reads files off the main queue.
+std::variant<WebDocument, NavigationError> readFileDocument(const std::string& url) {
+    const auto parts = splitURL(url);
+    const std::filesystem::path path = parts ? parts->path : std::string();
+    std::error_code failure;
+    const auto size = std::filesystem::file_size(path, failure);
+    if (failure || !std::filesystem::is_regular_file(path, failure)) {
+        return NavigationError{NavigationError::fileDoesNotExist, "no file at " + path.string()};
+    }
+    if (size > maximumFileSize) {
+        foundation::log("WebView: " + path.string() + " is larger than " + std::to_string(maximumFileSize) + " bytes");
+        return NavigationError{NavigationError::noPermissionsToReadFile, "too large: " + path.string()};
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return NavigationError{NavigationError::noPermissionsToReadFile, "cannot read " + path.string()};
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+
+    WebDocument document;
+    document.url = url;
+    const std::string extension = lowercased(path.extension().string());
+    if (auto archive = WebArchive::read(bytes)) {
+        bytes = {};
+        document.mimeType = lowercased(archive->mainResource.mimeType);
+        document.archivedURL = archive->mainResource.url;
+        describe(document, text(archive->mainResource.data), archive->mainResource.url);
+    } else if (extension == ".webarchive") {
+        foundation::log("WebView: " + path.string() + " is not a web archive");
+        return NavigationError{NavigationError::cannotDecodeContentData, "not a web archive: " + path.string()};
+    } else {
+        document.mimeType = extension == ".html" || extension == ".htm" ? "text/html" : "application/octet-stream";
+        describe(document, bytes, url);
+    }
+    return document;
+}
+
+// Files are read on a queue of their own, one at a time.
+foundation::DispatchQueue& fileReaders() {
+    static const auto queue = foundation::DispatchQueue::make("WebViewFileReader");
+    return *queue;
+}
+
 }  // namespace
 
 SecurityOrigin originOf(const std::string& url) {
@@ -211,37 +255,41 @@ void WebView::start(const std::shared_ptr<Pending>& pending) {
     const std::string scheme = parts ? parts->scheme : std::string();
     // Files load only through loadFileURL, which names what may be read.
     if (scheme == "file" && !pending->readAccessURL.empty()) {
-        main.async([weak, identifier] {
-            if (auto self = weak.lock()) self->readFile(identifier);
+        // Read and parsed off the main queue: an archive may be 16 MiB.
+        fileReaders().async([weak, identifier, url = pending->request.url] {
+            auto outcome = readFileDocument(url);
+            foundation::DispatchQueue::main().async([weak, identifier, outcome = std::move(outcome)]() mutable {
+                if (auto self = weak.lock()) self->fileRead(identifier, std::move(outcome));
+            });
         });
     } else if (scheme == "http" || scheme == "https") {
         // The session's queue only hands the outcome over: the view is touched on the main queue.
         pending->task = foundation::URLSession::shared().dataTask(
             pending->request, [weak, identifier](auto data, auto response, auto error) {
                 std::string mimeType = "text/html";
-                std::optional<std::string> finalURL;
+                std::vector<std::string> addresses;
                 if (response) {
                     if (auto type = response->value("Content-Type")) mimeType = mediaTypeOf(*type);
-                    if (!response->url.empty()) finalURL = response->url;
+                    if (!response->url.empty()) addresses = response->addressesOrURL();
                 }
                 std::optional<NavigationError> failure;
                 if (error) failure = NavigationError{static_cast<int>(error->code), error->description};
                 foundation::DispatchQueue::main().async(
-                    [weak, identifier, data = std::move(data), mimeType, finalURL, failure]() mutable {
+                    [weak, identifier, data = std::move(data), mimeType, addresses = std::move(addresses), failure]() mutable {
                         if (auto self = weak.lock()) {
-                            self->received(identifier, std::move(data), mimeType, finalURL, failure);
+                            self->received(identifier, std::move(data), mimeType, std::move(addresses), failure);
                         }
                     });
             });
         pending->task->resume();
     } else if (pending->request.url == "about:blank") {
         main.async([weak, identifier] {
-            if (auto self = weak.lock()) self->received(identifier, foundation::Data{}, "text/html", std::nullopt, std::nullopt);
+            if (auto self = weak.lock()) self->received(identifier, foundation::Data{}, "text/html", {}, std::nullopt);
         });
     } else {
         main.async([weak, identifier, url = pending->request.url] {
             if (auto self = weak.lock()) {
-                self->received(identifier, std::nullopt, {}, std::nullopt,
+                self->received(identifier, std::nullopt, {}, {},
                                NavigationError{NavigationError::unsupportedURL, "unsupported URL: " + url});
             }
         });
@@ -249,34 +297,46 @@ void WebView::start(const std::shared_ptr<Pending>& pending) {
 }
 
 void WebView::received(std::uint64_t identifier, std::optional<foundation::Data> data, std::string mimeType,
-                       std::optional<std::string> finalURL, std::optional<NavigationError> error) {
+                       std::vector<std::string> addresses, std::optional<NavigationError> error) {
     if (!provisional_ || provisional_->navigation->identifier != identifier) return;
     if (error) {
         failProvisional(std::move(*error));
         return;
     }
-    std::string address = finalURL.value_or(provisional_->request.url);
-    if (withoutFragment(address) == withoutFragment(provisional_->request.url)) {
+    const std::string asked = withoutFragment(provisional_->request.url);
+    std::string address = addresses.empty() ? provisional_->request.url : addresses.back();
+    if (addresses.size() <= 1 && withoutFragment(address) == asked) {
         commitResponse(data, std::move(mimeType), std::move(address));
         return;
     }
-    auto pending = provisional_;
+    // The address asked for was decided before the navigation started; every redirect after it
+    // is decided on its own, as a link to it would be.
+    if (addresses.empty()) addresses.push_back(address);
+    if (addresses.size() > 1 && withoutFragment(addresses.front()) == asked) addresses.erase(addresses.begin());
+    decideRedirect(provisional_, std::move(data), std::move(mimeType), std::move(addresses), 0);
+}
+
+void WebView::decideRedirect(const std::shared_ptr<Pending>& pending, std::optional<foundation::Data> data,
+                             std::string mimeType, std::vector<std::string> redirects, std::size_t index) {
+    const std::string address = redirects[index];
     url_ = address;
     auto delegate = navigationDelegate();
     if (delegate) delegate->didReceiveServerRedirectForProvisionalNavigation(*this, *pending->navigation);
     if (provisional_ != pending) return;
     auto decided = std::make_shared<bool>(false);
     auto handler = [weak = foundation::weakFrom(this), pending, decided, data = std::move(data),
-                    mimeType = std::move(mimeType), address](NavigationActionPolicy policy) {
+                    mimeType = std::move(mimeType), redirects, index](NavigationActionPolicy policy) mutable {
         if (*decided) return;
         *decided = true;
         auto self = weak.lock();
         if (!self || self->provisional_ != pending) return;
-        if (policy == NavigationActionPolicy::allow) {
-            self->commitResponse(data, mimeType, address);
-        } else {
+        if (policy != NavigationActionPolicy::allow) {
             self->failProvisional(NavigationError{NavigationError::frameLoadInterruptedByPolicyChange,
-                                                  "redirect to " + address + " cancelled"});
+                                                  "redirect to " + redirects[index] + " cancelled"});
+        } else if (index + 1 < redirects.size()) {
+            self->decideRedirect(pending, std::move(data), std::move(mimeType), std::move(redirects), index + 1);
+        } else {
+            self->commitResponse(data, mimeType, redirects[index]);
         }
     };
     if (!delegate) {
@@ -292,50 +352,41 @@ void WebView::commitResponse(const std::optional<foundation::Data>& data, std::s
     document.url = std::move(address);
     document.mimeType = std::move(mimeType);
     describe(document, data ? text(*data) : std::string(), document.url);
-    commit(std::move(document));
+    decideResponse(std::move(document));
 }
 
-void WebView::readFile(std::uint64_t identifier) {
+void WebView::fileRead(std::uint64_t identifier, std::variant<WebDocument, NavigationError> outcome) {
     if (!provisional_ || provisional_->navigation->identifier != identifier) return;
-    const std::string url = provisional_->request.url;
-    const auto parts = splitURL(url);
-    const std::filesystem::path path = parts ? parts->path : std::string();
-    std::error_code failure;
-    const auto size = std::filesystem::file_size(path, failure);
-    if (failure || !std::filesystem::is_regular_file(path, failure)) {
-        failProvisional(NavigationError{NavigationError::fileDoesNotExist, "no file at " + path.string()});
+    if (auto* error = std::get_if<NavigationError>(&outcome)) {
+        failProvisional(std::move(*error));
         return;
     }
-    if (size > maximumFileSize) {
-        foundation::log("WebView: " + path.string() + " is larger than " + std::to_string(maximumFileSize) + " bytes");
-        failProvisional(NavigationError{NavigationError::noPermissionsToReadFile, "too large: " + path.string()});
-        return;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        failProvisional(NavigationError{NavigationError::noPermissionsToReadFile, "cannot read " + path.string()});
-        return;
-    }
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    decideResponse(std::move(std::get<WebDocument>(outcome)));
+}
 
-    WebDocument document;
-    document.url = url;
-    const std::string extension = lowercased(path.extension().string());
-    if (auto archive = WebArchive::read(bytes)) {
-        document.mimeType = lowercased(archive->mainResource.mimeType);
-        document.archivedURL = archive->mainResource.url;
-        describe(document, text(archive->mainResource.data), archive->mainResource.url);
-    } else if (extension == ".webarchive") {
-        foundation::log("WebView: " + path.string() + " is not a web archive");
-        failProvisional(NavigationError{NavigationError::cannotDecodeContentData, "not a web archive: " + path.string()});
+void WebView::decideResponse(WebDocument document) {
+    auto delegate = navigationDelegate();
+    if (!delegate) {
+        commit(std::move(document));
         return;
-    } else {
-        document.mimeType = extension == ".html" || extension == ".htm" ? "text/html" : "application/octet-stream";
-        describe(document, bytes, url);
     }
-    commit(std::move(document));
+    auto pending = provisional_;
+    const NavigationResponse response{document.url, document.mimeType, document.archivedURL, true};
+    auto decided = std::make_shared<bool>(false);
+    delegate->decidePolicyForResponse(
+        *this, response,
+        [weak = foundation::weakFrom(this), pending, decided, document = std::move(document)](NavigationResponsePolicy policy) mutable {
+            if (*decided) return;
+            *decided = true;
+            auto self = weak.lock();
+            if (!self || self->provisional_ != pending) return;
+            if (policy == NavigationResponsePolicy::allow) {
+                self->commit(std::move(document));
+            } else {
+                self->failProvisional(
+                    NavigationError{NavigationError::frameLoadInterruptedByPolicyChange, "answer from " + document.url + " refused"});
+            }
+        });
 }
 
 void WebView::commit(WebDocument document) {

@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "platform/foundation/ObserverList.h"
@@ -81,21 +82,38 @@ struct NavigationError {
     static constexpr int noPermissionsToReadFile = -1102;
     static constexpr int cannotDecodeContentData = -1016;
     static constexpr int javaScriptError = 4;  // evaluateJavaScript only
-    static constexpr int frameLoadInterruptedByPolicyChange = 102;  // a redirect the delegate cancelled
+    static constexpr int frameLoadInterruptedByPolicyChange = 102;  // a redirect or answer the delegate cancelled
 
     int code = 0;
     std::string description;
     bool operator==(const NavigationError&) const = default;
 };
 
-// Held weakly. The decision handler must be called once, on the main queue; the navigation waits
-// until it is. A delegate that does not decide allows.
+enum class NavigationResponsePolicy { cancel, allow };
+
+// What a navigation received, decided before it commits.
+struct NavigationResponse {
+    std::string url;
+    std::string mimeType;
+    // A web archive file: the address of the page it records.
+    std::optional<std::string> archivedURL;
+    bool isForMainFrame = true;
+};
+
+// Held weakly. The decision handlers must be called once, on the main queue; the navigation waits
+// until they are. A delegate that does not decide allows.
 class NavigationDelegate {
 public:
     virtual ~NavigationDelegate() = default;
     virtual void decidePolicyFor(WebView&, const NavigationAction&,
                                  std::function<void(NavigationActionPolicy)> decisionHandler) {
         decisionHandler(NavigationActionPolicy::allow);
+    }
+    // The answer arrived (from the server, or a file read): allow shows it, cancel ends the
+    // navigation with `frameLoadInterruptedByPolicyChange`.
+    virtual void decidePolicyForResponse(WebView&, const NavigationResponse&,
+                                         std::function<void(NavigationResponsePolicy)> decisionHandler) {
+        decisionHandler(NavigationResponsePolicy::allow);
     }
     virtual void didStartProvisionalNavigation(WebView&, const Navigation&) {}
     // The server sent the navigation elsewhere; `url` is the new address, which the delegate
@@ -257,10 +275,19 @@ private:
     std::shared_ptr<const Navigation> begin(foundation::URLRequest request, NavigationType type,
                                             std::optional<std::size_t> backForwardIndex, std::string readAccessURL);
     void start(const std::shared_ptr<Pending>& pending);
+    // `addresses`: where the answer came from, the address asked for first, then each redirect's
+    // target (empty: the address asked for).
     void received(std::uint64_t identifier, std::optional<foundation::Data> data, std::string mimeType,
-                  std::optional<std::string> finalURL, std::optional<NavigationError> error);
-    void readFile(std::uint64_t identifier);
+                  std::vector<std::string> addresses, std::optional<NavigationError> error);
+    // Asks the delegate about the redirect target `redirects[index]`, then about the next one; the
+    // page commits once every one was allowed.
+    void decideRedirect(const std::shared_ptr<Pending>& pending, std::optional<foundation::Data> data,
+                        std::string mimeType, std::vector<std::string> redirects, std::size_t index);
+    // The file's page, read off the main queue, arrives here.
+    void fileRead(std::uint64_t identifier, std::variant<WebDocument, NavigationError> outcome);
     void commitResponse(const std::optional<foundation::Data>& data, std::string mimeType, std::string address);
+    // Asks the delegate about the answer, then commits it.
+    void decideResponse(WebDocument document);
     void commit(WebDocument document);
     void finish(std::uint64_t identifier);
     void failProvisional(NavigationError error);

@@ -100,9 +100,15 @@ protected:
 
 TEST_F(ModalWebviewTest, OnlineTheGuideIsReadFromTheSiteAndArchivedAfterwards) {
     goOnline();
+    // The site holds its answer until the state while loading has been looked at.
+    guides.site.hold();
     open(Guide::PRO_SETTINGS, GuideHash::LATCHING_HOLD);
+    ASSERT_TRUE(guides.site.waitForRequests(1));
+    env.drain();
     EXPECT_EQ(screen->currentURL, pageURL("/guides/pro-settings-explained/") + "#latching-hold-mode");
     EXPECT_TRUE(screen->activityIndicator->isAnimating());
+    EXPECT_TRUE(screen->isLoadingNewPage);
+    guides.site.release();
     test::settleTransfers(env);
 
     EXPECT_EQ(webView().title(), "pro-settings-explained");
@@ -170,6 +176,36 @@ TEST_F(ModalWebviewTest, NavigationRulesKeepTheReaderInTheGuides) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url.value_or("no URL"));
         EXPECT_EQ(screen->decide(c.url, c.mainFrame), c.decision);
+    }
+}
+
+TEST_F(ModalWebviewTest, AGuideThatRedirectsOutsideTheGuidesIsOpenedOutsideAndNeverShown) {
+    guides.site.setHtml("/portal/login/", "<html><head><title>Sign in</title></head><body></body></html>");
+    test::LoopbackSite sso;
+    sso.set("/authorize", {302, "text/html", url("/portal/login/")});
+    struct Case {
+        const char* detour;
+        std::string target;  // where the guide sends the reader
+        std::string opened;  // what opens outside: the first address the view lets go of
+    };
+    const std::vector<Case> cases{
+        {"directly", url("/portal/login/"), url("/portal/login/?utm_source=vantelo&utm_medium=ios&utm_campaign=guides")},
+        {"by way of another origin", sso.url("/authorize"), sso.url("/authorize")},
+    };
+    goOnline();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.detour);
+        const auto& opened = ui::Application::shared().openedURLs();
+        const auto before = opened.size();
+        guides.site.set("/guides/common-mistakes/", {302, "text/html", c.target});
+        open(Guide::COMMON_MISTAKES);
+        test::settleTransfers(env);
+        EXPECT_NE(webView().title(), "Sign in");
+        ASSERT_EQ(opened.size(), before + 1);
+        EXPECT_TRUE(opened.back().starts_with(c.opened)) << opened.back();
+        EXPECT_FALSE(std::filesystem::exists(foundation::cachesDirectory() / "$cache$common-mistakes.webarchive"));
+        root->dismiss(false);
+        env.advanceBy(1);
     }
 }
 
@@ -434,17 +470,18 @@ TEST_F(ModalWebviewTest, AnArchiveIsTrustedOnlyAsThePageOfTheSiteItRecords) {
     open(Guide::COMMON_MISTAKES);
     env.drain();
     EXPECT_FALSE(screen->offlineView->isHidden()) << ui::textSnapshot(*window);
-    EXPECT_TRUE(env.logged("Archive for URL common-mistakes cannot be shown: an archive of http://portal.example/login, "
-                           "not of the site"));
+    EXPECT_TRUE(env.logged("Archive $cache$common-mistakes.webarchive cannot be shown: an archive of "
+                           "http://portal.example/login, not of a guide of the site"));
 
-    // Shown all the same (a link from another archive), its page's messages are not listened to.
+    // Not shown either when a link of another archive leads to it; a guide's archive is, and its
+    // page's messages are listened to.
     for (const auto& [name, trusted] : {std::pair{"common-mistakes", false}, std::pair{"how-to-calibrate-vantelo", true}}) {
         SCOPED_TRACE(name);
         const auto address = WebArchiveService::fileURL(foundation::cachesDirectory() / ("$cache$" + std::string(name) + ".webarchive"));
         ASSERT_TRUE(webView().loadFileURL(address, address));
         env.drain();
-        ASSERT_TRUE(webView().document() && webView().document()->archivedURL);
-        ASSERT_TRUE(webView().postScriptMessage("supportButtonListener", foundation::PropertyValue("Sign in")));
+        EXPECT_EQ(webView().document() && webView().document()->url == address, trusted);
+        webView().postScriptMessage("supportButtonListener", foundation::PropertyValue("Sign in"));
         env.drain();
         EXPECT_EQ(screen->presentedViewController() != nullptr, trusted);
         if (screen->presentedViewController()) screen->dismiss(false);

@@ -16,6 +16,7 @@
 #include "platform/web/WebArchiveLimits.h"
 #include "platform/web/WebView.h"
 #include "tests/guides/GuideSite.h"
+#include "tests/support/HeapPeak.h"
 #include "vantelo/guides/GuidesStoryboard.h"
 #include "vantelo/services/NetworkService.h"
 #include "vantelo/support/SettingsKeys.h"
@@ -40,6 +41,20 @@ protected:
             names.insert(entry.path().filename().string());
         }
         return names;
+    }
+    // Refreshes every guide; the archives' bytes by file name.
+    std::map<std::string, std::optional<std::string>> archiveEveryGuide() {
+        WebArchiveService::shared().updateGuidesCacheIfNeeded();
+        test::settleTransfers(env);
+        std::map<std::string, std::optional<std::string>> archived;
+        for (const auto& name : archiveFiles()) archived[name] = foundation::readFile(foundation::cachesDirectory() / name);
+        return archived;
+    }
+    static foundation::Date aWeekAgo() { return foundation::Date{foundation::Date::now().timeIntervalSince1970 - 8 * kDay}; }
+    // A later start, with the cache more than a week old.
+    void startAWeekLater() {
+        env.relaunch();
+        defaults().setDate(SettingsKey::lastGuidesCacheUpdate, aWeekAgo());
     }
     std::size_t pageRequests() const {
         std::size_t count = 0;
@@ -226,11 +241,13 @@ TEST_F(WebArchiveServiceTest, AForeignFileInTheCachesFolderLoadsNothing) {
     ASSERT_TRUE(foundation::writeFileAtomically(foundation::cachesDirectory() / "$cache$common-mistakes.webarchive",
                                                 "not a property list"));
     auto webView = std::make_shared<web::WebView>();
-    // It counts as no archive: the guide view shows its offline view instead of an empty page.
-    EXPECT_FALSE(WebArchiveService::shared().loadArchive(*webView, url("/guides/common-mistakes/")));
+    // Read off the main queue, it fails the navigation: the guide view shows its offline view
+    // instead of an empty page.
+    EXPECT_TRUE(WebArchiveService::shared().loadArchive(*webView, url("/guides/common-mistakes/")));
     env.drain();
     EXPECT_FALSE(webView->document());
-    EXPECT_TRUE(env.logged("Archive for URL common-mistakes cannot be shown: not a web archive"));
+    EXPECT_TRUE(env.logged("WebView: " + (foundation::cachesDirectory() / "$cache$common-mistakes.webarchive").string() +
+                           " is not a web archive"));
 }
 
 TEST_F(WebArchiveServiceTest, ARedirectToAnotherSiteIsNotArchivedAndTheOldArchiveStays) {
@@ -252,25 +269,64 @@ TEST_F(WebArchiveServiceTest, ARedirectToAnotherSiteIsNotArchivedAndTheOldArchiv
                            portal.url("/login") + ", another site"));
 }
 
-TEST_F(WebArchiveServiceTest, AReplyThatIsNotAPageKeepsTheArchivesAndTheRefreshDate) {
+TEST_F(WebArchiveServiceTest, AGuideThatRedirectsOutsideTheGuidesKeepsItsArchiveAndTheRefreshDate) {
+    const auto archived = archiveEveryGuide();
+    ASSERT_EQ(archived.size(), 14u);
+
+    // The site asks for a sign-in: its guides lead to its login page, directly or by way of
+    // another host and port that sends the reader back to the site's login page.
+    guides.site.setHtml("/portal/login/", "<html><head><title>Sign in</title></head><body>Sign in</body></html>");
+    test::LoopbackSite sso;
+    sso.set("/authorize", {302, "text/html", url("/portal/login/")});
+    for (const auto& [detour, target] : {std::pair{"directly", url("/portal/login/")}, std::pair{"by way of another origin", sso.url("/authorize")}}) {
+        SCOPED_TRACE(detour);
+        startAWeekLater();
+        for (Guide guide : allGuides) guides.site.set(guideUrl(guide).substr(guides.site.root().size()), {302, "text/html", target});
+        WebArchiveService::shared().updateGuidesCacheIfNeeded();
+        test::settleTransfers(env);
+        for (const auto& [name, bytes] : archived) EXPECT_EQ(foundation::readFile(foundation::cachesDirectory() / name), bytes) << name;
+        EXPECT_EQ(defaults().date(SettingsKey::lastGuidesCacheUpdate), aWeekAgo());
+        EXPECT_FALSE(WebArchiveService::shared().archivingGuides.at(Guide::COMMON_MISTAKES));
+        EXPECT_TRUE(env.logged("ARCHIVE ERROR not archived: " + url("/guides/common-mistakes/") + ": came by way of " +
+                               url("/guides/common-mistakes/") + " -> " +
+                               (target == url("/portal/login/") ? "" : target + " -> ") + url("/portal/login/") +
+                               ", not a page to keep"));
+
+        // Offline the guide is still the guide.
+        auto webView = std::make_shared<web::WebView>();
+        ASSERT_TRUE(WebArchiveService::shared().loadArchive(*webView, url("/guides/common-mistakes/")));
+        env.drain();
+        EXPECT_EQ(webView->title(), "common-mistakes");
+    }
+}
+
+TEST_F(WebArchiveServiceTest, AGuideMovedWithinTheGuidesIsArchivedAsTheViewShowsIt) {
+    guides.site.set("/guides/common-mistakes/", {301, "text/html", url("/guides/mistakes-to-avoid/")});
+    guides.site.setHtml("/guides/mistakes-to-avoid/", test::GuideSite::page("mistakes-to-avoid"));
     WebArchiveService::shared().updateGuidesCacheIfNeeded();
     test::settleTransfers(env);
-    ASSERT_EQ(archiveFiles().size(), 14u);
-    std::map<std::string, std::optional<std::string>> archived;
-    for (const auto& name : archiveFiles()) archived[name] = foundation::readFile(foundation::cachesDirectory() / name);
-    const foundation::Date eightDaysAgo{foundation::Date::now().timeIntervalSince1970 - 8 * kDay};
+    EXPECT_EQ(archiveFiles().size(), 14u);
+    EXPECT_EQ(defaults().date(SettingsKey::lastGuidesCacheUpdate), foundation::Date::now());
+    auto webView = std::make_shared<web::WebView>();
+    ASSERT_TRUE(WebArchiveService::shared().loadArchive(*webView, url("/guides/common-mistakes/")));
+    env.drain();
+    EXPECT_EQ(webView->title(), "mistakes-to-avoid");
+}
+
+TEST_F(WebArchiveServiceTest, AReplyThatIsNotAPageKeepsTheArchivesAndTheRefreshDate) {
+    const auto archived = archiveEveryGuide();
+    ASSERT_EQ(archived.size(), 14u);
 
     std::string noise(4096, '\0');
     for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 2654435761u) >> 11);
     for (const char* type : {"text/html", "application/octet-stream"}) {
         SCOPED_TRACE(type);
-        env.relaunch();  // a later start, with the cache a week old
-        defaults().setDate(SettingsKey::lastGuidesCacheUpdate, eightDaysAgo);
+        startAWeekLater();
         for (Guide guide : allGuides) guides.site.set(guideUrl(guide).substr(guides.site.root().size()), {200, type, noise});
         WebArchiveService::shared().updateGuidesCacheIfNeeded();
         test::settleTransfers(env);
         for (const auto& [name, bytes] : archived) EXPECT_EQ(foundation::readFile(foundation::cachesDirectory() / name), bytes) << name;
-        EXPECT_EQ(defaults().date(SettingsKey::lastGuidesCacheUpdate), eightDaysAgo);
+        EXPECT_EQ(defaults().date(SettingsKey::lastGuidesCacheUpdate), aWeekAgo());
         EXPECT_FALSE(WebArchiveService::shared().archivingGuides.at(Guide::CALCULATOR));
     }
 }
@@ -287,37 +343,41 @@ TEST_F(WebArchiveServiceTest, ARefreshRunsAFewBuildsAtATime) {
     EXPECT_EQ(archiveFiles().size(), 14u);
     EXPECT_EQ(pageRequests(), 14u);
     EXPECT_EQ(service.buildsUnderWay(), 0u);
-    EXPECT_EQ(service.refreshBudget()->held(), 0u);
+    EXPECT_EQ(service.heldBytes(), 0u);
 }
 
-TEST_F(WebArchiveServiceTest, ARefreshOfLargePagesHoldsNoMoreThanItsByteBudget) {
-    // Every guide shows three photographs of 1 MiB. Each transfer reserves room for an answer of
-    // the largest size before it starts, so the builds hold as much while they fetch as they would
-    // for photographs of that size.
-    const std::string photo(1024 * 1024, 'p');
+TEST_F(WebArchiveServiceTest, ARefreshOfLargePagesAndImagesHoldsWhatItsBoundSays) {
+    if (!test::HeapPeak::available()) GTEST_SKIP() << "the heap is measured in the sanitized build only";
+    // Every guide is a large page showing more photographs of the largest size an answer may have
+    // than an archive holds: each build fills its archive to the limit.
+    std::string images;
+    for (int i = 0; i < 6; ++i) {
+        const std::string image = "/img/large-" + std::to_string(i) + ".jpg";
+        guides.site.set(image, {200, "image/jpeg", std::string(web::maximumResponseBytes - 4096, 'p')});
+        images += "<img src=\"" + image + "\">";
+    }
+    const std::string text(256 * 1024, 't');
     for (Guide guide : allGuides) {
-        const std::string path = guideUrl(guide).substr(guides.site.root().size());
-        std::string images;
-        for (int i = 0; i < 3; ++i) {
-            const std::string image = path + "photo-" + std::to_string(i) + ".jpg";
-            guides.site.set(image, {200, "image/jpeg", photo});
-            images += "<img src=\"" + image + "\">";
-        }
-        guides.site.setHtml(path, "<html><head><title>" + name(guide) + "</title></head><body>" + images + "</body></html>");
+        std::string body = "<html><head><title>" + name(guide) + "</title></head><body>" + images;
+        for (int i = 0; i < 8; ++i) body += "<p>" + text + "</p>";
+        guides.site.setHtml(guideUrl(guide).substr(guides.site.root().size()), body + "</body></html>");
     }
     auto& service = WebArchiveService::shared();
-    service.updateGuidesCacheIfNeeded();
-    test::settleTransfers(env);
+    std::size_t peak = 0;
+    {
+        test::HeapPeak heap;
+        service.updateGuidesCacheIfNeeded();
+        test::settleTransfers(env);
+        peak = heap.bytes();
+    }
+    RecordProperty("heldAtMostBytes", std::to_string(peak));
     EXPECT_EQ(archiveFiles().size(), 14u);
     for (const auto& name : archiveFiles()) {
         const auto size = std::filesystem::file_size(foundation::cachesDirectory() / name);
-        EXPECT_GT(size, 3 * photo.size()) << name;
+        EXPECT_GT(size, 3 * web::maximumResponseBytes) << name;
         EXPECT_LE(size, web::maximumArchiveBytes) << name;
     }
-    const auto& budget = *service.refreshBudget();
-    EXPECT_LE(budget.peak(), WebArchiveService::refreshByteBudget);
-    EXPECT_GT(budget.peak(), web::maximumArchiveBytes) << "builds ran side by side";
-    EXPECT_EQ(budget.held(), 0u);
+    EXPECT_LE(peak, WebArchiveService::maximumRefreshBytes) << "held at most " << peak / (1024 * 1024) << " MiB";
     EXPECT_EQ(defaults().date(SettingsKey::lastGuidesCacheUpdate), foundation::Date::now());
 }
 
@@ -333,7 +393,7 @@ TEST_F(WebArchiveServiceTest, TheEndOfTheProgramCancelsTheRefreshAndWritesNothin
     ui::Application::shared().terminate(0);
     EXPECT_FALSE(service.isRefreshing());
     EXPECT_EQ(service.buildsUnderWay(), 0u);
-    EXPECT_EQ(service.refreshBudget()->held(), 0u);
+    EXPECT_EQ(service.heldBytes(), 0u);
     // Every transfer is stopped at once, though the site never answers.
     EXPECT_TRUE(foundation::URLSession::shared().waitUntilIdle(10));
     EXPECT_TRUE(env.logged("📒 Archiving cancelled: 4 under way, 11 waiting"));

@@ -6,7 +6,9 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <algorithm>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -34,13 +36,20 @@ public:
                 response.set_content("<html><title>Not found</title></html>", "text/html");
                 return;
             }
-            response.status = it->second.status;
+            const std::shared_ptr<const Page> page = it->second;
+            response.status = page->status;
             // A redirect names its target in the body.
-            if (it->second.status >= 300 && it->second.status < 400) {
-                response.set_header("Location", it->second.body);
+            if (page->status >= 300 && page->status < 400) {
+                response.set_header("Location", page->body);
                 return;
             }
-            response.set_content(it->second.body, it->second.contentType);
+            // Sent from the page kept here, without a copy per answer: a test that measures what
+            // the client holds sees the client's memory, not the server's.
+            response.set_content_provider(page->body.size(), page->contentType,
+                                          [page](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                              return sink.write(page->body.data() + offset,
+                                                                std::min(length, page->body.size() - offset));
+                                          });
         });
         // One request per connection: an idle keep-alive connection would hold the server's stop.
         server_.set_keep_alive_max_count(1);
@@ -64,7 +73,7 @@ public:
 
     void set(const std::string& path, Page page) {
         std::lock_guard lock(mutex_);
-        pages_[path] = std::move(page);
+        pages_[path] = std::make_shared<const Page>(std::move(page));
     }
     void setHtml(const std::string& path, std::string html) { set(path, Page{200, "text/html; charset=utf-8", std::move(html)}); }
 
@@ -95,7 +104,7 @@ private:
     std::thread thread_;
     mutable std::mutex mutex_;
     std::condition_variable changed_;
-    std::map<std::string, Page> pages_;
+    std::map<std::string, std::shared_ptr<const Page>> pages_;
     std::vector<std::string> requested_;
     bool holding_ = false;
 };

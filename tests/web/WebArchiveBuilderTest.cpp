@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Paths.h"
 #include "platform/foundation/URLSession.h"
 #include "platform/web/WebArchive.h"
 #include "platform/web/WebArchiveLimits.h"
@@ -34,11 +35,11 @@ protected:
 
     std::shared_ptr<Outcome> build(const std::string& url, web::WebArchiveBuildOptions options = {}) {
         auto outcome = std::make_shared<Outcome>();
-        web::buildWebArchive(url, options, [outcome](auto archive, auto errors) {
+        web::buildWebArchive(url, options, [outcome](web::WebArchiveResult result) {
             ++outcome->calls;
             outcome->onMainQueue = foundation::DispatchQueue::main().isCurrent();
-            outcome->archive = std::move(archive);
-            outcome->errors = std::move(errors);
+            outcome->archive = std::move(result.bytes);
+            outcome->errors = std::move(result.errors);
         });
         return outcome;
     }
@@ -83,6 +84,55 @@ TEST_F(WebArchiveBuilderTest, APageWithItsStyleSheetsImagesScriptsAndStyleSheetI
     std::sort(requested.begin(), requested.end());
     EXPECT_EQ(requested, (std::vector<std::string>{"/css/site.css", "/guides/a/", "/guides/a/img/photo.png",
                                                    "/img/bg.png", "/img/missing.png", "/js/guide.js"}));
+}
+
+TEST_F(WebArchiveBuilderTest, ASubresourceIsKeptOnlyFromItsOriginAndOfTheTypeThePageAskedFor) {
+    // A captive portal on another origin answers some of the page's resources with its login page.
+    vantelo::test::LoopbackSite portal;
+    portal.setHtml("/login", "<html><head><title>Sign in</title></head><body></body></html>");
+    portal.set("/cdn.png", {200, "image/png", "from the portal"});
+    struct Case {
+        const char* name;
+        std::string tag;   // how the page asks for it
+        std::string path;  // on the site
+        vantelo::test::LoopbackSite::Page answer;
+        std::optional<std::string> problem;  // none: kept
+    };
+    const std::vector<Case> cases{
+        {"an image", "<img src=\"/r\">", "/r", {200, "image/png", "png"}, std::nullopt},
+        {"an image without a type, named as one", "<img src=\"/r.png\">", "/r.png", {200, "", "png"}, std::nullopt},
+        {"a font named by a style sheet's url()", "<link rel=\"stylesheet\" href=\"/f.css\">", "/f.woff2",
+         {200, "font/woff2", "font"}, std::nullopt},
+        {"an image redirected to the portal's page", "<img src=\"/r\">", "/r", {302, "", portal.url("/login")},
+         "redirected to " + portal.url("/login") + ", another site"},
+        {"an image redirected to another site's image", "<img src=\"/r\">", "/r", {302, "", portal.url("/cdn.png")},
+         "redirected to " + portal.url("/cdn.png") + ", another site"},
+        {"an image answered by a page of the site", "<img src=\"/r\">", "/r", {200, "text/html", "<html></html>"},
+         "answered with text/html, not an image"},
+        {"a style sheet answered by a page", "<link rel=\"stylesheet\" href=\"/r\">", "/r", {200, "text/html", "<p>"},
+         "answered with text/html, not a style sheet"},
+        {"a script answered by an image", "<script src=\"/r\"></script>", "/r", {200, "image/png", "png"},
+         "answered with image/png, not a script"},
+    };
+    site.set("/f.css", {200, "text/css", "@font-face { src: url(/f.woff2) }"});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        site.setHtml("/page/", "<html><head>" + c.tag + "</head><body></body></html>");
+        site.set(c.path, c.answer);
+        auto outcome = build(site.url("/page/"));
+        settle();
+        ASSERT_TRUE(outcome->archive);
+        auto archive = web::WebArchive::read(*outcome->archive);
+        ASSERT_TRUE(archive);
+        bool kept = false;
+        for (const auto& r : archive->subresources) kept = kept || r.url == site.url(c.path);
+        EXPECT_EQ(kept, !c.problem);
+        if (c.problem) {
+            EXPECT_EQ(outcome->errors, std::vector<std::string>{"left out: " + site.url(c.path) + ": " + *c.problem});
+        } else {
+            EXPECT_TRUE(outcome->errors.empty()) << outcome->errors.front();
+        }
+    }
 }
 
 TEST_F(WebArchiveBuilderTest, WithoutScriptsAndOverTheResourceLimitLessIsFetched) {
@@ -229,7 +279,7 @@ TEST_F(WebArchiveBuilderTest, EachResponseAndTheArchiveStayWithinTheirLimits) {
     }
 }
 
-TEST_F(WebArchiveBuilderTest, WhatABuildHoldsStaysWithinTheArchiveLimitAndItsBudget) {
+TEST_F(WebArchiveBuilderTest, WhatABuildKeepsStaysWithinTheArchiveLimit) {
     // Ten images of the largest size a response may have: far more than one archive holds.
     std::string images;
     for (int i = 0; i < 10; ++i) {
@@ -237,9 +287,7 @@ TEST_F(WebArchiveBuilderTest, WhatABuildHoldsStaysWithinTheArchiveLimitAndItsBud
         site.set("/img/" + std::to_string(i) + ".png", {200, "image/png", std::string(web::maximumResponseBytes, 'i')});
     }
     site.setHtml("/large/", "<html><head><title>Large</title></head><body>" + images + "</body></html>");
-    web::WebArchiveBuildOptions options;
-    options.budget = std::make_shared<web::ByteBudget>(SIZE_MAX);  // the build's own limit only
-    auto outcome = build(site.url("/large/"), options);
+    auto outcome = build(site.url("/large/"));
     settle();
     ASSERT_TRUE(outcome->archive);
     EXPECT_LE(outcome->archive->size(), web::maximumArchiveBytes);
@@ -247,38 +295,44 @@ TEST_F(WebArchiveBuilderTest, WhatABuildHoldsStaysWithinTheArchiveLimitAndItsBud
     ASSERT_TRUE(archive);
     EXPECT_EQ(archive->subresources.size(), 3u) << "three images of the largest size fit";
     EXPECT_EQ(outcome->errors.size(), 7u);
-    EXPECT_LE(options.budget->peak(), web::maximumArchiveBytes);
-    EXPECT_GT(options.budget->peak(), 3 * web::maximumResponseBytes);
-    EXPECT_EQ(options.budget->held(), 0u) << "everything is given back at the end";
+}
 
-    // A budget shared with other builds bounds the build as well.
-    auto shared = std::make_shared<web::ByteBudget>(6 * 1024 * 1024);
-    options.budget = shared;
-    outcome = build(site.url("/large/"), options);
-    settle();
-    ASSERT_TRUE(outcome->archive);
-    archive = web::WebArchive::read(*outcome->archive);
+TEST_F(WebArchiveBuilderTest, AnArchiveFileIsWrittenOffTheQueueThatDeliversTransfers) {
+    web::WebArchiveBuildOptions options;
+    options.file = env.directory() / "a.webarchive";
+    auto result = std::make_shared<std::optional<web::WebArchiveResult>>();
+    web::buildWebArchive(site.url("/guides/a/"), options, [result](web::WebArchiveResult r) { *result = std::move(r); });
+    // Every transfer's completion is delivered, and nothing else runs: the file is not written yet.
+    auto& session = foundation::URLSession::shared();
+    for (int round = 0; round < 100 && session.runningTaskCount() + session.delegateQueue().pendingCount() > 0; ++round) {
+        ASSERT_TRUE(session.waitUntilIdle(10));
+        session.delegateQueue().drain();
+    }
+    EXPECT_FALSE(std::filesystem::exists(options.file));
+    env.drain();
+    ASSERT_TRUE(result->has_value());
+    EXPECT_TRUE((*result)->written);
+    EXPECT_FALSE((*result)->bytes);
+    auto bytes = foundation::readFile(options.file);
+    ASSERT_TRUE(bytes);
+    auto archive = web::WebArchive::read(*bytes);
     ASSERT_TRUE(archive);
-    EXPECT_EQ(archive->subresources.size(), 1u);
-    EXPECT_LE(shared->peak(), shared->limit());
-    EXPECT_EQ(shared->held(), 0u);
+    EXPECT_EQ(archive->mainResource.url, site.url("/guides/a/"));
+    EXPECT_EQ(archive->subresources.size(), 4u);
 }
 
 TEST_F(WebArchiveBuilderTest, ACancelledBuildEndsAtOnceWithoutAnArchive) {
     site.hold();
-    auto budget = std::make_shared<web::ByteBudget>(SIZE_MAX);
-    web::WebArchiveBuildOptions options;
-    options.budget = budget;
     auto outcome = std::make_shared<Outcome>();
-    auto running = web::buildWebArchive(site.url("/guides/a/"), options, [outcome](auto archive, auto errors) {
+    auto running = web::buildWebArchive(site.url("/guides/a/"), {}, [outcome](web::WebArchiveResult result) {
         ++outcome->calls;
-        outcome->archive = std::move(archive);
-        outcome->errors = std::move(errors);
+        outcome->archive = std::move(result.bytes);
+        outcome->errors = std::move(result.errors);
     });
     ASSERT_TRUE(site.waitForRequests(1));
-    EXPECT_GT(budget->held(), 0u);
+    EXPECT_GT(running->heldBytes(), 0u);
     running->cancel();
-    EXPECT_EQ(budget->held(), 0u);
+    EXPECT_EQ(running->heldBytes(), 0u);
     EXPECT_TRUE(foundation::URLSession::shared().waitUntilIdle(10)) << "the transfer was stopped";
     env.drain();
     EXPECT_EQ(outcome->calls, 1);

@@ -43,6 +43,37 @@ TEST_F(WebArchiveTest, AWrittenArchiveIsABinaryPropertyListWithThePlatformsKeys)
     EXPECT_EQ(web::WebArchive::read(bytes), archive);
 }
 
+TEST_F(WebArchiveTest, EveryShapeOfArchiveIsWrittenInPiecesAndReadBackAsItWas) {
+    // Enough resources for two-byte references and long counts, data longer than 64 KiB, texts
+    // outside ASCII and one that is not UTF-8 at all.
+    web::WebArchive archive;
+    archive.mainResource = {"https://site.example/guides/grüße/", Data(70'000, 'p'), "text/html", "UTF-8", "frame"};
+    for (int i = 0; i < 300; ++i) {
+        archive.subresources.push_back({"https://site.example/img/" + std::to_string(i) + (i % 7 ? ".png" : "-😀.png"),
+                                        Data(static_cast<std::size_t>(i), 'i'), i % 2 ? "image/png" : "image/jpeg",
+                                        i % 3 ? "" : "UTF-8", ""});
+    }
+    web::WebArchive expected = archive;
+    archive.subresources.push_back({"https://site.example/\xff\xfe.css", Data{'c'}, "text/css", "", ""});
+    expected.subresources.push_back({"https://site.example/\uFFFD\uFFFD.css", Data{'c'}, "text/css", "", ""});
+
+    std::string bytes;
+    std::size_t pieces = 0;
+    ASSERT_TRUE(web::WebArchive(archive).writeBinary([&](std::string_view piece) {
+        bytes += piece;
+        ++pieces;
+        return true;
+    }));
+    EXPECT_GT(pieces, archive.subresources.size());
+    EXPECT_EQ(bytes, archive.writeBinary());
+    EXPECT_EQ(web::WebArchive::read(bytes), expected);
+
+    // A writer that fails stops the writing.
+    pieces = 0;
+    EXPECT_FALSE(web::WebArchive(archive).writeBinary([&](std::string_view) { return ++pieces < 10; }));
+    EXPECT_EQ(pieces, 10u);
+}
+
 TEST_F(WebArchiveTest, AnythingButAWebArchiveReadsAsNothing) {
     const PropertyDictionary goodMain{{"WebResourceURL", "u"}, {"WebResourceData", Data{}}, {"WebResourceMIMEType", "text/html"}};
     struct Case {

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/URLSession.h"
 #include "platform/web/WebArchive.h"
 #include "tests/support/TestEnvironment.h"
@@ -25,9 +26,16 @@ public:
         events.push_back("decide " + action.request.url + (action.targetFrame && action.targetFrame->isMainFrame ? "" : " (frame)"));
         if (holdDecisions) {
             held.push_back(std::move(decisionHandler));
+        } else if (!refused.empty() && action.request.url.find(refused) != std::string::npos) {
+            decisionHandler(NavigationActionPolicy::cancel);
         } else {
             decisionHandler(policy);
         }
+    }
+    void decidePolicyForResponse(web::WebView&, const web::NavigationResponse& response,
+                                 std::function<void(web::NavigationResponsePolicy)> decisionHandler) override {
+        responses.push_back(response);
+        decisionHandler(refuseResponses ? web::NavigationResponsePolicy::cancel : web::NavigationResponsePolicy::allow);
     }
     void didStartProvisionalNavigation(web::WebView& view, const web::Navigation&) override {
         events.push_back("start " + view.url().value_or("-"));
@@ -49,6 +57,9 @@ public:
     std::vector<std::string> events;
     std::vector<web::NavigationAction> actions;
     NavigationActionPolicy policy = NavigationActionPolicy::allow;
+    std::string refused;  // addresses containing it are cancelled
+    std::vector<web::NavigationResponse> responses;
+    bool refuseResponses = false;
     bool holdDecisions = false;
     std::vector<std::function<void(NavigationActionPolicy)>> held;
 };
@@ -215,6 +226,34 @@ TEST_F(WebViewTest, AServersRedirectIsReportedAndDecidedBeforeCommit) {
     }
 }
 
+TEST_F(WebViewTest, EveryRedirectOfAChainIsDecidedAndTheFirstRefusedEndsIt) {
+    // The site sends the reader to another origin, which sends it back to a page of the site.
+    vantelo::test::LoopbackSite other;
+    site.set("/old/", {302, "text/html", other.url("/hop")});
+    other.set("/hop", {302, "text/html", site.url("/guides/b/")});
+    const auto old = site.url("/old/"), hop = other.url("/hop"), target = site.url("/guides/b/");
+    struct Case {
+        std::string refused;
+        std::vector<std::string> events;
+    };
+    const std::vector<Case> cases{
+        {"", {"decide " + old, "start " + old, "decide " + hop, "decide " + target, "commit " + target, "finish " + target}},
+        {other.root(), {"decide " + old, "start " + old, "decide " + hop, "failProvisional 102 -"}},
+        {"/guides/b/", {"decide " + old, "start " + old, "decide " + hop, "decide " + target, "failProvisional 102 -"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("refused: " + c.refused);
+        auto fresh = std::make_shared<RecordingDelegate>();
+        fresh->refused = c.refused;
+        auto page = std::make_shared<web::WebView>();
+        page->setNavigationDelegate(fresh);
+        page->load(foundation::URLRequest(old));
+        settle();
+        EXPECT_EQ(fresh->events, c.events);
+        EXPECT_EQ(page->document().has_value(), c.refused.empty());
+    }
+}
+
 TEST_F(WebViewTest, OnlyHttpAndHttpsLoadOverTheNetwork) {
     for (const std::string url : {"ftp://127.0.0.1/x", "javascript:alert(1)", "file:///etc/passwd"}) {
         SCOPED_TRACE(url);
@@ -349,6 +388,29 @@ TEST_F(WebViewTest, EvaluatedScriptsAreRecordedAndAnsweredAsTheTestSet) {
     EXPECT_TRUE(outcomes["other()"].called);
     EXPECT_FALSE(outcomes["other()"].result);
     EXPECT_FALSE(outcomes["other()"].error);
+}
+
+TEST_F(WebViewTest, AFileIsReadOffTheMainQueueAndItsAnswerDecidedBeforeCommit) {
+    web::WebArchive archive;
+    archive.mainResource = {"https://site.example/guides/a/", foundation::Data{'<', 'p', '>'}, "text/html", "UTF-8", ""};
+    const auto file = writeFile("$cache$a.webarchive", archive.writeBinary());
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "refused" : "allowed");
+        auto fresh = std::make_shared<RecordingDelegate>();
+        fresh->refuseResponses = refused;
+        auto page = std::make_shared<web::WebView>();
+        page->setNavigationDelegate(fresh);
+        ASSERT_TRUE(page->loadFileURL(file, file));
+        // The main queue alone never reads the file.
+        for (int i = 0; i < 5; ++i) foundation::RunLoop::main().runDueTasks();
+        EXPECT_EQ(fresh->events, (std::vector<std::string>{"decide " + file, "start " + file}));
+        settle();
+        ASSERT_EQ(fresh->responses.size(), 1u);
+        EXPECT_EQ(fresh->responses[0].url, file);
+        EXPECT_EQ(fresh->responses[0].archivedURL, "https://site.example/guides/a/");
+        EXPECT_EQ(fresh->events.back(), refused ? "failProvisional 102 -" : "finish " + file);
+        EXPECT_EQ(page->document().has_value(), !refused);
+    }
 }
 
 TEST_F(WebViewTest, AWebArchiveFileShowsItsMainResource) {

@@ -57,22 +57,6 @@ std::string lastPathComponent(const std::string& url) {
     return slash == std::string::npos || path.size() == 1 ? path : path.substr(slash + 1);
 }
 
-// `host` is `entry` or lies under it ("www.videohost.com" under "videohost.com").
-bool matchesHost(const std::string& host, const std::string& entry) {
-    if (host.empty() || entry.empty()) return false;
-    if (host == entry) return true;
-    return host.size() > entry.size() && host.ends_with(entry) && host[host.size() - entry.size() - 1] == '.';
-}
-
-// A file of the caches folder whose name carries the archive marker.
-bool isCacheFile(const web::URLParts& parts) {
-    if (parts.scheme != "file") return false;
-    const auto path = std::filesystem::path(parts.path).lexically_normal();
-    const auto relative = path.lexically_relative(foundation::cachesDirectory().lexically_normal());
-    if (relative.empty() || *relative.begin() == ".." || relative.has_parent_path()) return false;
-    return path.filename().string().find(WebArchiveService::CACHE_MARKER) != std::string::npos;
-}
-
 void mediumImpact() { ui::ImpactFeedbackGenerator(ui::ImpactStyle::medium).impactOccurred(); }
 
 }  // namespace
@@ -113,8 +97,7 @@ void ModalWebviewViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
     MESSAGE_HANDLERS = std::vector<std::string>{SUPPORT_LISTENER,  PDF_DOWNLOAD_LISTENER,          GO_BACK_LISTENER,
                                                 LOG_LISTENER,      DIFFUSER_INSTRUCTIONS_LISTENER, GET_ACCESSORY_LISTENER};
-    const auto& configuration = Configuration::shared();
-    URL_HOSTS_TO_BE_IGNORED = {configuration.guideVideoHost(), configuration.guideAdvertisingHost(), "about:"};
+    URL_HOSTS_TO_BE_IGNORED = GuideNavigationRules::configuredIgnoredHosts();
     buildURL();
     offlineView->setHidden(true);
     foundation::UserDefaults::standard().setBool(SettingsKey::hasSeenGuides, true);
@@ -327,23 +310,13 @@ void ModalWebviewViewController::loadFromArchive() {
 
 // Navigation ----------------------------------------------------------------------------------------
 
+GuideNavigationRules ModalWebviewViewController::navigationRules() const {
+    return GuideNavigationRules{guideSiteRoot(), URL_HOSTS_TO_BE_IGNORED, foundation::cachesDirectory()};
+}
+
 ModalWebviewViewController::Decision ModalWebviewViewController::decide(const std::optional<std::string>& url,
                                                                         bool mainFrame) const {
-    if (!url) return Decision::allow;
-    if (*url == "about:blank" || *url == "about:srcdoc") return Decision::allow;
-    const auto parts = web::splitURL(*url);
-    const auto root = web::splitURL(guideSiteRoot());
-    const bool siteLink = parts && root && web::isSameOrigin(*parts, *root);
-    if (siteLink && parts->path.find("/guides") != std::string::npos) return Decision::allowWithHaptic;
-    if (parts && isCacheFile(*parts)) return Decision::allowWithHaptic;
-    if (parts) {
-        for (const auto& entry : URL_HOSTS_TO_BE_IGNORED) {
-            if (entry != "about:" && matchesHost(parts->host, entry)) return Decision::allow;
-        }
-    }
-    // A frame the page embeds is never opened outside: a person did not ask for it.
-    if (!mainFrame) return Decision::cancel;
-    return siteLink ? Decision::cancelOpenSite : Decision::cancelOpenSystem;
+    return navigationRules().decide(url, mainFrame);
 }
 
 void ModalWebviewViewController::decidePolicyFor(web::WebView&, const web::NavigationAction& action,
@@ -375,6 +348,18 @@ void ModalWebviewViewController::decidePolicyFor(web::WebView&, const web::Navig
             ui::Application::shared().open(*url);
             return;
     }
+}
+
+void ModalWebviewViewController::decidePolicyForResponse(web::WebView&, const web::NavigationResponse& response,
+                                                         std::function<void(web::NavigationResponsePolicy)> decisionHandler) {
+    if (navigationRules().isArchiveFile(response.url)) {
+        if (auto problem = WebArchiveService::archivedPageProblem(response.archivedURL)) {
+            foundation::log("Archive " + lastPathComponent(response.url) + " cannot be shown: " + *problem);
+            decisionHandler(web::NavigationResponsePolicy::cancel);
+            return;
+        }
+    }
+    decisionHandler(web::NavigationResponsePolicy::allow);
 }
 
 void ModalWebviewViewController::didStartProvisionalNavigation(web::WebView& view, const web::Navigation&) {
@@ -436,8 +421,7 @@ void ModalWebviewViewController::didFailProvisionalNavigation(web::WebView&, con
     navigationInFlight_ = false;
     // An archive that cannot be shown after all (gone, or replaced by something else since it was
     // looked at) counts as none: no time-out is armed for it, so the offline view comes now.
-    const auto parts = web::splitURL(navigation.url);
-    if (parts && isCacheFile(*parts) && error.code != web::NavigationError::cancelled) {
+    if (navigationRules().isArchiveFile(navigation.url) && error.code != web::NavigationError::cancelled) {
         offlineView->setHidden(false);
         disableTimeout = false;
         activityIndicator->stopAnimating();
@@ -471,10 +455,10 @@ bool ModalWebviewViewController::isTrustedMessage(const web::ScriptMessage& mess
     if (origin.protocol == "file") {
         // An archive of the caches folder, trusted only as the page of the site it records.
         auto view = message.webView.lock();
-        auto parts = view && view->url() ? web::splitURL(*view->url()) : std::nullopt;
+        const auto rules = navigationRules();
         const auto& document = view ? view->document() : std::nullopt;
-        return parts && isCacheFile(*parts) && document && document->archivedURL &&
-               WebArchiveService::isSitePage(*document->archivedURL);
+        return view && view->url() && rules.isArchiveFile(*view->url()) && document && document->archivedURL &&
+               rules.isGuidePage(*document->archivedURL);
     }
     const auto root = web::splitURL(guideSiteRoot());
     return root && web::isSameOrigin(web::URLParts{origin.protocol, origin.host, origin.port, {}}, *root);

@@ -21,6 +21,7 @@
 #include "platform/ui/ViewController.h"
 #include "platform/web/WebView.h"
 #include "vantelo/guides/Guide.h"
+#include "vantelo/guides/GuideNavigationRules.h"
 #include "vantelo/main/OverviewGuideScreen.h"
 
 namespace vantelo {
@@ -92,12 +93,15 @@ public:
     // into the script as true or false.
     std::string stateScript() const;
     // The site's decision for a navigation, with what it opens outside. Public for the policy table.
-    enum class Decision { allow, allowWithHaptic, cancelOpenSite, cancelOpenSystem, cancel };
+    using Decision = GuideNavigationRules::Decision;
     Decision decide(const std::optional<std::string>& url, bool mainFrame) const;
 
     // web::NavigationDelegate
     void decidePolicyFor(web::WebView&, const web::NavigationAction& action,
                          std::function<void(web::NavigationActionPolicy)> decisionHandler) override;
+    // An archive file is shown only as a guide of the site it records.
+    void decidePolicyForResponse(web::WebView&, const web::NavigationResponse& response,
+                                 std::function<void(web::NavigationResponsePolicy)> decisionHandler) override;
     void didStartProvisionalNavigation(web::WebView&, const web::Navigation&) override;
     void didCommit(web::WebView&, const web::Navigation&) override;
     void didFinish(web::WebView&, const web::Navigation&) override;
@@ -113,6 +117,8 @@ private:
     void progressChanged(double progress);
     void evaluateStateScript();
     bool isTrustedMessage(const web::ScriptMessage& message) const;
+    // The rules the cache shares, with this screen's hosts.
+    GuideNavigationRules navigationRules() const;
 
     foundation::Observation progressObservation_;
     // Between a navigation's start and its end: progress outside it arms no time-out.

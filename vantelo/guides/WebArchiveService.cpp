@@ -14,6 +14,7 @@
 #include "platform/web/WebArchive.h"
 #include "platform/web/WebArchiveBuilder.h"
 #include "platform/web/WebView.h"
+#include "vantelo/guides/GuideNavigationRules.h"
 #include "vantelo/services/LocaleService.h"
 #include "vantelo/services/Util.h"
 #include "vantelo/support/SettingsKeys.h"
@@ -89,7 +90,6 @@ void WebArchiveService::updateGuidesCacheIfNeeded() {
     }
     foundation::log("📒 Guides cache outdated. Last app version: " + stored + " Last updated: " + dateText(last) +
                     " Will update now...");
-    refreshBudget_ = std::make_shared<web::ByteBudget>(refreshByteBudget);
     for (const auto& [guide, archived] : archivingGuides) {
         foundation::log("Will archive Guide: " + name(guide) + " URL: " + guideUrl(guide));
         waitingGuides_.push_back(guide);
@@ -111,22 +111,24 @@ void WebArchiveService::archive(const std::string& url, std::optional<Guide> gui
 }
 
 void WebArchiveService::startBuild(const std::string& page, std::optional<Guide> guide, bool forRefresh) {
-    if (!isSitePage(page)) {
-        // A page of another origin must never be stored under a guide's name and shown offline.
-        foundation::log("Not archiving " + page + ": not a page of the site");
+    // Kept only as the guide view would show it: a page of another origin, or of the site outside
+    // the guides (a login page a redirect led to), must never be stored under a guide's name and
+    // shown offline as that guide.
+    const auto rules = GuideNavigationRules::current();
+    if (!rules.showsAsGuide({page})) {
+        foundation::log("Not archiving " + page + ": not a guide page of the site");
         return;
     }
     web::WebArchiveBuildOptions options;
     options.includeJavaScript = true;
-    if (forRefresh) {
-        options.budget = refreshBudget_;
-        ++refreshBuildsRunning_;
-    }
+    options.acceptsPage = [rules](const std::vector<std::string>& addresses) { return rules.showsAsGuide(addresses); };
+    // Written by the builder, piece by piece and off the main queue, so that it never holds a
+    // second copy of the archive.
+    options.file = archiveFileURL(archiveName(page));
+    if (forRefresh) ++refreshBuildsRunning_;
     const std::uint64_t number = ++lastBuild_;
     auto build = web::buildWebArchive(
-        page, options,
-        [weak = weak_from_this(), page, guide, forRefresh, number](std::optional<std::string> bytes,
-                                                                  std::vector<std::string> errors) {
+        page, options, [weak = weak_from_this(), page, guide, forRefresh, number](web::WebArchiveResult result) {
             auto self = weak.lock();
             // Cancelled: nothing is written, nothing is counted.
             if (!self || self->builds_.erase(number) == 0) return;
@@ -134,9 +136,15 @@ void WebArchiveService::startBuild(const std::string& page, std::optional<Guide>
                 --self->refreshBuildsRunning_;
                 self->startWaitingGuides();
             }
-            self->write(page, guide, bytes, errors);
+            self->archived(page, guide, result);
         });
     builds_.emplace(number, std::move(build));
+}
+
+std::size_t WebArchiveService::heldBytes() const {
+    std::size_t held = 0;
+    for (const auto& [number, build] : builds_) held += build->heldBytes();
+    return held;
 }
 
 void WebArchiveService::cancelArchiving() {
@@ -150,22 +158,18 @@ void WebArchiveService::cancelArchiving() {
     for (const auto& [number, build] : builds) build->cancel();
 }
 
-void WebArchiveService::write(const std::string& url, std::optional<Guide> guide,
-                              const std::optional<std::string>& bytes, const std::vector<std::string>& errors) {
+void WebArchiveService::archived(const std::string& url, std::optional<Guide> guide, const web::WebArchiveResult& result) {
     foundation::log("Archiving URL: " + url);
-    if (!bytes) {
-        if (!errors.empty()) foundation::log("ARCHIVE ERROR " + errors.front());
+    if (result.writeFailure) {
+        foundation::log("SEVERE ARCHIVE ERROR! " + *result.writeFailure);
         return;
     }
-    const auto file = archiveFileURL(archiveName(url));
-    std::error_code error;
-    // A temporary file and a rename: the guide view may be reading the older archive right now.
-    if (!foundation::writeFileAtomically(file, *bytes, error)) {
-        foundation::log("SEVERE ARCHIVE ERROR! " + file.string() + ": " + error.message());
+    if (!result.written) {
+        if (!result.errors.empty()) foundation::log("ARCHIVE ERROR " + result.errors.front());
         return;
     }
     guideArchived(guide);
-    foundation::log("ARCHIVED " + (guide ? name(*guide) : std::string()) + " to: " + fileURL(file));
+    foundation::log("ARCHIVED " + (guide ? name(*guide) : std::string()) + " to: " + fileURL(archiveFileURL(archiveName(url))));
 }
 
 void WebArchiveService::guideArchived(std::optional<Guide> guide) {
@@ -200,7 +204,8 @@ bool WebArchiveService::loadArchive(web::WebView& webView, const std::optional<s
         return false;
     }
     // A file that cannot be shown counts as none: the reader gets the offline view and its retry
-    // instead of an empty page.
+    // instead of an empty page. What takes reading it (a web archive, of a guide) is found by the
+    // web view, off the main queue, and decided by the guide view (archivedPageProblem).
     if (auto problem = archiveProblem(file)) {
         foundation::log("Archive for URL " + name + " cannot be shown: " + *problem);
         return false;
@@ -214,12 +219,12 @@ std::optional<std::string> WebArchiveService::archiveProblem(const std::filesyst
     const auto size = std::filesystem::file_size(file, error);
     if (error) return "cannot read it: " + error.message();
     if (size > web::maximumArchiveBytes) return "larger than " + std::to_string(web::maximumArchiveBytes) + " bytes";
-    const auto bytes = foundation::readFile(file);
-    if (!bytes) return "cannot read it";
-    const auto archive = web::WebArchive::read(*bytes);
-    if (!archive) return "not a web archive";
-    // Trusted only as the page of the site it records.
-    if (!isSitePage(archive->mainResource.url)) return "an archive of " + archive->mainResource.url + ", not of the site";
+    return std::nullopt;
+}
+
+std::optional<std::string> WebArchiveService::archivedPageProblem(const std::optional<std::string>& archivedURL) {
+    if (!archivedURL) return "not a web archive";
+    if (!GuideNavigationRules::current().isGuidePage(*archivedURL)) return "an archive of " + *archivedURL + ", not of a guide of the site";
     return std::nullopt;
 }
 
@@ -228,12 +233,6 @@ std::filesystem::path WebArchiveService::archiveFileURL(const std::string& name)
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     return folder / (std::string(CACHE_MARKER) + name + "." + WEB_ARCHIVE_EXTENSION);
-}
-
-bool WebArchiveService::isSitePage(const std::string& url) {
-    const auto page = web::splitURL(url);
-    if (!page || (page->scheme != "http" && page->scheme != "https")) return false;
-    return web::isSameOrigin(url, guideSiteRoot());
 }
 
 std::string WebArchiveService::fileURL(const std::filesystem::path& path) {

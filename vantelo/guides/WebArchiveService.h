@@ -4,12 +4,14 @@
 // version or in another language, re-archives every page the guide view reads online, and loads a
 // page's archive into the guide view when it falls back to it.
 //
-// A refresh is bounded: a few builds at a time, drawing on one byte budget, so that a site of
-// large pages cannot fill the memory; the end of the program cancels every build under way, and
+// A refresh is bounded: a few builds at a time, each holding no more than one archive, so that a
+// site of large pages cannot fill the memory; the end of the program cancels every build under way, and
 // a cancelled build writes nothing.
 //
 // Threading: main queue only. The network monitor posts the refresh here; the builder's
-// completions, the bookkeeping and the file writes run here too, so `archivingGuides` needs no lock.
+// completions and the bookkeeping run here too, so `archivingGuides` needs no lock. The archive
+// files are written by the builder on a queue of its own, and read for `loadArchive` off the main
+// queue.
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -25,7 +27,7 @@
 #include "vantelo/guides/Guide.h"
 
 namespace web {
-class ByteBudget;
+struct WebArchiveResult;
 class WebArchiveBuild;
 class WebView;
 }
@@ -47,10 +49,11 @@ public:
     // Builds of a refresh running at once; the other guides wait for one of them to end. Three
     // keep a refresh of fourteen pages quick on a phone's network while bounding what it holds.
     static constexpr std::size_t maximumConcurrentBuilds = 3;
-    // What a refresh holds at once, in bytes: three builds of at most one archive each, 3 × 16 MiB
-    // = 48 MiB. As large as the builds it runs may hold, so that it never leaves out of one page
-    // what the page's own limit would keep; it bounds the refresh, not a page.
-    static constexpr std::size_t refreshByteBudget = maximumConcurrentBuilds * web::maximumArchiveBytes;
+    // What a refresh holds at most, in bytes: each build holds no more than one archive's limit
+    // (the answers it keeps and the room reserved for those under way; it writes its file from
+    // them without a copy), and a build parsing its page holds the parser's tree of that page for
+    // a moment. So the program (some 32 MiB when idle) stays within 100 MB during a refresh.
+    static constexpr std::size_t maximumRefreshBytes = 64 * 1024 * 1024;
 
     ~WebArchiveService();
 
@@ -58,7 +61,8 @@ public:
     // is not started again.
     void updateGuidesCacheIfNeeded();
     // Fetches one page (without its fragment) and writes its archive; with a guide, counts it for
-    // the refresh. Only pages of the maker's site are archived.
+    // the refresh. Only an answer the guide view would show as a guide is archived
+    // (GuideNavigationRules): every redirect it came by stays in the view, and it ends on a guide.
     void archive(const std::string& url, std::optional<Guide> guide);
     // Completion bookkeeping: once every guide was archived in this run, records the date, the
     // version and the language of the cache.
@@ -67,8 +71,9 @@ public:
     // written and the refresh date stays as it is. The end of the program calls it.
     void cancelArchiving();
     // Loads the archive of the web view's page (else of `url`) into it. False when there is none,
-    // and when the file cannot be shown: larger than an archive may be, not a web archive, or an
-    // archive of a page that is not of the maker's site.
+    // and when the file is larger than an archive may be. The web view reads the file off the main
+    // queue; one that is no web archive fails its navigation, and the guide view refuses one of a
+    // page that is not a guide of the maker's site (archivedPageProblem).
     bool loadArchive(web::WebView& webView, const std::optional<std::string>& url);
     // caches folder / ("$cache$" + the cleaned name + ".webarchive").
     std::filesystem::path archiveFileURL(const std::string& name) const;
@@ -85,29 +90,28 @@ public:
     static bool isOutdated(std::optional<foundation::Date> last, const std::string& storedVersion,
                            const std::string& storedLanguage, foundation::Date now, const std::string& appVersion,
                            const std::string& appLanguage);
-    // Whether `url` is a page of the maker's site (same scheme, host and port as its root).
-    static bool isSitePage(const std::string& url);
-    // Why the archive file cannot be shown; none when it can: at most `web::maximumArchiveBytes`,
-    // a web archive, and one of a page of the site.
+    // Why the archive file cannot be shown, as far as can be told without reading it: none when it
+    // is at most `web::maximumArchiveBytes`.
     static std::optional<std::string> archiveProblem(const std::filesystem::path& file);
+    // Why an archive whose main resource has the address `archivedURL` (none: not an archive) must
+    // not be shown as a guide; none when it is an archive of a guide of the site.
+    static std::optional<std::string> archivedPageProblem(const std::optional<std::string>& archivedURL);
     // A file address for a local path, its characters percent-encoded where a URL needs it.
     static std::string fileURL(const std::filesystem::path& path);
 
     bool isRefreshing() const { return !waitingGuides_.empty() || refreshBuildsRunning_ > 0; }
     // Builds under way (a refresh's and those of pages read online).
     std::size_t buildsUnderWay() const { return builds_.size(); }
-    // The byte budget of the refresh under way or the last one; none before the first.
-    const std::shared_ptr<web::ByteBudget>& refreshBudget() const { return refreshBudget_; }
+    // What the builds under way hold now (web::WebArchiveBuild::heldBytes).
+    std::size_t heldBytes() const;
 
 private:
     void startWaitingGuides();
     void startBuild(const std::string& page, std::optional<Guide> guide, bool forRefresh);
-    void write(const std::string& url, std::optional<Guide> guide, const std::optional<std::string>& bytes,
-               const std::vector<std::string>& errors);
+    void archived(const std::string& url, std::optional<Guide> guide, const web::WebArchiveResult& result);
 
     std::deque<Guide> waitingGuides_;       // guides of the refresh not started yet
     std::size_t refreshBuildsRunning_ = 0;  // builds of the refresh not completed yet
-    std::shared_ptr<web::ByteBudget> refreshBudget_;
     // Builds under way by number; a completion whose build is no longer here was cancelled.
     std::map<std::uint64_t, std::shared_ptr<web::WebArchiveBuild>> builds_;
     std::uint64_t lastBuild_ = 0;
