@@ -175,8 +175,8 @@ std::string whyHidden(const View& view, const ui::Window& window) {
     return "";
 }
 
-// Where a finger touches `view`: its middle, else, when something covers that, the first point of
-// a grid over the part of it in the window that nothing covers (a full-screen view under a
+// Where a finger touches `view`: the middle of its part on the screen, else, when something covers
+// that, the first point of a grid over that part that nothing covers (a full-screen view under a
 // panel). The reason when a finger cannot use it.
 std::variant<ui::Point, std::string> aim(View& view, const ui::Window& window) {
     if (auto* control = dynamic_cast<ui::Control*>(&view); control && (!control->isEnabled() || !control->isUserInteractionEnabled())) {
@@ -187,10 +187,11 @@ std::variant<ui::Point, std::string> aim(View& view, const ui::Window& window) {
     }
     const auto hitAt = [&](ui::Point point) { return const_cast<ui::Window&>(window).hitTest(point); };
     const auto ours = [&](const View& hit) { return hit.isDescendant(view) || view.isDescendant(hit); };
-    const ui::Point middle = view.frameInWindow().center();
+    // The middle of the part on the screen: a finger cannot touch what lies beyond its edge.
+    const ui::Rect part = overlap(view.frameInWindow(), window.bounds());
+    const ui::Point middle = part.center();
     const auto cover = hitAt(middle);
     if (!cover || ours(*cover)) return middle;
-    const ui::Rect part = overlap(view.frameInWindow(), window.bounds());
     for (int row = 0; row < kAimGrid; ++row) {
         for (int column = 0; column < kAimGrid; ++column) {
             const ui::Point point{part.minX() + part.width() * (column + 0.5) / kAimGrid,

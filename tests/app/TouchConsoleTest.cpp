@@ -212,6 +212,15 @@ TEST_F(TouchConsoleTest, TapsGoThroughHitTestingAndRefusedOnesSayWhyAndDoNothing
     EXPECT_EQ(shown.size(), 1u) << "nothing happened, nothing to print";
 }
 
+// A button whose lower half lies below the screen is pressed where it shows, as a finger would:
+// aimed at its middle, the tap would land outside the window and do nothing without a word.
+TEST_F(TouchConsoleTest, AButtonPartlyBelowTheScreenIsTappedWhereItShows) {
+    const double bottom = window->bounds().maxY();
+    button("halfShown", "Half shown", {20, bottom - 20, 100, 60});
+    EXPECT_EQ(perform("tap halfShown"), "");
+    EXPECT_EQ(count("halfShown", ControlEvents::touchUpInside), 1);
+}
+
 TEST_F(TouchConsoleTest, HoldLiftsTheFingerAfterItsTimeAndTheNextCommandWaitsForIt) {
     console->receive("hold Hold 2");
     console->receive("tap OK");
