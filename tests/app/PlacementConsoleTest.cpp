@@ -63,5 +63,56 @@ TEST(PlacementConsoleTest, APersonAdjustsAndAppliesTheCrosshairsFromTheTerminal)
     env.drain();
 }
 
+// On a notched phone the crosshairs start below the sensor housing, and a finger dragging them up
+// stops moving them where it comes within the top margin of the safe area, not of the screen.
+TEST(PlacementConsoleTest, OnANotchedPhoneTheCrosshairsKeepBelowTheSensorHousing) {
+    test::TestEnvironment env;
+    installInterfaceExtensions();
+    registerInterfaceFiles();
+    registerDiffuserStoryboard();
+    auto& catalogue = device::ModelCatalogue::shared();
+    catalogue.setCurrent(*catalogue.byDisplayName("iPhone 12"));
+    ASSERT_TRUE(ui::Screen::main().setDisplayOf(catalogue.current()));
+    auto root = std::make_shared<ui::ViewController>();
+    auto window = test::showInKeyWindow(root);
+    ASSERT_EQ(window->safeAreaInsets().top, 47);
+    env.drain();
+    root->present(ui::Storyboard::named("Settings")->instantiateViewController("PlaceAccessoryViewController"), true);
+    env.advanceBy(1);
+
+    std::ostringstream errors;
+    app::TouchConsole::Hooks hooks;
+    hooks.window = [window] { return window; };
+    hooks.show = [](const std::string&) {};
+    hooks.quit = [] {};
+    auto console = std::make_shared<app::TouchConsole>(errors, std::move(hooks));
+    console->start();
+    const auto crosshairs = [&] {
+        const auto text = ui::textSnapshot(*window);
+        const auto at = text.find("crosshairs crosshairs: at ");
+        return at == std::string::npos ? std::string() : text.substr(at, text.find('\n', at) - at);
+    };
+    // Where the camera lies is not known for this model: Adjust is the way.
+    for (const std::string line : {"tap primaryButton", "wait 1"}) {
+        console->receive(line);
+        env.advanceBy(1.5);
+    }
+    ASSERT_EQ(errors.str(), "");
+    ASSERT_NE(ui::textSnapshot(*window).find("[AdjustCrosshairsViewController, full screen]"), std::string::npos)
+        << ui::textSnapshot(*window);
+    EXPECT_EQ(crosshairs(), "crosshairs crosshairs: at 195.0, 137.0") << "90 points below the safe area's top";
+    // The finger goes up 100 points in four steps; those past y 63 (16 points into the safe area)
+    // move nothing.
+    console->receive("drag crosshairs 0 -100");
+    env.advanceBy(1.5);
+    EXPECT_EQ(errors.str(), "");
+    EXPECT_EQ(crosshairs(), "crosshairs crosshairs: at 195.0, 127.0");
+    console->stop();
+    root->dismiss(false);
+    env.advanceBy(3);
+    window->setRootViewController(nullptr);
+    env.drain();
+}
+
 }  // namespace
 }  // namespace vantelo
