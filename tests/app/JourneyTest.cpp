@@ -198,6 +198,12 @@ TEST_P(JourneyTest, APersonGoesThroughEveryScreenAndTheNextStartKeepsWhatTheyCho
     // as it decides before it loads a guide from the site.
     const bool online = network::NetlinkPathMonitorBackend::currentPath().status == network::Path::Status::satisfied;
 
+    // A screen presented as a sheet, or full screen where the phone is shorter than 600 points.
+    const bool shortScreen = GetParam() == "iPhone SE";
+    const auto presented = [shortScreen](const std::string& name) {
+        return "[" + name + (shortScreen ? ", full screen]" : ", sheet]");
+    };
+
     start({});
     // The terms come first, over the main screen.
     auto screen = perform({});
@@ -267,7 +273,7 @@ TEST_P(JourneyTest, APersonGoesThroughEveryScreenAndTheNextStartKeepsWhatTheyCho
 
     // The settings: the illuminance unit switched to foot-candles, shown on the illuminance page.
     screen = perform({"tap settingsButton", "wait 1"});
-    EXPECT_TRUE(screen.has("[SettingsViewController, sheet]")) << screen.text();
+    EXPECT_TRUE(screen.has(presented("SettingsViewController"))) << screen.text();
     EXPECT_TRUE(screen.has("  label settingsHeadingLabel: Settings")) << screen.text();
     screen = perform({"pick illuminanceSwitch 0"});
     EXPECT_TRUE(screen.has("  segments illuminanceSwitch: [fc] | Lux")) << screen.text();
@@ -323,7 +329,7 @@ TEST_P(JourneyTest, APersonGoesThroughEveryScreenAndTheNextStartKeepsWhatTheyCho
         }
         EXPECT_TRUE(screen.has("  label title: Calibrated")) << screen.text();
         screen = perform({"tap Done", "wait 1"});
-        EXPECT_TRUE(screen.has("[SettingsViewController, sheet]")) << screen.text();
+        EXPECT_TRUE(screen.has(presented("SettingsViewController"))) << screen.text();
         EXPECT_FALSE(screen.shows("[Calibration")) << "the calibration screens are closed\n" << screen.text();
         EXPECT_TRUE(screen.has("  switch customCalibrationSwitch: on")) << screen.text();
         EXPECT_TRUE(screen.has("  label lastCalibrationValueLabel: " + reference + " fc")) << screen.text();
@@ -363,7 +369,7 @@ TEST_P(JourneyTest, APersonGoesThroughEveryScreenAndTheNextStartKeepsWhatTheyCho
     EXPECT_TRUE(screen.has("[PlaceAccessoryViewController, full screen]")) << screen.text();
     EXPECT_EQ(screen.line("  crosshairs crosshairs: at "), adjusted) << screen.text();
     screen = perform({"tap primaryButton", "wait 1"});
-    EXPECT_TRUE(screen.has("[SettingsViewController, sheet]")) << screen.text();
+    EXPECT_TRUE(screen.has(presented("SettingsViewController"))) << screen.text();
 
     // The calibration again, with the accessory; on its way, seven taps on the heading of the
     // reference screen switch the developer setting on.
@@ -389,7 +395,7 @@ TEST_P(JourneyTest, APersonGoesThroughEveryScreenAndTheNextStartKeepsWhatTheyCho
     // A guide read on the site, then, with the site gone, from the archive the program made of it.
     if (online) {
         screen = perform({"tap infoButton"});
-        EXPECT_TRUE(screen.has("[ModalWebviewViewController, sheet]")) << screen.text();
+        EXPECT_TRUE(screen.has(presented("ModalWebviewViewController"))) << screen.text();
         const std::string page = std::string("  web webView: ") + GuidePages::kOverviewHeading + " " + guides_->site.root() + "/guides/";
         screen = until([&](const Screen& shown) { return shown.shows(page); }, 10, "the guide from the site");
         screen = perform({"tap closeButton", "wait 1"});
@@ -397,7 +403,7 @@ TEST_P(JourneyTest, APersonGoesThroughEveryScreenAndTheNextStartKeepsWhatTheyCho
 
         guides_.reset();
         screen = perform({"tap infoButton"});
-        EXPECT_TRUE(screen.has("[ModalWebviewViewController, sheet]")) << screen.text();
+        EXPECT_TRUE(screen.has(presented("ModalWebviewViewController"))) << screen.text();
         // The site does not answer: after 5 s without progress the archive is shown.
         const std::string archive = std::string("  web webView: ") + GuidePages::kOverviewHeading + " file://";
         screen = until([&](const Screen& shown) { return shown.shows(archive); }, 10, "the guide from its archive");
