@@ -26,6 +26,17 @@
 namespace vantelo {
 namespace {
 
+// A started console whose commands act on `window`, its complaints written to `errors`.
+std::shared_ptr<app::TouchConsole> consoleOn(const std::shared_ptr<ui::Window>& window, std::ostream& errors) {
+    app::TouchConsole::Hooks hooks;
+    hooks.window = [window] { return window; };
+    hooks.show = [](const std::string&) {};
+    hooks.quit = [] {};
+    auto console = std::make_shared<app::TouchConsole>(errors, std::move(hooks));
+    console->start();
+    return console;
+}
+
 TEST(PlacementConsoleTest, APersonAdjustsAndAppliesTheCrosshairsFromTheTerminal) {
     test::TestEnvironment env;
     installInterfaceExtensions();
@@ -40,12 +51,7 @@ TEST(PlacementConsoleTest, APersonAdjustsAndAppliesTheCrosshairsFromTheTerminal)
     env.advanceBy(1);
 
     std::ostringstream errors;
-    app::TouchConsole::Hooks hooks;
-    hooks.window = [window] { return window; };
-    hooks.show = [](const std::string&) {};
-    hooks.quit = [] {};
-    auto console = std::make_shared<app::TouchConsole>(errors, std::move(hooks));
-    console->start();
+    auto console = consoleOn(window, errors);
     for (const std::string line : {"tap primaryButton", "wait 1", "drag crosshairs 50 -25", "tap doneButton", "wait 1"}) {
         console->receive(line);
         env.advanceBy(1.5);
@@ -81,12 +87,7 @@ TEST(PlacementConsoleTest, OnANotchedPhoneTheCrosshairsKeepBelowTheSensorHousing
     env.advanceBy(1);
 
     std::ostringstream errors;
-    app::TouchConsole::Hooks hooks;
-    hooks.window = [window] { return window; };
-    hooks.show = [](const std::string&) {};
-    hooks.quit = [] {};
-    auto console = std::make_shared<app::TouchConsole>(errors, std::move(hooks));
-    console->start();
+    auto console = consoleOn(window, errors);
     const auto crosshairs = [&] {
         const auto text = ui::textSnapshot(*window);
         const auto at = text.find("crosshairs crosshairs: at ");
