@@ -13,6 +13,7 @@
 #include "tests/app/LayoutJourney.h"
 #include "tests/support/TestEnvironment.h"
 #include "vantelo/measure/CameraPosition.h"
+#include "vantelo/support/SettingsKeys.h"
 
 namespace app::layout {
 namespace {
@@ -81,7 +82,7 @@ TEST_P(WorkflowLayoutTest, TheSettingsAndTheAccessoryPlacement) {
     journey.visit("the settings again", {"tap primaryButton", "wait 1"});
 }
 
-TEST_P(WorkflowLayoutTest, TheCalibrationAndTheDeveloperScreen) {
+TEST_P(WorkflowLayoutTest, TheCalibration) {
     LayoutJourney journey(env, GetParam(), returningUser(3), {"automated-screenshots"});
     journey.visit("the calibration's information", {"tap settingsButton", "wait 1", tapText("settings.calibrate.button.label"), "wait 1"});
     journey.visit("the calibration's kinds", {"tap gotItButton", "wait 1"});
@@ -92,7 +93,24 @@ TEST_P(WorkflowLayoutTest, TheCalibrationAndTheDeveloperScreen) {
     journey.visit("the reference typed", {"tap inputTextField", "type 40000", "tap nextButton", "wait 1"});
     journey.visit("the calibration's result", {tapText("calibration.flow.calibrate.button"), "wait 11"});
     journey.visit("the settings after the calibration", {tapText("generic.done.button"), "wait 1"});
-    journey.visit("the developer screen", {"tap closeButton", "wait 1", "tap developerButton", "wait 1"});
+}
+
+// Screenshot mode switches the developer setting off at start, so this journey runs without it,
+// with the setting stored as a developer left it and a lux meter in range.
+TEST_P(WorkflowLayoutTest, TheDeveloperScreen) {
+    auto developer = [](foundation::UserDefaults& defaults) {
+        returningUser(3)(defaults);
+        defaults.setBool(std::string(vantelo::SettingsKey::developerMode), true);
+    };
+    LayoutJourney journey(env, GetParam(), developer, {"--lux-meter-sim", "1200"});
+    journey.visit("the developer screen", {"tap developerButton", "wait 1"});
+    journey.visit("the developer screen on hold", {"tap holdButton", "wait 1"});
+    journey.visit("the developer screen measuring again", {"tap holdButton", "wait 1"});
+    journey.visit("the developer screen with the lux meter", {"tap hiokiButton", "wait 3"});
+    journey.visit("the statistics emptied", {"tap advancedReadingsView", "wait 1"});
+    journey.visit("the Connect ID entry", {"tap connectButton", "wait 1"});
+    journey.visit("the developer screen after the entry", {"tap Cancel", "wait 1"});
+    journey.visit("the main screen after the developer screen", {"tap dismissButton", "wait 1"});
 }
 
 TEST_P(WorkflowLayoutTest, TheDetectionSwitchedOffAndTheDiffuserRequired) {
