@@ -69,14 +69,13 @@ std::shared_ptr<ui::View> buildWebviewScreen(ModalWebviewViewController& screen)
 std::shared_ptr<ui::View> buildLanguagePicker(LanguagePickerViewController& screen) {
     const Rect bounds = ui::Screen::main().bounds();
     const double W = bounds.width();
-    const double H = bounds.height();
     auto self = foundation::sharedFrom(&screen);
     auto root = scene::blackRoot();
     screen.titleLabel.connect(add(*root, centred(ui::Font("SourceSerifPro-Semibold", 26), ui::Color::whiteColor(), 1),
                                   {kMargin, 72, W - 2 * kMargin, 40}));
     screen.uiPickerView.connect(add(*root, std::make_shared<ui::PickerView>(), {kMargin, 140, W - 2 * kMargin, 216}));
     auto apply = screen.languageSelectionButton.connect(
-        scene::bottomButton(*root, {kMargin, H - 120, W - 2 * kMargin, 52}, scene::ButtonStyle::primary));
+        scene::bottomButton(*root, {kMargin, scene::safeBottom() - 120, W - 2 * kMargin, 52}, scene::ButtonStyle::primary));
     apply->addTarget(self, &LanguagePickerViewController::languageSelectionButtonTapped, ui::ControlEvents::touchUpInside);
     screen.closeButton.connect(
         scene::closeButton(*root, screen, &LanguagePickerViewController::closeButtonTapped, "closeButton"));
