@@ -9,10 +9,13 @@
 #include <vector>
 
 #include "platform/ui/Application.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
 #include "tests/app/LayoutJourney.h"
 #include "tests/support/TestEnvironment.h"
 #include "vantelo/measure/CameraPosition.h"
+#include "vantelo/measure/Core.h"
+#include "vantelo/support/SettingsKeys.h"
 
 namespace app::layout {
 namespace {
@@ -22,8 +25,17 @@ protected:
     vantelo::test::TestEnvironment env;
 };
 
-// The view of the shown screen called `name`, if any.
-std::shared_ptr<ui::View> shownView(const std::string& name) {
+// The screen in front: the last one presented over the window's root screen.
+std::shared_ptr<ui::View> frontScreen() {
+    auto window = ui::Application::shared().keyWindow();
+    if (!window || !window->rootViewController()) return window;
+    auto front = window->rootViewController();
+    while (auto next = front->presentedViewController()) front = next;
+    return front->view();
+}
+
+// The view called `name` of the shown screens (of the screen in front with `front`), if any.
+std::shared_ptr<ui::View> shownView(const std::string& name, bool front = false) {
     std::shared_ptr<ui::View> found;
     auto search = [&](auto&& self, const std::shared_ptr<ui::View>& view) -> void {
         if (found || view->isHidden()) return;
@@ -33,7 +45,7 @@ std::shared_ptr<ui::View> shownView(const std::string& name) {
         }
         for (const auto& child : view->subviews()) self(self, child);
     };
-    if (auto window = ui::Application::shared().keyWindow()) search(search, window);
+    if (auto root = front ? frontScreen() : ui::Application::shared().keyWindow()) search(search, root);
     return found;
 }
 
@@ -81,7 +93,7 @@ TEST_P(WorkflowLayoutTest, TheSettingsAndTheAccessoryPlacement) {
     journey.visit("the settings again", {"tap primaryButton", "wait 1"});
 }
 
-TEST_P(WorkflowLayoutTest, TheCalibrationAndTheDeveloperScreen) {
+TEST_P(WorkflowLayoutTest, TheCalibration) {
     LayoutJourney journey(env, GetParam(), returningUser(3), {"automated-screenshots"});
     journey.visit("the calibration's information", {"tap settingsButton", "wait 1", tapText("settings.calibrate.button.label"), "wait 1"});
     journey.visit("the calibration's kinds", {"tap gotItButton", "wait 1"});
@@ -92,7 +104,24 @@ TEST_P(WorkflowLayoutTest, TheCalibrationAndTheDeveloperScreen) {
     journey.visit("the reference typed", {"tap inputTextField", "type 40000", "tap nextButton", "wait 1"});
     journey.visit("the calibration's result", {tapText("calibration.flow.calibrate.button"), "wait 11"});
     journey.visit("the settings after the calibration", {tapText("generic.done.button"), "wait 1"});
-    journey.visit("the developer screen", {"tap closeButton", "wait 1", "tap developerButton", "wait 1"});
+}
+
+// Screenshot mode switches the developer setting off at start, so this journey runs without it,
+// with the setting stored as a developer left it and a lux meter in range.
+TEST_P(WorkflowLayoutTest, TheDeveloperScreen) {
+    auto developer = [](foundation::UserDefaults& defaults) {
+        returningUser(3)(defaults);
+        defaults.setBool(std::string(vantelo::SettingsKey::developerMode), true);
+    };
+    LayoutJourney journey(env, GetParam(), developer, {"--lux-meter-sim", "1200"});
+    journey.visit("the developer screen", {"tap developerButton", "wait 1"});
+    journey.visit("the developer screen on hold", {"tap holdButton", "wait 1"});
+    journey.visit("the developer screen measuring again", {"tap holdButton", "wait 1"});
+    journey.visit("the developer screen with the lux meter", {"tap hiokiButton", "wait 3"});
+    journey.visit("the statistics emptied", {"tap advancedReadingsView", "wait 1"});
+    journey.visit("the Connect ID entry", {"tap connectButton", "wait 1"});
+    journey.visit("the developer screen after the entry", {"tap Cancel", "wait 1"});
+    journey.visit("the main screen after the developer screen", {"tap dismissButton", "wait 1"});
 }
 
 TEST_P(WorkflowLayoutTest, TheDetectionSwitchedOffAndTheDiffuserRequired) {
@@ -123,6 +152,84 @@ TEST(WorkflowOnTheSmallestPhone, ASwipeUpReachesMakeOneOfPaper) {
     journey.visit("the get-a-diffuser screen", {"tap actionButton", "wait 1", "swipe up", "wait 1"});
     EXPECT_NE(journey.screenText().find("[GetDiffuserViewController"), std::string::npos) << journey.screenText();
     EXPECT_FALSE(belowSight("paperButton")) << journey.screenText();
+}
+
+bool overlap(const ui::Rect& a, const ui::Rect& b) {
+    return a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() && b.minY() < a.maxY();
+}
+
+// Where `label`'s characters lie in the window: its text's size, aligned in its frame and centred
+// vertically, as a label draws it.
+ui::Rect writtenIn(const ui::Label& label) {
+    const ui::Rect frame = label.frameInWindow();
+    const ui::Rect used = label.textRect(label.bounds(), label.numberOfLines());
+    double x = frame.minX();
+    if (label.textAlignment() == ui::TextAlignment::center) x += (frame.width() - used.width()) / 2;
+    if (label.textAlignment() == ui::TextAlignment::right) x += frame.width() - used.width();
+    return {x, frame.minY() + (frame.height() - used.height()) / 2, used.width(), used.height()};
+}
+
+// Which of the front screen's `texts` are written over the view called `control`, by name.
+std::vector<std::string> writtenOver(const std::string& control, const std::vector<std::string>& texts) {
+    std::vector<std::string> over;
+    auto target = shownView(control, true);
+    if (!target) return {control + " not shown"};
+    for (const auto& name : texts) {
+        auto label = std::dynamic_pointer_cast<ui::Label>(shownView(name, true));
+        if (label && label->text() && !label->text()->empty() && overlap(writtenIn(*label), target->frameInWindow())) over.push_back(name);
+    }
+    return over;
+}
+
+// From the main screen to the detection's confirmation: the settings, the detection switch
+// (brought into sight) tapped off.
+void openDetectionConfirmation(LayoutJourney& journey) {
+    journey.perform("the settings", {"tap settingsButton", "wait 1"});
+    scrollTo(journey, "the settings", "diffuserDetectionSwitch");
+    journey.perform("the settings", {"tap diffuserDetectionSwitch", "wait 2"});
+}
+
+// On the 4-inch phone, the detection's confirmation: its warning lies clear of "Switch detection
+// off", which a finger reaches and which (confirmed) switches the detection off.
+TEST(WorkflowOnTheSmallestPhone, SwitchDetectionOffIsClearOfTheWarningAndTaken) {
+    vantelo::test::TestEnvironment env;
+    LayoutJourney journey(env, {"iPhone SE", "en"}, returningUser(3));
+    openDetectionConfirmation(journey);
+    auto warning = shownView("warningView", true);
+    auto disable = shownView("disableDetectionButton", true);
+    ASSERT_TRUE(warning && disable) << journey.screenText();
+    EXPECT_FALSE(overlap(warning->frameInWindow(), disable->frameInWindow())) << journey.screenText();
+    EXPECT_EQ(writtenOver("disableDetectionButton", {"warningTextLabel", "upperParagraphLabel", "headingLabel"}), std::vector<std::string>{})
+        << journey.screenText();
+    ASSERT_TRUE(vantelo::Core::shared().isDiffuserDetectionEnabled());
+    const std::string switchOff = tapText("diffuser_detection.disable.button");
+    journey.perform("the detection's confirmation", {switchOff, "wait 1", switchOff, "wait 2"});
+    EXPECT_FALSE(vantelo::Core::shared().isDiffuserDetectionEnabled()) << journey.screenText();
+}
+
+// On the 4-inch phone, the diffuser required: each of its buttons, brought into sight, has no
+// paragraph written over it and opens its screen where a finger taps it.
+TEST(WorkflowOnTheSmallestPhone, TheDiffuserRequiredButtonsAreClearAndTaken) {
+    const struct {
+        std::string button;
+        std::string opens;  // the screen it opens, as the screen's text names it
+    } cases[] = {
+        {"getDiffuserButton", "[GetDiffuserViewController"},
+        {"learnMoreButton", "[ModalWebviewViewController"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        vantelo::test::TestEnvironment env;
+        LayoutJourney journey(env, {"iPhone SE", "en"}, returningUser(3));
+        openDetectionConfirmation(journey);
+        journey.perform("the diffuser required", {tapText("generic.learn_more.button"), "wait 1"});
+        ASSERT_NE(journey.screenText().find("[DiffuserRequiredViewController"), std::string::npos) << journey.screenText();
+        scrollTo(journey, "the diffuser required", c.button);
+        EXPECT_EQ(writtenOver(c.button, {"headingLabel", "upperParagraphLabel", "lowerParagraphLabel"}), std::vector<std::string>{})
+            << journey.screenText();
+        journey.perform("the diffuser required", {"tap " + c.button, "wait 1"});
+        EXPECT_NE(journey.screenText().find(c.opens), std::string::npos) << journey.screenText();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryModel, WorkflowLayoutTest, ::testing::ValuesIn(everyConfiguration()), &nameOf);

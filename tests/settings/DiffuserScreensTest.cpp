@@ -131,6 +131,20 @@ TEST_F(DiffuserScreensTest, TheSelectionShowsItsTexts) {
     EXPECT_TRUE(diffuserLineContains(guide->webView->url().value_or(""), "/guides/" + vantelo::localized(Guide::DIFFUSER_REQUIRED) + "/"));
 }
 
+// The two choices keep the distance to the bottom they have on a home-button phone from the safe
+// area's bottom, so a phone's home indicator never lies between them and the edge they keep to.
+TEST_F(DiffuserScreensTest, TheChoicesKeepTheirDistanceAboveTheHomeIndicator) {
+    for (const double indicator : {0.0, 34.0}) {
+        ui::Screen::main().setSafeAreaInsets({indicator > 0 ? 47.0 : 20.0, 0, indicator, 0});
+        auto selection = open<DiffuserSelectionViewController>("DiffuserSelectionViewController");
+        const double safeBottom = ui::Screen::main().bounds().height() - indicator;
+        EXPECT_DOUBLE_EQ(safeBottom - selection->seldrakeDiffuserButton->frameInWindow().maxY(), 36) << indicator;
+        EXPECT_DOUBLE_EQ(safeBottom - selection->paperDiffuserButton->frameInWindow().maxY(), 100) << indicator;
+        selection->dismiss(false);
+        env.advanceBy(1);
+    }
+}
+
 // Which choices ask first: only a new type while a calibration other than 1 is in force. The same
 // type again is applied again without a calibration, and changes nothing at all with one, so it
 // never ends a calibration.

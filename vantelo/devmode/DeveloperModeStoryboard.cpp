@@ -1,5 +1,6 @@
 #include "vantelo/devmode/DeveloperModeStoryboard.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -40,7 +41,6 @@ std::shared_ptr<ui::Button> button(const std::string& title) {
 std::shared_ptr<ui::View> buildDeveloperScreen(DeveloperModeViewController& screen) {
     const Rect bounds = ui::Screen::main().bounds();
     const double W = bounds.width();
-    const double H = bounds.height();
     const double inner = W - 2 * kMargin;
     auto self = foundation::sharedFrom(&screen);
     auto root = scene::blackRoot();
@@ -48,14 +48,24 @@ std::shared_ptr<ui::View> buildDeveloperScreen(DeveloperModeViewController& scre
     dismiss->setBackgroundColor(ui::Color::white(1, 0.15));
     dismiss->layer().setCornerRadius(8);
 
-    auto image = screen.cameraImage.connect(add(*root, std::make_shared<ui::ImageView>(), {kMargin, 64, inner, 180}));
+    // The buttons keep their distance above the safe area's bottom; between them and the top the
+    // value, the details and the statistics keep their heights, and the picture gives up height
+    // where a short phone has too little for all of them.
+    const double top = 64 + scene::topShift();
+    const double buttonTop = scene::safeBottom() - 80;
+    constexpr double kValueHeight = 72, kDetailsHeight = 140, kBoxHeight = 112, kGap = 8;  // points
+    const double belowPicture = kGap + kValueHeight + kGap + kDetailsHeight + kGap + kBoxHeight + kGap;
+    const double pictureHeight = std::min(180.0, buttonTop - belowPicture - top);
+    auto image = screen.cameraImage.connect(add(*root, std::make_shared<ui::ImageView>(), {kMargin, top, inner, pictureHeight}));
     image->setContentMode(ui::ContentMode::scaleAspectFit);
-    screen.measurementValueLabel.connect(add(*root, text<EdgeInsetLabel>(kValueFont, 1), {kMargin, 252, inner, 72}));
-    screen.measurementDetailsLabel.connect(add(*root, text(kDetailsFont), {kMargin, 332, inner, 140}));
+    const double valueTop = top + pictureHeight + kGap;
+    screen.measurementValueLabel.connect(add(*root, text<EdgeInsetLabel>(kValueFont, 1), {kMargin, valueTop, inner, kValueHeight}));
+    const double detailsTop = valueTop + kValueHeight + kGap;
+    screen.measurementDetailsLabel.connect(add(*root, text(kDetailsFont), {kMargin, detailsTop, inner, kDetailsHeight}));
 
     // The statistics box: captions on the left, values on the right.
-    const double boxTop = 480;
-    auto box = add(*root, std::make_shared<ui::View>(), {kMargin, boxTop, inner, 112});
+    const double boxTop = detailsTop + kDetailsHeight + kGap;
+    auto box = add(*root, std::make_shared<ui::View>(), {kMargin, boxTop, inner, kBoxHeight});
     box->layer().setCornerRadius(10);
     box->setClipsToBounds(true);
     const std::pair<const char*, ui::Outlet<ui::Label>*> rows[] = {
@@ -73,7 +83,6 @@ std::shared_ptr<ui::View> buildDeveloperScreen(DeveloperModeViewController& scre
     screen.setAdvancedReadingsView(box);
 
     // The three buttons along the bottom.
-    const double buttonTop = H - 80;
     const double third = (inner - 16) / 3;
     auto hold = screen.holdButton.connect(
         add(*root, button("Hold"), {kMargin, buttonTop, third, 48}, AutoresizingMask::flexibleTopMargin));
@@ -87,7 +96,12 @@ std::shared_ptr<ui::View> buildDeveloperScreen(DeveloperModeViewController& scre
                                                 {kMargin + 2 * (third + 8), buttonTop, third, 48},
                                                 AutoresizingMask::flexibleTopMargin));
     hioki->addTarget(self, &DeveloperModeViewController::hiokiButtonTapped, ui::ControlEvents::touchUpInside);
-    for (const auto& b : {hold, connect, hioki}) b->titleLabel()->setFont(kButtonFont);
+    // A third of a phone's width is too narrow for "Vantelo Connect" on one line.
+    for (const auto& b : {hold, connect, hioki}) {
+        b->titleLabel()->setFont(kButtonFont);
+        b->titleLabel()->setNumberOfLines(2);
+        b->titleLabel()->setTextAlignment(ui::TextAlignment::center);
+    }
 
     // Over everything, hidden until the remote control darkens the screen.
     auto cover = screen.blackoutView.connect(add(*root, std::make_shared<ui::Button>(), bounds, kFill));

@@ -43,12 +43,17 @@ std::shared_ptr<ui::View> buildWebviewScreen(ModalWebviewViewController& screen)
 
     auto offline = screen.offlineView.connect(add(*root, std::make_shared<ui::View>(), {0, 0, W, H}, kFill));
     offline->setBackgroundColor(ui::Color::whiteColor());
-    screen.noConnectionTitleLabel.connect(add(*offline,
-                                              centred(ui::Font("SourceSerifPro-Semibold", 26), ui::Color::blackColor(), 2),
-                                              {kMargin, H / 2 - 140, W - 2 * kMargin, 72}));
-    screen.noConnectionTextLabel.connect(add(*offline, centred(ui::Font("NunitoSans-Regular", 16), ui::Color::blackColor()),
-                                             {kMargin, H / 2 - 60, W - 2 * kMargin, 96}));
-    auto retry = screen.retryButton.connect(add(*offline, scene::titled(), {kMargin, H / 2 + 60, W - 2 * kMargin, 52}));
+    // The texts take the lines they need and the retry button keeps below them (German wraps to
+    // one line more on a 4-inch phone), scrolling where they would not fit.
+    auto column = scene::columnScrollView(*offline);
+    const double top = column->frame().minY();
+    auto title = screen.noConnectionTitleLabel.connect(
+        add(*column, centred(ui::Font("SourceSerifPro-Semibold", 26), ui::Color::blackColor(), 2),
+            {kMargin, H / 2 - 140 - top, W - 2 * kMargin, 72}));
+    auto message = screen.noConnectionTextLabel.connect(add(*column, centred(ui::Font("NunitoSans-Regular", 16), ui::Color::blackColor()),
+                                                            {kMargin, H / 2 - 60 - top, W - 2 * kMargin, 96}));
+    auto retry = screen.retryButton.connect(add(*column, scene::titled(), {kMargin, H / 2 + 60 - top, W - 2 * kMargin, 52}));
+    column->flowing = {title, message, retry};
     retry->setBackgroundColor(ui::Color::named("color-button"));
     retry->layer().setCornerRadius(8);
     retry->addTarget(self, &ModalWebviewViewController::retryButtonTapped, ui::ControlEvents::touchUpInside);
@@ -64,14 +69,13 @@ std::shared_ptr<ui::View> buildWebviewScreen(ModalWebviewViewController& screen)
 std::shared_ptr<ui::View> buildLanguagePicker(LanguagePickerViewController& screen) {
     const Rect bounds = ui::Screen::main().bounds();
     const double W = bounds.width();
-    const double H = bounds.height();
     auto self = foundation::sharedFrom(&screen);
     auto root = scene::blackRoot();
     screen.titleLabel.connect(add(*root, centred(ui::Font("SourceSerifPro-Semibold", 26), ui::Color::whiteColor(), 1),
                                   {kMargin, 72, W - 2 * kMargin, 40}));
     screen.uiPickerView.connect(add(*root, std::make_shared<ui::PickerView>(), {kMargin, 140, W - 2 * kMargin, 216}));
     auto apply = screen.languageSelectionButton.connect(
-        scene::bottomButton(*root, {kMargin, H - 120, W - 2 * kMargin, 52}, scene::ButtonStyle::primary));
+        scene::bottomButton(*root, {kMargin, scene::safeBottom() - 120, W - 2 * kMargin, 52}, scene::ButtonStyle::primary));
     apply->addTarget(self, &LanguagePickerViewController::languageSelectionButtonTapped, ui::ControlEvents::touchUpInside);
     screen.closeButton.connect(
         scene::closeButton(*root, screen, &LanguagePickerViewController::closeButtonTapped, "closeButton"));

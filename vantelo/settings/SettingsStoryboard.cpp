@@ -268,7 +268,7 @@ std::shared_ptr<ui::View> buildSettingsScreen(SettingsViewController& screen) {
 std::shared_ptr<ui::View> buildDiffuserSelectionScreen(DiffuserSelectionViewController& screen) {
     const Rect bounds = ui::Screen::main().bounds();
     const double W = bounds.width();
-    const double H = bounds.height();
+    const double bottom = scene::safeBottom();  // above the home indicator where there is one
     const double inner = W - 2 * kMargin;
     auto me = self<DiffuserSelectionViewController>(screen);
     auto root = scene::screenWithCloseButton(screen, &DiffuserSelectionViewController::closeButtonTapped, "closeButton");
@@ -278,9 +278,9 @@ std::shared_ptr<ui::View> buildDiffuserSelectionScreen(DiffuserSelectionViewCont
     auto learnMore = screen.learnMoreButton.connect(add(*root, titled(), {kMargin, 292, inner, 36}));
     learnMore->setTitleColor(ui::Color::named("color-orange"), ui::ControlState::normal);
     learnMore->addTarget(me, &DiffuserSelectionViewController::learnMoreButtonTapped, ui::ControlEvents::touchUpInside);
-    screen.paperDiffuserButton.connect(bottomButton(*root, {kMargin, H - 152, inner, 52}, ButtonStyle::secondary, me,
+    screen.paperDiffuserButton.connect(bottomButton(*root, {kMargin, bottom - 152, inner, 52}, ButtonStyle::secondary, me,
                                                     &DiffuserSelectionViewController::paperDiffuserButtonTapped));
-    screen.seldrakeDiffuserButton.connect(bottomButton(*root, {kMargin, H - 88, inner, 52}, ButtonStyle::primary, me,
+    screen.seldrakeDiffuserButton.connect(bottomButton(*root, {kMargin, bottom - 88, inner, 52}, ButtonStyle::primary, me,
                                                        &DiffuserSelectionViewController::seldrakeDiffuserButtonTapped));
     return root;
 }
