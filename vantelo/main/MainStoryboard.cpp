@@ -351,8 +351,9 @@ std::shared_ptr<ui::View> buildPage(MeasurementContentViewController& page) {
     auto root = std::make_shared<ui::View>(Rect{0, 0, W, m.lowerSlotY + kLowerSlotHeight});
     auto self = foundation::sharedFrom(&page);
 
-    // Its second line reaches down to where the value's figures begin, not into them.
-    page.pageDescriptionLabel.connect(add(*root, text(kTitleFont, 2, kCentre), {56, 0, W - 112, kPageTitleHeight}, kTop));
+    // Its second line reaches down to where the value's figures begin, not into them; its sides
+    // keep clear of the developer button on the left and the information button on the right.
+    page.pageDescriptionLabel.connect(add(*root, text(kTitleFont, 2, kCentre), {60, 0, W - 120, kPageTitleHeight}, kTop));
     auto info = page.measurementInfoButton.connect(add(*root, imageButton("icon-info"), {W - 52, 0, 36, 36}, kTop));
     info->addTarget(self, &MeasurementContentViewController::measurementInfoButtonTapped, ui::ControlEvents::touchUpInside);
 
