@@ -384,6 +384,27 @@ TEST_F(CarouselTest, ASwipeSnapsToAnItemAndActivatingItChangesThePpfd) {
         << text();
 }
 
+// A card reused for another light source sizes its subtitle for its own text within the card:
+// sized from the text it showed before, "White/blue" was left 22 points wide and cut.
+TEST_F(CarouselTest, AReusedCardSizesItsSubtitleForItsOwnText) {
+    show("hps");
+    tapMenu();
+    for (const double by : {5 * 88.0, 5 * 88.0, -8 * 88.0, -2 * 88.0}) {
+        carousel().drag({by, 0}, {0, 0});
+        env.advanceBy(1);
+        for (const auto& visible : carousel().visibleCells()) {
+            auto card = std::dynamic_pointer_cast<LightSourceCollectionViewCell>(visible);
+            ASSERT_TRUE(card);
+            const auto& subtitle = *card->subtitleLabel;
+            const double width = card->contentView()->bounds().width();
+            const ui::Size needed = subtitle.sizeThatFits({width, 1e9});
+            EXPECT_GE(subtitle.frame().width(), needed.width - 0.5) << *subtitle.text() << " after a drag by " << by;
+            EXPECT_GE(subtitle.frame().height(), needed.height - 0.5) << *subtitle.text() << " after a drag by " << by;
+            EXPECT_LE(subtitle.frame().width(), width + 0.5) << *subtitle.text();
+        }
+    }
+}
+
 TEST_F(CarouselTest, ADragLetGoExactlyOnAnItemTakesItWithoutDeceleration) {
     show("hps");
     tapMenu();
