@@ -274,6 +274,4 @@ std::vector<LayoutProblem> layoutProblems(const Window& window, const std::vecto
     return Checker(window, overlays).run();
 }
 
-std::string describeWithFrame(View& view) { return nameOf(view) + " " + frameText(view.frameInWindow()); }
-
 }  // namespace ui

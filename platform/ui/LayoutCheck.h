@@ -19,7 +19,6 @@
 
 namespace ui {
 
-class View;
 class Window;
 
 // A view that lies over others on purpose (a tooltip pointing at a button, a hint over the hold
@@ -38,8 +37,5 @@ struct LayoutProblem {
 // The faults of the topmost screen that `window` shows. Views named in `overlays`, and every view
 // inside them, may lie over the others; they are checked against each other.
 std::vector<LayoutProblem> layoutProblems(const Window& window, const std::vector<DeliberateOverlay>& overlays = {});
-
-// "name (x,y w×h)": how the check and the console name a view and where it lies in its window.
-std::string describeWithFrame(View& view);
 
 }  // namespace ui

@@ -93,9 +93,10 @@ inline double safeBottom() { return safeBounds().maxY(); }
 
 // A scroll view over the safe area of `root` for content that may not fit a small phone, as a
 // storyboard's scroll view would hold it; lay the content out in its coordinates, then call
-// fitContent.
-inline std::shared_ptr<ui::ScrollView> safeScrollView(ui::View& root) {
-    auto scroll = std::make_shared<ui::ScrollView>(safeBounds());
+// fitContent. `S` is the scroll view's class where a screen needs one of its own kind.
+template <typename S = ui::ScrollView>
+std::shared_ptr<S> safeScrollView(ui::View& root) {
+    auto scroll = std::make_shared<S>(safeBounds());
     scroll->setAutoresizingMask(ui::AutoresizingMask::flexibleWidth | ui::AutoresizingMask::flexibleHeight);
     root.addSubview(scroll);
     return scroll;
@@ -159,12 +160,7 @@ public:
 };
 
 // A column scroll view over the safe area of `root` (as safeScrollView).
-inline std::shared_ptr<ColumnScrollView> columnScrollView(ui::View& root) {
-    auto scroll = std::make_shared<ColumnScrollView>(safeBounds());
-    scroll->setAutoresizingMask(ui::AutoresizingMask::flexibleWidth | ui::AutoresizingMask::flexibleHeight);
-    root.addSubview(scroll);
-    return scroll;
-}
+inline std::shared_ptr<ColumnScrollView> columnScrollView(ui::View& root) { return safeScrollView<ColumnScrollView>(root); }
 
 // A black view as large as the screen, the root of most screens.
 inline std::shared_ptr<ui::View> blackRoot() {
