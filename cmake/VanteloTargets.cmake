@@ -86,7 +86,7 @@ function(vantelo_make_unity_batches name)
   endforeach()
 endfunction()
 
-# One static library per source folder, named after it (platform_foundation, vantelo_measure).
+# One library per source folder (static, or shared with VANTELO_SHARED_LIBRARIES), named after it (platform_foundation, vantelo_measure).
 # Sources are globbed so that adding a class file needs no edit here.
 #
 # DEPS names the libraries this one may use; they must be defined before it (the top
@@ -120,7 +120,7 @@ function(vantelo_library name)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} INTERFACE ${ARG_DEPS} ${ARG_SYSTEM_DEPS})
   else()
-    add_library(${name} STATIC ${sources})
+    add_library(${name} ${VANTELO_LIBRARY_TYPE} ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS} ${ARG_SYSTEM_DEPS})
     target_compile_definitions(${name} PUBLIC

@@ -4,6 +4,8 @@
 # (scripts/fuzz.sh, 20 s each by default; VANTELO_FUZZ_SECONDS changes it, 0 skips fuzzing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# A full disk fails a build with errors far from their cause, so the log starts with the space left.
+echo "test.sh: $(df -h --output=avail . | tail -1 | tr -d ' ') free on the build's disk"
 bash scripts/install-deps.sh
 cmake --preset ci >/dev/null
 cmake --build --preset ci -j "$(nproc)"
