@@ -4,6 +4,9 @@
 # (scripts/fuzz.sh, 20 s each by default; VANTELO_FUZZ_SECONDS changes it, 0 skips fuzzing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# One checked build and the fuzz tree take about 0.2 GB of compressed cache; ccache's own bound of
+# 5 GB would let a machine that keeps its cache between runs pile up old entries on a small disk.
+export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-2G}
 # A full disk fails a build with errors far from their cause, so the log starts with the space left.
 echo "test.sh: $(df -h --output=avail . | tail -1 | tr -d ' ') free on the build's disk"
 bash scripts/install-deps.sh
