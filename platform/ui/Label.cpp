@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/ui/GraphicsContext.h"
 
@@ -47,23 +48,73 @@ void Label::setNumberOfLines(int lines) {
     invalidateIntrinsicContentSize();
 }
 
+namespace {
+
+// The code point that starts at `text[i]`, and the bytes it takes (a malformed byte is one
+// character of its own).
+char32_t codePointAt(const std::string& text, std::size_t i, std::size_t& length) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    if (i + length > text.size()) length = 1;
+    if (length == 1) return lead;
+    char32_t point = lead & (0x3F >> (length - 1));
+    for (std::size_t k = 1; k < length; ++k) point = (point << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    return point;
+}
+
+// Chinese, Japanese and Korean characters and the full-width forms are drawn a whole em wide.
+bool isWide(char32_t c) {
+    return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3) ||
+           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
+           (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
+}
+
+// Calls `line(width)` for each line `text` breaks into at its line breaks, and `width` of each
+// line in points; the last line is left open for the next run to continue (`open`).
+template <typename EndLine>
+void measureLines(const std::string& text, const Font& font, double kern, double& open, EndLine endLine) {
+    for (std::size_t i = 0, length = 1; i < text.size(); i += length) {
+        const char32_t c = codePointAt(text, i, length);
+        if (c == U'\n') {
+            endLine(open);
+            open = 0;
+            continue;
+        }
+        open += (isWide(c) ? font.pointSize() : font.pointSize() / 2) + kern;
+    }
+}
+
+}  // namespace
+
 double Label::textWidth(const std::string& text, const Font& font, double kern) {
-    const auto count = static_cast<double>(characterCount(text));
-    return count * (font.pointSize() / 2 + kern);
+    double widest = 0;
+    double open = 0;
+    measureLines(text, font, kern, open, [&](double width) { widest = std::max(widest, width); });
+    return std::max(widest, open);
 }
 
 Size Label::textSize(double maximumWidth, int lines) const {
     if (!attributed_ || attributed_->empty()) return {0, 0};
-    double width = 0;
+    // Each line the text breaks into by itself, as wide as its characters.
+    std::vector<double> widths;
+    double open = 0;
     for (const auto& run : attributed_->runs()) {
-        width += textWidth(run.text, run.attributes.font.value_or(font_), run.attributes.kern.value_or(0));
+        measureLines(run.text, run.attributes.font.value_or(font_), run.attributes.kern.value_or(0), open,
+                     [&](double width) { widths.push_back(width); });
     }
-    int lineCount = 1;
-    if (lines != 1 && maximumWidth > 0 && width > maximumWidth) {
-        lineCount = static_cast<int>(std::ceil(width / maximumWidth));
-        if (lines > 0) lineCount = std::min(lineCount, lines);
-        width = maximumWidth;
+    widths.push_back(open);
+    double width = 0;
+    int lineCount = 0;
+    for (const double line : widths) {
+        if (lines != 1 && maximumWidth > 0 && line > maximumWidth) {
+            lineCount += static_cast<int>(std::ceil(line / maximumWidth));
+            width = maximumWidth;
+        } else {
+            lineCount += 1;
+            width = std::max(width, line);
+        }
     }
+    if (lines > 0) lineCount = std::min(lineCount, lines);
     return {std::ceil(width), font_.lineHeight() * lineCount};
 }
 

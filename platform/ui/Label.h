@@ -4,8 +4,9 @@
 // set earlier is gone), and setting the attributed text sets the text to its characters.
 //
 // Text metrics are fixed and simple, so layouts are reproducible: a character is half the font
-// size wide plus the kern after it, a line is Font::lineHeight() high; labels with more than one
-// line wrap at the width they are given.
+// size wide (a Chinese, Japanese or Korean character the whole font size) plus the kern after it,
+// a line is Font::lineHeight() high; a line break starts a new line, and labels with more than one
+// line wrap each line at the width they are given.
 //
 // Labels take no touches unless a screen enables user interaction, as on the platform.
 #include <optional>
@@ -52,7 +53,7 @@ public:
     virtual void drawText(const Rect& rect);
     void draw(const Rect& rect) override;
 
-    // Width in points of one line of `text` with `kern` after each character.
+    // Width in points of the widest line of `text` with `kern` after each character.
     static double textWidth(const std::string& text, const Font& font, double kern);
 
     std::optional<SnapshotText> snapshotText() override;

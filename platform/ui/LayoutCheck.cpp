@@ -5,6 +5,8 @@
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <tuple>
+#include <utility>
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
@@ -105,24 +107,22 @@ public:
     }
 
 private:
+    // A text or a control, with its place in drawing order: of two views neither of which holds
+    // the other, the later one lies on top.
     struct Text {
         View* view;
         Rect rect;  // where its characters lie, in the window
-        const View* overlay;  // the deliberate overlay it belongs to, if any
+        std::size_t order;
     };
     struct Touchable {
         View* view;
-        const View* overlay;
+        std::size_t order;
     };
-
-    // Views of one overlay are checked against each other; an overlay may lie over anything else.
-    static bool apart(const View* a, const View* b) { return a != b; }
 
     // Where two views meet on the screen: within one scroll view's content wherever they lie in
     // it (a swipe shows both), else only where each shows through the scroll views around it.
-    bool meet(const View& a, Rect ra, const View& b, Rect rb) const {
-        const auto scrollA = scrollerOf(a);
-        if (scrollA != scrollerOf(b)) {
+    static bool meet(const View& a, Rect ra, const View& b, Rect rb) {
+        if (scrollerOf(a) != scrollerOf(b)) {
             ra = shownPart(a, ra);
             rb = shownPart(b, rb);
         }
@@ -136,24 +136,53 @@ private:
         return rect;
     }
 
-    bool isOverlay(const View& view) const {
-        return std::any_of(overlays_.begin(), overlays_.end(),
-                           [&](const DeliberateOverlay& o) { return !view.outletName().empty() && view.outletName() == o.outletName; });
+    const DeliberateOverlay* overlayNamed(const View& view) const {
+        if (view.outletName().empty()) return nullptr;
+        const auto found = std::find_if(overlays_.begin(), overlays_.end(),
+                                        [&](const DeliberateOverlay& o) { return view.outletName() == o.outletName; });
+        return found == overlays_.end() ? nullptr : &*found;
+    }
+
+    // The outermost deliberate overlay `view` belongs to, if any.
+    std::pair<const View*, const DeliberateOverlay*> overlayOf(const View& view) const {
+        std::pair<const View*, const DeliberateOverlay*> found{nullptr, nullptr};
+        for (auto v = view.shared_from_this(); v; v = v->superview()) {
+            if (const auto* entry = overlayNamed(*v)) found = {v.get(), entry};
+        }
+        return found;
+    }
+
+    // Whether `top` may lie over `below`: it belongs to an overlay meant to lie over a view that
+    // holds `below` (and `below` is not part of that overlay).
+    bool mayLieOver(const View& top, const View& below) const {
+        const auto [overlay, entry] = overlayOf(top);
+        if (!overlay || inside(below, *overlay)) return false;
+        if (std::find(entry->liesOver.begin(), entry->liesOver.end(), kEverythingBehind) != entry->liesOver.end()) return true;
+        for (auto v = below.shared_from_this(); v; v = v->superview()) {
+            if (!v->outletName().empty() &&
+                std::find(entry->liesOver.begin(), entry->liesOver.end(), v->outletName()) != entry->liesOver.end()) {
+                return true;
+            }
+        }
+        return false;
     }
 
     void report(const std::string& description) { problems_.push_back({screen_, description}); }
 
-    void visit(const std::shared_ptr<View>& view, const View* inOverlay, bool inert) {
-        if (view->isHidden() || view->alpha() < 0.01) return;
-        if (!inOverlay && isOverlay(*view)) inOverlay = view.get();
+    void visit(const std::shared_ptr<View>& view, const View* skipped, bool inert) {
+        if (view.get() == skipped || view->isHidden() || view->alpha() < 0.01) return;
         inert = inert || !view->isUserInteractionEnabled();
+        const auto order = order_++;
+        std::shared_ptr<Label> text = shownText(*view);
         if (!clippedAway(*view)) {
-            if (!inert && takesTouches(*view)) checkControl(*view, inOverlay);
-            if (auto label = shownText(*view)) checkText(*view, *label, inOverlay);
+            if (!inert && takesTouches(*view)) checkControl(*view, order);
+            if (text) checkText(*view, *text, order);
         }
-        // A view that shows its own text (a button) speaks for what it holds.
-        if (dynamic_cast<Button*>(view.get())) return;
-        for (const auto& child : view->subviews()) visit(child, inOverlay, inert);
+        // A button that shows a title speaks for its title label; what else it holds (a label
+        // beside its picture, the labels of a row drawn as a button) is read as any other view.
+        const View* titleLabel = nullptr;
+        if (auto* button = dynamic_cast<Button*>(view.get()); button && text) titleLabel = button->titleLabel().get();
+        for (const auto& child : view->subviews()) visit(child, titleLabel, inert);
     }
 
     // A scroll view is not one: what it holds is, and it may run under the home indicator.
@@ -164,14 +193,12 @@ private:
 
     // Hidden by an ancestor that clips to its bounds (a scroll view's hidden part is not: a swipe
     // shows it).
-    bool clippedAway(const View& view) const {
+    static bool clippedAway(const View& view) {
         const Rect frame = view.frameInWindow();
         for (auto v = view.superview(); v; v = v->superview()) {
             if (!v->clipsToBounds() || dynamic_cast<const ScrollView*>(v.get())) continue;
-            if (intersection(frame, v->frameInWindow()).width() <= kTolerance ||
-                intersection(frame, v->frameInWindow()).height() <= kTolerance) {
-                return true;
-            }
+            const Rect common = intersection(frame, v->frameInWindow());
+            if (common.width() <= kTolerance || common.height() <= kTolerance) return true;
         }
         return false;
     }
@@ -184,46 +211,83 @@ private:
         return nullptr;
     }
 
-    void checkControl(View& view, const View* inOverlay) {
+    // The part of `scroll` a person sees: its frame within the safe area.
+    Rect seenPart(const ScrollView& scroll) const { return intersection(scroll.frameInWindow(), safe_); }
+
+    // Whether some offset `scroll` can take (from its content inset to the end of its content)
+    // shows the whole of `inContent` (in its content's coordinates) in the part of it a person sees.
+    bool canBringIn(const ScrollView& scroll, const Rect& inContent) const {
+        const Rect frame = scroll.frameInWindow();
+        const Rect seen = seenPart(scroll);
+        const EdgeInsets insets = scroll.contentInset();
+        const Size size = scroll.bounds().size;
+        const auto fits = [&](double origin, double lower, double upper, double seenLower, double seenUpper,
+                              double least, double content, double insetAfter, double extent) {
+            // The offsets that put the rect inside the seen part, and those the scroll view takes.
+            const double from = std::max(origin + upper - seenUpper, least);
+            const double to = std::min(origin + lower - seenLower, std::max(least, content + insetAfter - extent));
+            return from <= to + kTolerance;
+        };
+        return seen.width() > 0 && seen.height() > 0 &&
+               fits(frame.minX(), inContent.minX(), inContent.maxX(), seen.minX(), seen.maxX(), -insets.left,
+                    scroll.contentSize().width, insets.right, size.width) &&
+               fits(frame.minY(), inContent.minY(), inContent.maxY(), seen.minY(), seen.maxY(), -insets.top,
+                    scroll.contentSize().height, insets.bottom, size.height);
+    }
+
+    // The content of `scroll` in its own coordinates, with its insets (at least its own size).
+    static Rect contentOf(const ScrollView& scroll) {
+        const EdgeInsets insets = scroll.contentInset();
+        return {-insets.left, -insets.top,
+                std::max(scroll.contentSize().width, scroll.bounds().width()) + insets.left + insets.right,
+                std::max(scroll.contentSize().height, scroll.bounds().height()) + insets.top + insets.bottom};
+    }
+
+    // The first view around `view` (below the scroll view that moves it, if any) whose bounds do not
+    // hold `frame`: a touch there never reaches `view`.
+    static std::shared_ptr<View> outsideOf(const View& view, const Rect& frame, bool clippingOnly) {
+        for (auto v = view.superview(); v; v = v->superview()) {
+            if (auto scroll = std::dynamic_pointer_cast<ScrollView>(v); scroll && scroll->isScrollEnabled()) return nullptr;
+            if (clippingOnly && !v->clipsToBounds()) continue;
+            if (!contains(v->frameInWindow(), frame)) return v;
+        }
+        return nullptr;
+    }
+
+    void checkControl(View& view, std::size_t order) {
         const Rect frame = view.frameInWindow();
-        if (dynamic_cast<Control*>(&view)) controls_.push_back({&view, inOverlay});
+        if (dynamic_cast<Control*>(&view)) controls_.push_back({&view, order});
+        bool outsideSafeArea = false;
         if (auto scroll = scrollerOf(view)) {
-            // Reachable when the content holds it and the part of the scroll view a person sees
-            // is tall and wide enough to show it.
-            const Rect seen = intersection(scroll->frameInWindow(), safe_);
-            const Rect inContent = view.convert(view.bounds(), scroll.get());
-            const EdgeInsets insets = scroll->contentInset();
-            const Rect content{-insets.left, -insets.top, std::max(scroll->contentSize().width, scroll->bounds().width()) +
-                                                              insets.left + insets.right,
-                               std::max(scroll->contentSize().height, scroll->bounds().height()) + insets.top + insets.bottom};
-            if (!contains(content, inContent) || seen.height() + kTolerance < frame.height() ||
-                seen.width() + kTolerance < frame.width()) {
+            if (!canBringIn(*scroll, view.convert(view.bounds(), scroll.get()))) {
                 report(nameOf(view) + " " + frameText(frame) + " lies where " + nameOf(*scroll) + " " +
                        frameText(scroll->frameInWindow()) + " cannot scroll it into the safe area " + frameText(safe_));
             }
-            if (!contains(seen, frame)) return;  // out of sight until scrolled: nothing to cover it now
         } else if (!withinOrAcross(safe_, frame)) {
             report(nameOf(view) + " " + frameText(frame) + " lies outside the safe area " + frameText(safe_));
-            if (intersection(frame, window_.bounds()).width() <= kTolerance) return;
+            const Rect onScreen = intersection(frame, window_.bounds());
+            if (onScreen.width() <= kTolerance || onScreen.height() <= kTolerance) return;
+            outsideSafeArea = true;
         }
+        if (auto around = outsideSafeArea ? nullptr : outsideOf(view, frame, false)) {
+            report(nameOf(view) + " " + frameText(frame) + " lies outside " + nameOf(*around) + " " +
+                   frameText(around->frameInWindow()) + ", where no touch reaches it");
+            return;
+        }
+        // Out of sight until scrolled: nothing covers it now.
+        if (auto scroll = scrollerOf(view); scroll && !contains(seenPart(*scroll), frame)) return;
         const Point middle = frame.center();
         const auto hit = const_cast<Window&>(window_).hitTest(middle);
-        if (hit && !inside(*hit, view) && !inside(view, *hit) && !apart(inOverlay, overlayOf(*hit))) {
+        if (!hit || (!inside(*hit, view) && inside(view, *hit))) {
+            report(nameOf(view) + " " + frameText(frame) + " takes no touch at its middle: " +
+                   (hit ? nameOf(*hit) + " " + frameText(hit->frameInWindow()) + " does" : std::string("nothing does")));
+        } else if (!inside(*hit, view) && !mayLieOver(*hit, view)) {
             report(nameOf(view) + " " + frameText(frame) + " is covered at its middle by " + nameOf(*hit) + " " +
                    frameText(hit->frameInWindow()));
         }
     }
 
-    // The outermost deliberate overlay `view` belongs to, if any.
-    const View* overlayOf(const View& view) const {
-        const View* found = nullptr;
-        for (auto v = view.shared_from_this(); v; v = v->superview()) {
-            if (isOverlay(*v)) found = v.get();
-        }
-        return found;
-    }
-
-    void checkText(View& view, Label& label, const View* inOverlay) {
+    void checkText(View& view, Label& label, std::size_t order) {
         const Rect bounds = view.bounds();
         constexpr double unbounded = 1e9;  // points
         const Rect needed = label.textRect(Rect(bounds.origin, Size{bounds.width(), unbounded}), 0);
@@ -237,22 +301,46 @@ private:
         }
         // Where the characters lie: the text's size, aligned in the frame and centred vertically.
         const Rect used = label.textRect(bounds, label.numberOfLines());
-        double x = frame.minX();
-        if (label.textAlignment() == TextAlignment::center) x += (frame.width() - used.width()) / 2;
-        if (label.textAlignment() == TextAlignment::right) x += frame.width() - used.width();
-        const double y = frame.minY() + (frame.height() - used.height()) / 2;
-        texts_.push_back({&view, Rect{x, y, used.width(), used.height()}, inOverlay});
+        double x = bounds.minX();
+        if (label.textAlignment() == TextAlignment::center) x += (bounds.width() - used.width()) / 2;
+        if (label.textAlignment() == TextAlignment::right) x += bounds.width() - used.width();
+        const Rect local{x, bounds.minY() + (bounds.height() - used.height()) / 2, used.width(), used.height()};
+        const Rect rect = view.convert(local, nullptr);
+        texts_.push_back({&view, rect, order});
+        checkTextPlace(view, local, rect);
+    }
+
+    // A text a person can read lies on the screen, or where a swipe brings it, and no view around
+    // it cuts it.
+    void checkTextPlace(View& view, const Rect& local, const Rect& rect) {
+        if (auto around = outsideOf(view, rect, true)) {
+            report(nameOf(view) + " " + frameText(rect) + " is cut by " + nameOf(*around) + " " + frameText(around->frameInWindow()));
+        } else if (auto scroll = scrollerOf(view)) {
+            const Rect inContent = view.convert(local, scroll.get());
+            if (!contains(contentOf(*scroll), inContent)) {
+                report(nameOf(view) + " " + frameText(rect) + " lies past the end of " + nameOf(*scroll) + "'s content " +
+                       frameText(scroll->convert(contentOf(*scroll), nullptr)));
+            } else if (!canBringIn(*scroll, inContent)) {
+                report(nameOf(view) + " " + frameText(rect) + " lies where " + nameOf(*scroll) + " " +
+                       frameText(scroll->frameInWindow()) + " cannot scroll it into the safe area " + frameText(safe_));
+            }
+        } else if (!contains(safe_, rect)) {
+            report(nameOf(view) + " " + frameText(rect) + " lies outside the safe area " + frameText(safe_));
+        }
     }
 
     void compareTexts(const Text& a, const Text& b) {
-        if (apart(a.overlay, b.overlay) || inside(*a.view, *b.view) || inside(*b.view, *a.view)) return;
-        if (!meet(*a.view, a.rect, *b.view, b.rect)) return;
+        if (inside(*a.view, *b.view) || inside(*b.view, *a.view)) return;
+        const auto& [top, below] = a.order > b.order ? std::tie(a, b) : std::tie(b, a);
+        if (mayLieOver(*top.view, *below.view) || !meet(*a.view, a.rect, *b.view, b.rect)) return;
         report(nameOf(*a.view) + " " + frameText(a.rect) + " and " + nameOf(*b.view) + " " + frameText(b.rect) +
                " are written over each other");
     }
 
     void compareTextAndControl(const Text& text, const Touchable& control) {
-        if (apart(text.overlay, control.overlay) || inside(*text.view, *control.view) || inside(*control.view, *text.view)) return;
+        if (inside(*text.view, *control.view) || inside(*control.view, *text.view)) return;
+        const bool textOnTop = text.order > control.order;
+        if (textOnTop ? mayLieOver(*text.view, *control.view) : mayLieOver(*control.view, *text.view)) return;
         const Rect frame = control.view->frameInWindow();
         if (!meet(*text.view, text.rect, *control.view, frame)) return;
         report(nameOf(*text.view) + " " + frameText(text.rect) + " is written over " + nameOf(*control.view) + " " +
@@ -263,6 +351,7 @@ private:
     const std::vector<DeliberateOverlay>& overlays_;
     std::string screen_;
     Rect safe_;
+    std::size_t order_ = 0;
     std::vector<Text> texts_;
     std::vector<Touchable> controls_;
     std::vector<LayoutProblem> problems_;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/DeliberateOverlays.h"
 #include "app/MeterHost.h"
 #include "app/ProgramOptions.h"
 #include "app/TouchConsole.h"
@@ -33,19 +34,6 @@ inline const std::vector<std::string> kModels{"iPhone SE", "iPhone 8", "iPhone 1
                                               "iPad Pro (12.9-inch) (6th generation)"};
 // English, and German, whose texts are the longest.
 inline const std::vector<std::string> kLanguages{"en", "de"};
-
-// The views that lie over others on purpose, each with its reason.
-inline const std::vector<ui::DeliberateOverlay> kDeliberateOverlays{
-    {"tooltipView", "a tooltip points at the control it explains, next to it or partly over it"},
-    {"crosshairsOverlayView", "the crosshairs mark the front camera where it lies, under the sensor housing too; the texts and "
-                              "buttons below the video lie over their container and take their own touches"},
-    {"holdHintView", "the hint over the hold button teaches that very button and closes when it is held"},
-    {"onboardingViewTop", "the walkthrough's panels darken and block all but the part of the screen being explained"},
-    {"onboardingViewBottom", "the walkthrough's panels darken and block all but the part of the screen being explained"},
-    {"screenDarkenView", "the open carousel darkens the screen behind it, which takes no touches until it closes"},
-    {"screenDarkenViewMeasurementInfo", "the measurement information darkens the screen behind it, and a tap on it closes the information"},
-    {"measurementInfoView", "the measurement information is read over the darkened screen"},
-};
 
 struct Configuration {
     std::string model;
@@ -148,7 +136,7 @@ public:
     void check(const std::string& stop) {
         auto window = ui::Application::shared().keyWindow();
         ASSERT_TRUE(window) << where(stop);
-        for (const auto& problem : ui::layoutProblems(*window, kDeliberateOverlays)) {
+        for (const auto& problem : ui::layoutProblems(*window, deliberateOverlays())) {
             ADD_FAILURE() << where(stop) << " [" << problem.screen << "]: " << problem.description;
         }
     }

@@ -219,6 +219,7 @@ std::shared_ptr<scene::ColumnScrollView> placementColumn(ui::View& root, ui::Out
     const double W = bounds.width(), inner = W - 2 * kMargin;
     const double top = 64 + scene::topShift() + bounds.height() * 0.35;
     auto column = std::make_shared<scene::ColumnScrollView>(Rect{0, top, W, scene::safeBottom() - top});
+    column->setOutletName("placementColumnView");
     column->setAutoresizingMask(kFill);
     root.addSubview(column);
     auto heading = title.connect(add(*column, text(kHeadingFont, 2), {kMargin, 8, inner, 64}));

@@ -1,0 +1,21 @@
+#include "app/DeliberateOverlays.h"
+
+namespace app {
+
+const std::vector<ui::DeliberateOverlay>& deliberateOverlays() {
+    static const std::vector<ui::DeliberateOverlay> overlays{
+        {"tooltipView", {"diffuserTooltipButton"}, "the tooltip opens over the tip of the button it explains"},
+        {"placementColumnView", {"crosshairsOverlayView"},
+         "the heading, text and buttons below the video lie over the lower part of the crosshairs' drag area, which takes "
+         "the touches above them"},
+        {"onboardingViewTop", {ui::kEverythingBehind}, "the walkthrough's panels darken and block all but the part of the screen being explained"},
+        {"onboardingViewBottom", {ui::kEverythingBehind}, "the walkthrough's panels darken and block all but the part of the screen being explained"},
+        {"screenDarkenView", {ui::kEverythingBehind}, "the open carousel darkens the screen behind it, which takes no touches until it closes"},
+        {"screenDarkenViewMeasurementInfo", {ui::kEverythingBehind},
+         "the measurement information darkens the screen behind it, and a tap on it closes the information"},
+        {"measurementInfoView", {ui::kEverythingBehind}, "the measurement information is read over the darkened screen"},
+    };
+    return overlays;
+}
+
+}  // namespace app
