@@ -21,7 +21,6 @@ namespace {
 void mediumImpact() { ui::ImpactFeedbackGenerator(ui::ImpactStyle::medium).impactOccurred(); }
 
 constexpr double kTooltipWidth = 274;   // points
-constexpr double kTooltipHeight = 120;  // points, the tip included
 constexpr double kTooltipGrowDuration = 0.1;  // s
 }  // namespace
 
@@ -71,7 +70,7 @@ void DiffuserDetectionViewController::showDiffuserTooltip() {
     content->tooltipViewDelegate = foundation::sharedFrom(this);
     diffuserTooltipView = TooltipView::make(
         content, ToolTipPosition::middle,
-        {centre.x - kTooltipWidth / 2, centre.y - kTooltipHeight - h / 2, kTooltipWidth, kTooltipHeight});
+        {centre.x - kTooltipWidth / 2, centre.y - TOOLTIP_HEIGHT - h / 2, kTooltipWidth, TOOLTIP_HEIGHT});
     // Beside its button, in the button's coordinates (the content scrolls on a short phone); a
     // tooltip as the layout check knows them.
     diffuserTooltipView->setOutletName("tooltipView");

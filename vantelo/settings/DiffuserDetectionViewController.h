@@ -18,6 +18,7 @@ namespace vantelo {
 class DiffuserDetectionViewController : public ui::ViewController, public TooltipViewDelegate {
 public:
     static constexpr double TOOLTIP_DELAY = 1.5;  // s after loading
+    static constexpr double TOOLTIP_HEIGHT = 120;  // points, the tip included: it opens above its button
 
     void viewDidLoad() override;
     void viewWillDisappear(bool animated) override;

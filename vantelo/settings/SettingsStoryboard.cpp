@@ -299,8 +299,13 @@ std::shared_ptr<ui::View> buildDiffuserDetectionScreen(DiffuserDetectionViewCont
     const double top = -20;
     auto heading = screen.headingLabel.connect(add(*scroll, text(kHeadingFont, 2), {kMargin, top + 72, inner, 72}));
     auto upper = screen.upperParagraphLabel.connect(add(*scroll, text(kBodyFont), {kMargin, top + 152, inner, 120}));
-    // The tooltip opens above its button, so the button sits well below the paragraph.
-    auto tooltipButton = screen.diffuserTooltipButton.connect(add(*scroll, titled(), {W / 2 - 22, top + 300, 44, 44}, 0));
+    // The tooltip opens above its button over this room, which keeps the paragraph readable while
+    // it shows.
+    auto room = add(*scroll, std::make_shared<ui::View>(),
+                    {kMargin, top + 280, inner, DiffuserDetectionViewController::TOOLTIP_HEIGHT - 2 * scroll->gap}, 0);
+    room->setUserInteractionEnabled(false);
+    auto tooltipButton = screen.diffuserTooltipButton.connect(
+        add(*scroll, titled(), {W / 2 - 22, top + 280 + DiffuserDetectionViewController::TOOLTIP_HEIGHT, 44, 44}, 0));
     tooltipButton->setImage(ui::Image::named("icon-diffuser"), ui::ControlState::normal);
     tooltipButton->addTarget(me, &DiffuserDetectionViewController::diffuserButtonTapped, ui::ControlEvents::touchUpInside);
     auto warning = screen.warningView.connect(
@@ -312,7 +317,7 @@ std::shared_ptr<ui::View> buildDiffuserDetectionScreen(DiffuserDetectionViewCont
                                                                       &DiffuserDetectionViewController::disableDetectionButtonTapped));
     auto cancel = screen.cancelButton.connect(bottomButton(*scroll, {kMargin, 0, inner, 52}, ButtonStyle::primary, me,
                                                            &DiffuserDetectionViewController::cancelButtonTapped));
-    scroll->flowing = {heading, upper, tooltipButton, warning};
+    scroll->flowing = {heading, upper, room, tooltipButton, warning};
     scroll->bottomButtons = {disable, cancel};
     scene::closeButton(*scroll, screen, &DiffuserDetectionViewController::closeButtonTapped, "closeButton");
     screen.outletsConnected();
