@@ -215,18 +215,22 @@ private:
     Rect seenPart(const ScrollView& scroll) const { return intersection(scroll.frameInWindow(), safe_); }
 
     // Whether some offset `scroll` can take (from its content inset to the end of its content)
-    // shows the whole of `inContent` (in its content's coordinates) in the part of it a person sees.
-    bool canBringIn(const ScrollView& scroll, const Rect& inContent) const {
+    // shows the whole of `inContent` (in its content's coordinates) in the part of it a person sees;
+    // `inParts`: a text longer than that part is read as it scrolls by, each part in its turn.
+    bool canBringIn(const ScrollView& scroll, const Rect& inContent, bool inParts = false) const {
         const Rect frame = scroll.frameInWindow();
         const Rect seen = seenPart(scroll);
         const EdgeInsets insets = scroll.contentInset();
         const Size size = scroll.bounds().size;
         const auto fits = [&](double origin, double lower, double upper, double seenLower, double seenUpper,
                               double least, double content, double insetAfter, double extent) {
-            // The offsets that put the rect inside the seen part, and those the scroll view takes.
-            const double from = std::max(origin + upper - seenUpper, least);
-            const double to = std::min(origin + lower - seenLower, std::max(least, content + insetAfter - extent));
-            return from <= to + kTolerance;
+            const double most = std::max(least, content + insetAfter - extent);
+            // The offset that puts the rect's start at the start of the seen part, and the one
+            // that puts its end at its end.
+            const double startInSight = origin + lower - seenLower;
+            const double endInSight = origin + upper - seenUpper;
+            if (inParts && endInSight > startInSight) return startInSight >= least - kTolerance && endInSight <= most + kTolerance;
+            return std::max(endInSight, least) <= std::min(startInSight, most) + kTolerance;
         };
         return seen.width() > 0 && seen.height() > 0 &&
                fits(frame.minX(), inContent.minX(), inContent.maxX(), seen.minX(), seen.maxX(), -insets.left,
@@ -320,7 +324,7 @@ private:
             if (!contains(contentOf(*scroll), inContent)) {
                 report(nameOf(view) + " " + frameText(rect) + " lies past the end of " + nameOf(*scroll) + "'s content " +
                        frameText(scroll->convert(contentOf(*scroll), nullptr)));
-            } else if (!canBringIn(*scroll, inContent)) {
+            } else if (!canBringIn(*scroll, inContent, true)) {
                 report(nameOf(view) + " " + frameText(rect) + " lies where " + nameOf(*scroll) + " " +
                        frameText(scroll->frameInWindow()) + " cannot scroll it into the safe area " + frameText(safe_));
             }

@@ -262,6 +262,26 @@ TEST_F(LayoutCheckTest, NamesWhatAPersonCannotReachPressOrRead) {
          },
          {},
          ""},
+        {"a message longer than its scroll view, read as it scrolls by",
+         [](ui::View& root) {
+             auto scroll = std::make_shared<ui::ScrollView>(Rect{0, 20, 320, 200});
+             scroll->setContentSize({320, 1000});
+             scroll->addSubview(label("message", {20, 0, 280, 960}, std::string(1120, 'x'), 0));
+             root.addSubview(scroll);
+         },
+         {},
+         ""},
+        {"a message longer than its scroll view, whose end the content leaves out",
+         [](ui::View& root) {
+             auto scroll = std::make_shared<ui::ScrollView>(Rect{0, 20, 320, 200});
+             scroll->setOutletName("scroll");
+             scroll->setContentSize({320, 900});
+             scroll->setClipsToBounds(false);
+             scroll->addSubview(label("message", {20, 0, 280, 960}, std::string(1120, 'x'), 0));
+             root.addSubview(scroll);
+         },
+         {},
+         "message (20,20 280×960) lies past the end of scroll's content (0,20 320×900)"},
         {"a text cut by the view around it that clips",
          [](ui::View& root) {
              auto box = std::make_shared<ui::View>(Rect{20, 100, 100, 30});
