@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "platform/ui/Application.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
 #include "tests/app/LayoutJourney.h"
 #include "tests/support/TestEnvironment.h"
@@ -158,29 +157,6 @@ bool overlap(const ui::Rect& a, const ui::Rect& b) {
     return a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() && b.minY() < a.maxY();
 }
 
-// Where `label`'s characters lie in the window: its text's size, aligned in its frame and centred
-// vertically, as a label draws it.
-ui::Rect writtenIn(const ui::Label& label) {
-    const ui::Rect frame = label.frameInWindow();
-    const ui::Rect used = label.textRect(label.bounds(), label.numberOfLines());
-    double x = frame.minX();
-    if (label.textAlignment() == ui::TextAlignment::center) x += (frame.width() - used.width()) / 2;
-    if (label.textAlignment() == ui::TextAlignment::right) x += frame.width() - used.width();
-    return {x, frame.minY() + (frame.height() - used.height()) / 2, used.width(), used.height()};
-}
-
-// Which of the front screen's `texts` are written over the view called `control`, by name.
-std::vector<std::string> writtenOver(const std::string& control, const std::vector<std::string>& texts) {
-    std::vector<std::string> over;
-    auto target = shownView(control, true);
-    if (!target) return {control + " not shown"};
-    for (const auto& name : texts) {
-        auto label = std::dynamic_pointer_cast<ui::Label>(shownView(name, true));
-        if (label && label->text() && !label->text()->empty() && overlap(writtenIn(*label), target->frameInWindow())) over.push_back(name);
-    }
-    return over;
-}
-
 // From the main screen to the detection's confirmation: the settings, the detection switch
 // (brought into sight) tapped off.
 void openDetectionConfirmation(LayoutJourney& journey) {
@@ -190,7 +166,8 @@ void openDetectionConfirmation(LayoutJourney& journey) {
 }
 
 // On the 4-inch phone, the detection's confirmation: its warning lies clear of "Switch detection
-// off", which a finger reaches and which (confirmed) switches the detection off.
+// off", no text is written over that button (the layout check), and a finger reaches it and
+// (confirmed) switches the detection off.
 TEST(WorkflowOnTheSmallestPhone, SwitchDetectionOffIsClearOfTheWarningAndTaken) {
     vantelo::test::TestEnvironment env;
     LayoutJourney journey(env, {"iPhone SE", "en"}, returningUser(3));
@@ -199,8 +176,7 @@ TEST(WorkflowOnTheSmallestPhone, SwitchDetectionOffIsClearOfTheWarningAndTaken) 
     auto disable = shownView("disableDetectionButton", true);
     ASSERT_TRUE(warning && disable) << journey.screenText();
     EXPECT_FALSE(overlap(warning->frameInWindow(), disable->frameInWindow())) << journey.screenText();
-    EXPECT_EQ(writtenOver("disableDetectionButton", {"warningTextLabel", "upperParagraphLabel", "headingLabel"}), std::vector<std::string>{})
-        << journey.screenText();
+    journey.check("the detection's confirmation");
     ASSERT_TRUE(vantelo::Core::shared().isDiffuserDetectionEnabled());
     const std::string switchOff = tapText("diffuser_detection.disable.button");
     journey.perform("the detection's confirmation", {switchOff, "wait 1", switchOff, "wait 2"});
@@ -208,7 +184,7 @@ TEST(WorkflowOnTheSmallestPhone, SwitchDetectionOffIsClearOfTheWarningAndTaken) 
 }
 
 // On the 4-inch phone, the diffuser required: each of its buttons, brought into sight, has no
-// paragraph written over it and opens its screen where a finger taps it.
+// paragraph written over it (the layout check) and opens its screen where a finger taps it.
 TEST(WorkflowOnTheSmallestPhone, TheDiffuserRequiredButtonsAreClearAndTaken) {
     const struct {
         std::string button;
@@ -225,8 +201,7 @@ TEST(WorkflowOnTheSmallestPhone, TheDiffuserRequiredButtonsAreClearAndTaken) {
         journey.perform("the diffuser required", {tapText("generic.learn_more.button"), "wait 1"});
         ASSERT_NE(journey.screenText().find("[DiffuserRequiredViewController"), std::string::npos) << journey.screenText();
         scrollTo(journey, "the diffuser required", c.button);
-        EXPECT_EQ(writtenOver(c.button, {"headingLabel", "upperParagraphLabel", "lowerParagraphLabel"}), std::vector<std::string>{})
-            << journey.screenText();
+        journey.check("the diffuser required with " + c.button + " in sight");
         journey.perform("the diffuser required", {"tap " + c.button, "wait 1"});
         EXPECT_NE(journey.screenText().find(c.opens), std::string::npos) << journey.screenText();
     }
