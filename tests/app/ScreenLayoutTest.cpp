@@ -8,12 +8,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "tests/app/LayoutJourney.h"
 #include "tests/support/TestEnvironment.h"
+#include "vantelo/measure/Core.h"
 
 namespace app::layout {
 namespace {
@@ -66,6 +68,30 @@ TEST_P(ScreenLayoutTest, TheMainScreenItsHintAndOverlays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryModel, ScreenLayoutTest, ::testing::ValuesIn(everyConfiguration()), &nameOf);
+
+// With no diffuser on the camera the diffuser button shows; the open carousel's middle card lies
+// where it is, so the button steps aside while the carousel is open and comes back when it closes
+// (if the camera still sees no diffuser then).
+class CarouselLayoutTest : public ScreenLayoutTest {};
+
+TEST_P(CarouselLayoutTest, TheDiffuserButtonStepsAsideWhileTheCarouselIsOpen) {
+    LayoutJourney journey(env, GetParam(), returningUser(1));
+    journey.perform("the main screen without a diffuser", {"hold holdButton 1", "wait 13"});
+    ASSERT_NE(journey.screenText().find("button diffuserButton"), std::string::npos) << journey.screenText();
+    journey.visit("the carousel without a diffuser", {"tap lightSourceMenuButton", "wait 1"});
+    EXPECT_EQ(journey.screenText().find("button diffuserButton"), std::string::npos) << journey.screenText();
+    journey.visit("the carousel closed", {"tap lightSourceMenuButton", "wait 1"});
+    const bool noDiffuser = vantelo::Core::shared().isDiffused == std::optional<bool>(false);
+    EXPECT_EQ(journey.screenText().find("button diffuserButton") != std::string::npos, noDiffuser) << journey.screenText();
+}
+
+std::vector<Configuration> everyModelInEnglish() {
+    std::vector<Configuration> all;
+    for (const auto& model : kModels) all.push_back({model, "en"});
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryModel, CarouselLayoutTest, ::testing::ValuesIn(everyModelInEnglish()), &nameOf);
 
 // Spanish has the widest guides tooltip: its text must not reach the settings button beside it.
 class GuidesTooltipLayoutTest : public ScreenLayoutTest {};

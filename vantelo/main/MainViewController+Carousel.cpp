@@ -158,6 +158,7 @@ void MainViewController::showLightSources() {
     scheduleTapToActivateTooltip();
     showOnboardingStep(OnboardingStep::SWIPE_TO_SEE_ALL_LIGHT_SOURCES);
     isLightSourcesHidden = false;
+    diffuserButton->setHidden(true);
     // The pages lie under the darkened screen and the strip until the carousel closes.
     measurementContainerView->setUserInteractionEnabled(false);
     AnalyticsService::shared().track(AnalyticsService::EVENT_LIGHT_SOURCES_DISPLAYED);
