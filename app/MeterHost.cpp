@@ -12,6 +12,7 @@
 
 #include "app/ConsoleInput.h"
 #include "app/DataFolderLock.h"
+#include "app/DeliberateOverlays.h"
 #include "app/DeviceEmulation.h"
 #include "app/LineEditor.h"
 #include "app/MessageText.h"
@@ -33,6 +34,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ApplicationMain.h"
 #include "platform/ui/InterfaceError.h"
+#include "platform/ui/LayoutCheck.h"
 #include "platform/ui/TextSnapshot.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -377,7 +379,12 @@ void MeterHost::printScreen(const ui::Window& window, const std::string& heading
     lastScreen_ = ui::textSnapshot(window);
     out_ << std::fixed << std::setprecision(1) << std::setw(6) << foundation::RunLoop::main().nowSeconds() - launchedAt_
          << std::defaultfloat << " s  " << heading << "\n"
-         << (withFrames ? ui::textSnapshot(window, true) : lastScreen_) << std::flush;
+         << (withFrames ? ui::textSnapshot(window, true) : lastScreen_);
+    // What the layout tests would find on this screen, so a person and a script see it too.
+    if (withFrames) {
+        for (const auto& problem : ui::layoutProblems(window, deliberateOverlays())) out_ << "layout check: " << problem.description << "\n";
+    }
+    out_ << std::flush;
 }
 
 std::string MeterHost::readingsLine(const vantelo::Core& core, int seconds) {

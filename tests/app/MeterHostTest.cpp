@@ -419,6 +419,51 @@ TEST_F(MeterHostTest, ShowFramesPrintsWhereEachViewLies) {
     EXPECT_TRUE(has(plain, "  button holdButton: (image hold-button)")) << ::testing::PrintToString(plain);
 }
 
+// `show frames` ends with what the layout check finds on the screen as shown, nothing when it
+// finds nothing: a button moved under the status bar is named as the layout tests name it.
+TEST_F(MeterHostTest, ShowFramesEndsWithWhatTheLayoutCheckFinds) {
+    vantelo::installInterfaceExtensions();
+    vantelo::registerInterfaceFiles();
+    std::ostringstream out;
+    std::ostringstream err;
+    const std::vector<std::string> arguments{"automated-screenshots", "--device", "iPhone SE"};
+    foundation::ProcessInfo::processInfo().setArguments({"vantelo", "automated-screenshots", "--device", "iPhone SE"});
+    MeterHost host(std::get<ProgramOptions>(ProgramOptions::parse(arguments)), out, err);
+    ASSERT_TRUE(host.start()) << err.str();
+    const auto settle = [&] {
+        for (int i = 0; i < 50; ++i) {
+            env.drain();
+            env.advanceBy(0.04);
+        }
+    };
+    settle();
+    const auto checked = [&] {
+        host.console()->receive("show frames");
+        settle();
+        std::vector<std::string> found;
+        for (const auto& line : lastScreen(lines(out.str()), "after \"show frames\"")) {
+            if (line.starts_with("layout check: ")) found.push_back(line);
+        }
+        return found;
+    };
+    EXPECT_EQ(checked(), std::vector<std::string>{}) << out.str();
+
+    auto window = ui::Application::shared().keyWindow();
+    ASSERT_TRUE(window);
+    std::shared_ptr<ui::View> settings;
+    const auto find = [&](auto&& self, const std::shared_ptr<ui::View>& view) -> void {
+        if (view->outletName() == "settingsButton") settings = view;
+        for (const auto& child : view->subviews()) self(self, child);
+    };
+    find(find, window);
+    ASSERT_TRUE(settings);
+    settings->setFrame({270, 0, 44, 44});
+    EXPECT_EQ(checked(), std::vector<std::string>{"layout check: settingsButton (270,0 44×44) lies outside the safe area (0,20 320×548)"})
+        << out.str();
+    host.console()->receive("quit");
+    settle();
+}
+
 TEST_F(MeterHostTest, TheConsoleHoldsTheReadingWhileItsFingerRests) {
     vantelo::installInterfaceExtensions();
     vantelo::registerInterfaceFiles();
