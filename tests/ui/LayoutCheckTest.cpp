@@ -160,6 +160,18 @@ TEST_F(LayoutCheckTest, NamesWhatAPersonCannotReachPressOrRead) {
          },
          {kTooltipOverSettings},
          ""},
+        {"the buttons behind a panel that darkens the screen",
+         [](ui::View& root) {
+             root.addSubview(button("settings", {260, 28, 44, 44}));
+             root.addSubview(label("title", {20, 100, 280, 24}, "Light for photosynthesis"));
+             auto darken = std::make_shared<ui::View>(Rect{0, 0, 320, 568});
+             darken->setOutletName("darken");
+             darken->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>());
+             darken->addSubview(label("card", {20, 96, 280, 24}, "Sunlight"));
+             root.addSubview(darken);
+         },
+         {{"darken", {ui::kEverythingBehind}, "darkens the screen behind it"}},
+         ""},
         {"a hidden button under the status bar",
          [](ui::View& root) {
              auto close = button("close", {260, 8, 44, 44});
