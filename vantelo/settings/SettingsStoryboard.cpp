@@ -298,14 +298,15 @@ std::shared_ptr<ui::View> buildDiffuserDetectionScreen(DiffuserDetectionViewCont
     // The places they have below a 20-point status bar.
     const double top = -20;
     auto heading = screen.headingLabel.connect(add(*scroll, text(kHeadingFont, 2), {kMargin, top + 72, inner, 72}));
-    auto upper = screen.upperParagraphLabel.connect(add(*scroll, text(kBodyFont), {kMargin, top + 152, inner, 120}));
+    // As tall as its lines (the column grows it), so the tooltip's room follows its text.
+    auto upper = screen.upperParagraphLabel.connect(add(*scroll, text(kBodyFont), {kMargin, top + 152, inner, 24}));
     // The tooltip opens above its button over this room, which keeps the paragraph readable while
     // it shows.
     auto room = add(*scroll, std::make_shared<ui::View>(),
-                    {kMargin, top + 280, inner, DiffuserDetectionViewController::TOOLTIP_HEIGHT - 2 * scroll->gap}, 0);
+                    {kMargin, top + 184, inner, DiffuserDetectionViewController::TOOLTIP_HEIGHT - 2 * scroll->gap}, 0);
     room->setUserInteractionEnabled(false);
     auto tooltipButton = screen.diffuserTooltipButton.connect(
-        add(*scroll, titled(), {W / 2 - 22, top + 280 + DiffuserDetectionViewController::TOOLTIP_HEIGHT, 44, 44}, 0));
+        add(*scroll, titled(), {W / 2 - 22, top + 184 + DiffuserDetectionViewController::TOOLTIP_HEIGHT - scroll->gap, 44, 44}, 0));
     tooltipButton->setImage(ui::Image::named("icon-diffuser"), ui::ControlState::normal);
     tooltipButton->addTarget(me, &DiffuserDetectionViewController::diffuserButtonTapped, ui::ControlEvents::touchUpInside);
     auto warning = screen.warningView.connect(
