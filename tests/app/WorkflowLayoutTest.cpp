@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -204,6 +205,57 @@ TEST(WorkflowOnTheSmallestPhone, TheDiffuserRequiredButtonsAreClearAndTaken) {
         journey.check("the diffuser required with " + c.button + " in sight");
         journey.perform("the diffuser required", {"tap " + c.button, "wait 1"});
         EXPECT_NE(journey.screenText().find(c.opens), std::string::npos) << journey.screenText();
+    }
+}
+
+// The outlet names of the views shown now, in every screen of the window.
+void collectShownNames(std::set<std::string>& names) {
+    auto collect = [&](auto&& self, const std::shared_ptr<ui::View>& view) -> void {
+        if (view->isHidden() || view->alpha() < 0.01) return;
+        if (!view->outletName().empty()) names.insert(view->outletName());
+        for (const auto& child : view->subviews()) self(self, child);
+    };
+    if (auto window = ui::Application::shared().keyWindow()) collect(collect, window);
+}
+
+// Every deliberate overlay, and every view one is meant to lie over, is a view a person meets: a
+// name the screens do not have would exempt nothing, or something else one day.
+TEST(DeliberateOverlays, NameViewsTheScreensShow) {
+    std::set<std::string> shown;
+    const Configuration phone{"iPhone 14", "en"};
+    {
+        vantelo::test::TestEnvironment env;
+        LayoutJourney journey(env, phone);
+        journey.perform("the walkthrough", {"tap acceptAndContinueButton", "wait 1"});
+        collectShownNames(shown);
+        journey.perform("the walkthrough's carousel",
+                        {"tap onboardingActionButton", "wait 2", "swipe left", "wait 1", "tap lightSourceMenuButton", "wait 1"});
+        collectShownNames(shown);
+    }
+    {
+        vantelo::test::TestEnvironment env;
+        LayoutJourney journey(env, phone, returningUser(3));
+        journey.perform("the measurement information", {"tap measurementInfoButton", "wait 1"});
+        collectShownNames(shown);
+        journey.perform("the main screen", {"tap screenDarkenViewMeasurementInfo", "wait 1"});
+        openDetectionConfirmation(journey);
+        collectShownNames(shown);
+    }
+    {
+        vantelo::test::TestEnvironment env;
+        LayoutJourney journey(env, phone, returningUser(3), {"automated-screenshots"});
+        journey.perform("the accessory's placement", {"tap settingsButton", "wait 1", "tap diffuserTypeLabel", "wait 1",
+                                                      "tap seldrakeDiffuserButton", "wait 1",
+                                                      tapText("settings.accessory_placement_help.workflow"), "wait 1"});
+        collectShownNames(shown);
+    }
+    for (const auto& overlay : deliberateOverlays()) {
+        EXPECT_TRUE(shown.contains(overlay.outletName)) << overlay.outletName;
+        for (const auto& below : overlay.liesOver) {
+            if (below != ui::kEverythingBehind) {
+                EXPECT_TRUE(shown.contains(below)) << overlay.outletName << " over " << below;
+            }
+        }
     }
 }
 
