@@ -69,56 +69,64 @@ bool isWide(char32_t c) {
            (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
 }
 
-// Calls `line(width)` for each line `text` breaks into at its line breaks, and `width` of each
-// line in points; the last line is left open for the next run to continue (`open`).
-template <typename EndLine>
-void measureLines(const std::string& text, const Font& font, double kern, double& open, EndLine endLine) {
+// One line of text as its line breaks make it: the width of its characters and the height of its
+// tallest font.
+struct TextLine {
+    double width = 0;
+    double height = 0;
+};
+
+// Adds `text` in `font` to the lines so far, the last of which is open for the next run.
+void measureLines(const std::string& text, const Font& font, double kern, std::vector<TextLine>& lines) {
+    if (lines.empty()) lines.emplace_back();
     for (std::size_t i = 0, length = 1; i < text.size(); i += length) {
         const char32_t c = codePointAt(text, i, length);
+        lines.back().height = std::max(lines.back().height, font.lineHeight());
         if (c == U'\n') {
-            endLine(open);
-            open = 0;
+            lines.emplace_back();
             continue;
         }
-        open += (isWide(c) ? font.pointSize() : font.pointSize() / 2) + kern;
+        lines.back().width += (isWide(c) ? font.pointSize() : font.pointSize() / 2) + kern;
     }
 }
 
 }  // namespace
 
 double Label::textWidth(const std::string& text, const Font& font, double kern) {
+    std::vector<TextLine> lines;
+    measureLines(text, font, kern, lines);
     double widest = 0;
-    double open = 0;
-    measureLines(text, font, kern, open, [&](double width) { widest = std::max(widest, width); });
-    return std::max(widest, open);
+    for (const auto& line : lines) widest = std::max(widest, line.width);
+    return widest;
 }
 
 Size Label::textSize(double maximumWidth, int lines) const {
     if (!attributed_ || attributed_->empty()) return {0, 0};
-    // Each line the text breaks into by itself, as wide as its characters.
-    std::vector<double> widths;
-    double open = 0;
+    // Each line the text breaks into by itself, as wide as its characters and as tall as its
+    // tallest font (a line after a final line break in the label's font).
+    std::vector<TextLine> broken;
     for (const auto& run : attributed_->runs()) {
-        measureLines(run.text, run.attributes.font.value_or(font_), run.attributes.kern.value_or(0), open,
-                     [&](double width) { widths.push_back(width); });
+        measureLines(run.text, run.attributes.font.value_or(font_), run.attributes.kern.value_or(0), broken);
     }
-    widths.push_back(open);
     double width = 0;
+    double height = 0;
     int lineCount = 0;
-    for (const double line : widths) {
-        if (lines != 1 && maximumWidth > 0 && line > maximumWidth) {
-            lineCount += static_cast<int>(std::ceil(line / maximumWidth));
+    for (const auto& line : broken) {
+        int wrapped = 1;
+        if (lines != 1 && maximumWidth > 0 && line.width > maximumWidth) {
+            wrapped = static_cast<int>(std::ceil(line.width / maximumWidth));
             width = maximumWidth;
         } else {
-            lineCount += 1;
-            width = std::max(width, line);
+            width = std::max(width, line.width);
         }
+        if (lines > 0) wrapped = std::min(wrapped, lines - lineCount);
+        lineCount += wrapped;
+        height += wrapped * (line.height > 0 ? line.height : font_.lineHeight());
+        if (lines > 0 && lineCount >= lines) break;
     }
-    if (lines > 0) lineCount = std::min(lineCount, lines);
-    return {std::ceil(width), font_.lineHeight() * lineCount};
+    return {std::ceil(width), height};
 }
 
-// Through textRect, so a subclass that pads its text pads its natural size too.
 Size Label::intrinsicContentSize() const {
     constexpr double unbounded = 1e9;  // points
     return textRect(Rect(0, 0, unbounded, unbounded), numberOfLines_).size;

@@ -5,8 +5,8 @@
 //
 // Text metrics are fixed and simple, so layouts are reproducible: a character is half the font
 // size wide (a Chinese, Japanese or Korean character the whole font size) plus the kern after it,
-// a line is Font::lineHeight() high; a line break starts a new line, and labels with more than one
-// line wrap each line at the width they are given.
+// a line is as high as the Font::lineHeight() of its largest font; a line break starts a new line,
+// and labels with more than one line wrap each line at the width they are given.
 //
 // Labels take no touches unless a screen enables user interaction, as on the platform.
 #include <optional>

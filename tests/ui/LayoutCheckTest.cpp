@@ -58,8 +58,8 @@ TEST_F(LayoutCheckTest, TheTextMeasureCountsLineBreaksAndWideCharacters) {
     const std::vector<Case> cases{
         {"Hold", 300, 0, {40, 24}},
         {"One\nTwo\nThree", 300, 0, {50, 72}},
-        {"One\nTwo\nThree", 300, 2, {50, 48}},
-        {"One\nTwo\nThree", 300, 1, {50, 24}},
+        {"One\nTwo\nThree", 300, 2, {30, 48}},
+        {"One\nTwo\nThree", 300, 1, {30, 24}},
         {"Tap\n\nto release", 300, 0, {100, 72}},
         {"Place the diffuser\nover the camera", 100, 0, {100, 96}},
         {"\u8F7B\u89E6\u4EE5\u91CA\u653E", 300, 0, {100, 24}},           // Chinese
@@ -70,6 +70,14 @@ TEST_F(LayoutCheckTest, TheTextMeasureCountsLineBreaksAndWideCharacters) {
         auto shown = label("shown", {0, 0, c.width, 1000}, c.text, c.lines);
         EXPECT_EQ(shown->sizeThatFits({c.width, 1000}), c.expected) << c.text;
     }
+    // A line is as tall as its largest font: a countdown's 48-point digit before its unit.
+    auto countdown = label("countdown", {0, 0, 300, 1000}, "", 0);
+    ui::TextAttributes large;
+    large.font = ui::Font("NunitoSans-Regular", 48);
+    ui::AttributedString text("3", large);
+    text.append(ui::AttributedString(" s\nleft"));
+    countdown->setAttributedText(text);
+    EXPECT_EQ(countdown->sizeThatFits({300, 1000}), (ui::Size{44, 58 + 24}));
 }
 
 TEST_F(LayoutCheckTest, NamesWhatAPersonCannotReachPressOrRead) {
