@@ -121,10 +121,12 @@ std::shared_ptr<ui::CollectionViewCell> buildLightSourceCell() {
     auto picture = cell->imageView.connect(
         add(*content, std::make_shared<ui::ImageView>(), {0, 0, kCellPictureSide, kCellPictureSide}, AutoresizingMask::none));
     picture->setContentMode(ui::ContentMode::scaleAspectFit);
-    cell->titleLabel.connect(
-        add(*content, text(kSmallFont, 1, kCentre), {0, kCellPictureSide * 0.75, size.width, 18}, AutoresizingMask::none));
+    using Cell = LightSourceCollectionViewCell;
+    cell->titleLabel.connect(add(*content, text(kSmallFont, Cell::titleLines, kCentre),
+                                 {0, kCellPictureSide * 0.75, size.width, Cell::titleLineHeight}, AutoresizingMask::none));
     cell->subtitleLabel.connect(add(*content, text(ui::Font("NunitoSans-Regular", 11), 2, kCentre),
-                                    {0, kCellPictureSide * 0.75 + 20, size.width, 30}, AutoresizingMask::none));
+                                    {0, kCellPictureSide * 0.75 + Cell::titleLineHeight + Cell::titleToSubtitle, size.width, 30},
+                                    AutoresizingMask::none));
     auto tap = std::make_shared<ui::TapGestureRecognizer>();
     tap->addTarget(cell, &LightSourceCollectionViewCell::cellTapped);
     cell->addGestureRecognizer(tap);
