@@ -299,12 +299,16 @@ std::shared_ptr<ui::View> buildMainScreen(MainViewController& screen) {
         screen.onboardingSkipButton.connect(add(*topPanel, std::make_shared<ui::Button>(), {W - 120, scene::topEdge(kStatusBarMargin), 96, 32}, kTop));
     skip->addTarget(self, &MainViewController::onboardingSkipButtonTapped, ui::ControlEvents::touchUpInside);
 
-    // The touch lock: a dark band at each edge with a line of text, hidden while touches work.
+    // The touch lock: a dark band at each edge with a line of text, hidden while touches work. The
+    // top band's text lies between the buttons it covers, in their row: below it the band covers
+    // the page's title on a phone, and a text of two lines would be written over the title.
     auto topBand = screen.underWaterTopTop.connect(add(*root, std::make_shared<ui::View>(), {0, 0, W, 120}, kTop));
     topBand->setBackgroundColor(ui::Color::blackColor());
     auto topGradient = screen.underWaterTopGradient.connect(add(*root, std::make_shared<GradientView>(), {0, 120, W, 60}, kTop));
     topGradient->setFirstColor(ui::Color::blackColor());
-    screen.underWaterTopLabel.connect(add(*root, text(kTextFont, 2, kCentre), {24, 56, W - 48, 48}, kTop));
+    auto lockText = text(kTextFont, 2, kCentre);
+    pin(*root, lockText, {64, 0, W - 128, 44}, info->topAnchor());
+    screen.underWaterTopLabel.connect(lockText);
     auto bottomGradient =
         screen.underWaterBottomGradient.connect(add(*root, std::make_shared<GradientView>(), {0, H - 180, W, 60}, kBottom));
     bottomGradient->setSecondColor(ui::Color::blackColor());
