@@ -35,7 +35,9 @@ inline const std::vector<std::string> kModels{"iPhone SE", "iPhone 8", "iPhone 1
 // every model, all of them on the smallest phone and the largest iPad.
 inline const std::vector<std::string> kLanguages{"en", "de", "es", "fr", "pt", "ru", "zh-Hans", "zh-Hant"};
 inline const std::vector<std::string> kLanguagesOnEveryModel{"en", "de"};
-inline bool runsEveryLanguage(const std::string& model) { return model == "iPhone SE" || model == "iPad Pro (12.9-inch) (6th generation)"; }
+inline bool runsEveryLanguage(const std::string& model) {
+    return model == kModels.front() || model == kModels.back();
+}
 
 // The views that lie over others on purpose, each with its reason.
 inline const std::vector<ui::DeliberateOverlay> kDeliberateOverlays{
@@ -60,7 +62,9 @@ struct Configuration {
 inline std::vector<Configuration> everyConfiguration() {
     std::vector<Configuration> all;
     for (const auto& model : kModels) {
-        for (const auto& language : runsEveryLanguage(model) ? kLanguages : kLanguagesOnEveryModel) all.push_back({model, language});
+        for (const auto& language : runsEveryLanguage(model) ? kLanguages : kLanguagesOnEveryModel) {
+            all.push_back({model, language});
+        }
     }
     return all;
 }
