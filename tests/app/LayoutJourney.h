@@ -32,8 +32,13 @@ namespace app::layout {
 // largest iPad.
 inline const std::vector<std::string> kModels{"iPhone SE", "iPhone 8", "iPhone 14", "iPhone 14 Pro Max",
                                               "iPad Pro (12.9-inch) (6th generation)"};
-// English, and German, whose texts are the longest.
-inline const std::vector<std::string> kLanguages{"en", "de"};
+// The eight languages of the interface; English and German (whose texts are the longest) run on
+// every model, all of them on the smallest phone and the largest iPad.
+inline const std::vector<std::string> kLanguages{"en", "de", "es", "fr", "pt", "ru", "zh-Hans", "zh-Hant"};
+inline const std::vector<std::string> kLanguagesOnEveryModel{"en", "de"};
+inline bool runsEveryLanguage(const std::string& model) {
+    return model == kModels.front() || model == kModels.back();
+}
 
 struct Configuration {
     std::string model;
@@ -45,7 +50,9 @@ struct Configuration {
 inline std::vector<Configuration> everyConfiguration() {
     std::vector<Configuration> all;
     for (const auto& model : kModels) {
-        for (const auto& language : kLanguages) all.push_back({model, language});
+        for (const auto& language : runsEveryLanguage(model) ? kLanguages : kLanguagesOnEveryModel) {
+            all.push_back({model, language});
+        }
     }
     return all;
 }

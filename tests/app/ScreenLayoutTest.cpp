@@ -1,8 +1,9 @@
-// The first start and the main screen with its overlays, on the smallest phone, a 4.7-inch one, a
-// notched one, the tallest and the largest iPad, in English and in German: each stop is checked
-// for controls out of reach or covered, texts cut short and texts written over each other or over
-// a control (LayoutJourney.h). A failure names the stop, the model, the language, the screen, the
-// views and their frames. WorkflowLayoutTest goes through the settings and the workflows.
+// The first start, the main screen with its overlays, the app-open invitation and the pages
+// without the camera, on the smallest phone, a 4.7-inch one, a notched one, the tallest and the
+// largest iPad, in the languages of LayoutJourney.h: each stop is checked for controls out of reach
+// or covered, texts cut short and texts written over each other or over a control. A failure names
+// the stop, the model, the language, the screen, the views and their frames. WorkflowLayoutTest
+// goes through the settings and the workflows.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,10 @@
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "platform/av/CaptureDevice.h"
+#include "platform/av/CaptureTypes.h"
+#include "platform/ui/Label.h"
 
 #include "tests/app/LayoutJourney.h"
 #include "tests/support/TestEnvironment.h"
@@ -65,6 +70,31 @@ TEST_P(ScreenLayoutTest, TheMainScreenItsHintAndOverlays) {
     journey.perform("the settings", {"tap settingsButton", "wait 1", "swipe up", "wait 1"});
     journey.visit("the touch lock", {"tap disableTouchesSwitch", "wait 1"});
     journey.visit("the touch lock ended", {"volume up", "wait 1"});
+}
+
+// The fifth opening: the refer-a-friend invitation, whose button a finger reaches. (The share
+// sheet it opens is the system's, which the program only stands in for.)
+TEST_P(ScreenLayoutTest, TheReferAFriendInvitation) {
+    LayoutJourney journey(env, GetParam(), returningUser(3, 4));
+    journey.check("the refer-a-friend invitation");
+    journey.perform("the refer-a-friend invitation", {"tap actionButton", "wait 1"});
+    EXPECT_NE(journey.screenText().find("[ActivityViewController"), std::string::npos) << journey.screenText();
+}
+
+// A person who refused the camera: each page shows "Enable camera" over its blurred reading, which
+// asks to open the settings.
+TEST_P(ScreenLayoutTest, TheCameraRefused) {
+    auto refused = [](foundation::UserDefaults& defaults) {
+        returningUser(3)(defaults);
+        av::CaptureDevice::setAuthorizationStatus(av::MediaType::video, av::AuthorizationStatus::denied);
+    };
+    LayoutJourney journey(env, GetParam(), refused);
+    journey.check("the first page without the camera");
+    journey.visit("the request to open the settings", {"tap centerButton", "wait 1"});
+    journey.visit("the first page after the request", {tapText("generic.cancel.button"), "wait 1"});
+    for (const char* page : {"the second page", "the third page", "the fourth page"}) {
+        journey.visit(std::string(page) + " without the camera", {"swipe left", "wait 1"});
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryModel, ScreenLayoutTest, ::testing::ValuesIn(everyConfiguration()), &nameOf);

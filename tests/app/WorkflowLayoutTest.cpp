@@ -1,6 +1,6 @@
 // The settings and every workflow they and the main screen's notices open (calibration, diffuser
 // selection and help, detection, accessory placement, language, developer screen, guides), on
-// the five models and two languages of LayoutJourney.h, checked at each stop as ScreenLayoutTest
+// the models and languages of LayoutJourney.h, checked at each stop as ScreenLayoutTest
 // checks the main screen.
 #include <gtest/gtest.h>
 
@@ -93,17 +93,34 @@ TEST_P(WorkflowLayoutTest, TheSettingsAndTheAccessoryPlacement) {
     journey.visit("the settings again", {"tap primaryButton", "wait 1"});
 }
 
+// The settings' row by its name: in Chinese its text is also the heading above it.
+const std::string kOpenCalibration = "tap calibrateWorkflowView";
+
+// Against a reference meter, from the settings to the result, the reference checked while it is
+// typed (the page scrolls up for the keyboard) and the last page's button tapped by its name, as
+// its title is the heading's in some languages.
 TEST_P(WorkflowLayoutTest, TheCalibration) {
     LayoutJourney journey(env, GetParam(), returningUser(3), {"automated-screenshots"});
-    journey.visit("the calibration's information", {"tap settingsButton", "wait 1", tapText("settings.calibrate.button.label"), "wait 1"});
+    journey.visit("the calibration's information", {"tap settingsButton", "wait 1", kOpenCalibration, "wait 1"});
     journey.visit("the calibration's kinds", {"tap gotItButton", "wait 1"});
     journey.visit("the developer setting", {"tap calibrationReferenceLabel 7", "wait 1"});
     journey.visit("the calibration's first page", {"tap meterCalibrationWorkflowView", "wait 1"});
     journey.visit("the calibration's second page", {"tap nextButton", "wait 1"});
     journey.visit("the calibration's reference page", {"tap nextButton", "wait 1"});
-    journey.visit("the reference typed", {"tap inputTextField", "type 40000", "tap nextButton", "wait 1"});
-    journey.visit("the calibration's result", {tapText("calibration.flow.calibrate.button"), "wait 11"});
+    journey.visit("the reference being typed", {"tap inputTextField", "type 40000", "wait 1"});
+    journey.visit("the calibration's last page", {"tap nextButton", "wait 1"});
+    journey.visit("the calibration's result", {"tap nextButton", "wait 11"});
     journey.visit("the settings after the calibration", {tapText("generic.done.button"), "wait 1"});
+}
+
+// Against the output the lamp's maker specifies: the pages whose texts differ from the meter's.
+TEST_P(WorkflowLayoutTest, TheCalibrationAgainstTheLampsOutput) {
+    LayoutJourney journey(env, GetParam(), returningUser(3), {"automated-screenshots"});
+    journey.perform("the calibration's kinds", {"tap settingsButton", "wait 1", kOpenCalibration, "wait 1", "tap gotItButton", "wait 1"});
+    journey.visit("the lamp's first page", {"tap lightCalibrationWorkflowView", "wait 1"});
+    journey.visit("the lamp's reference page", {"tap nextButton", "wait 1", "tap nextButton", "wait 1"});
+    journey.visit("the lamp's output being typed", {"tap inputTextField", "type 40000", "wait 1"});
+    journey.visit("the lamp's last page", {"tap nextButton", "wait 1"});
 }
 
 // Screenshot mode switches the developer setting off at start, so this journey runs without it,

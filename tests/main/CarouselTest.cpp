@@ -13,6 +13,8 @@
 
 #include "platform/analytics/CrashReporter.h"
 #include "platform/analytics/ProductAnalytics.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/PropertyList.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/HapticRecorder.h"
@@ -243,6 +245,33 @@ TEST(LightSourceDisplayTest, EveryLightSourceHasADisplayAndAPlaceInTheCarousel) 
         EXPECT_EQ(display->image->name(), row.image) << row.key;
     }
     EXPECT_FALSE(LightSourceDisplay::display("CFL"));
+}
+
+// One process launched in one language after another (as the layout journeys do) shows each
+// launch's own texts, and what an earlier launch was handed stays as it was.
+TEST(LightSourceDisplayTest, EachLaunchShowsTheTextsOfItsLanguage) {
+    test::TestEnvironment env;
+    struct Case {
+        const char* language;
+        const char* family;    // incandescent and halogen
+        const char* sublabel;  // of "hal"
+    };
+    const CarouselLightSourceDisplay* first = nullptr;
+    for (const Case& c : {Case{"en", "INC/HAL", "Halogen"}, Case{"de", "Glüh/Halogen", "Halogen"},
+                          Case{"ru", "ЛН/Галоген", "Галогенная"}, Case{"en", "INC/HAL", "Halogen"}}) {
+        SCOPED_TRACE(c.language);
+        env.relaunch();
+        foundation::UserDefaults::standard().setDeviceValue(
+            "AppleLanguages", foundation::PropertyValue(foundation::PropertyArray{foundation::PropertyValue(c.language)}));
+        foundation::Bundle::resetMain();
+        EXPECT_EQ(LightSourceDisplay::incAndHalogen(), c.family);
+        const auto* display = LightSourceDisplay::display("hal");
+        ASSERT_TRUE(display);
+        EXPECT_EQ(display->label, c.family);
+        EXPECT_EQ(display->sublabel, c.sublabel);
+        if (!first) first = display;
+    }
+    EXPECT_EQ(first->label, "INC/HAL");
 }
 
 TEST(LightSourceDisplayTest, TheCarouselIndexOfAKeyAndOfAnUnknownOne) {

@@ -139,6 +139,8 @@ void CalibrationContentViewController::endEditingTapped() { dismissKeyboard(*thi
 void CalibrationContentViewController::showContent() {
     const bool chart = type() == CalibrationType::CHART;
     auto text = [](const char* key) { return foundation::localized(key); };
+    // Only the first page has a picture; on the others its place goes to what follows.
+    contentImageContainerView->setHidden(index != 0);
     switch (index) {
         case 0:
             headingLabel->setText(text("calibration.flow.page1.heading"));

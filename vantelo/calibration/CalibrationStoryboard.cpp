@@ -40,7 +40,7 @@ const ui::Font kHeadingFont("SourceSerifPro-Semibold", 26);
 const ui::Font kRowFont("NunitoSans-Bold", 17);
 const ui::Font kBodyFont("NunitoSans-Regular", 16);
 const ui::Font kReadingFont("NunitoSans-Bold", 64);
-constexpr double kPagerTop = 56;      // points, below the close button under a 20-point status bar
+constexpr double kPagerTop = 72;      // points, below the close button (28 to 72) under a 20-point status bar
 constexpr double kBottomZone = 120;   // points kept above the safe area's bottom for the page indicator and the button
 
 // The pages' top, below the close button wherever the safe area begins.
@@ -207,22 +207,28 @@ void warning(ui::View& parent, ui::View& above, ui::Outlet<ui::Button>& button, 
     label.connect(caption);
 }
 
-// One calibration page: every part of the four pages, of which the page shows its own.
+// One calibration page: every part of the four pages, of which the page shows its own. They
+// form a column: a subheading that needs more lines than its place holds (a long translation on
+// a 4-inch phone) pushes what follows down, and a swipe brings it in. The column clips what it
+// scrolls out, as a scroll view does on the phone, so nothing scrolled up lies under the close
+// button above the pages.
 std::shared_ptr<ui::View> buildCalibrationPage(CalibrationContentViewController& page) {
     const double W = ui::Screen::main().bounds().width();
     const double H = pageHeight();
     const double inner = W - 2 * kMargin;
     auto root = std::make_shared<ui::View>(Rect{0, 0, W, H});
     auto self = foundation::sharedFrom(&page);
-    auto scroll = page.scrollView.connect(add(*root, std::make_shared<ui::ScrollView>(), {0, 0, W, H}, kFill));
-    scroll->setContentSize({W, H});
+    auto scroll = add(*root, std::make_shared<scene::ColumnScrollView>(), {0, 0, W, H}, kFill);
+    page.scrollView.connect(scroll);
+    scroll->setClipsToBounds(true);
+    scroll->gap = 4;
 
-    page.headingLabel.connect(add(*scroll, text(kHeadingFont, 2), {kMargin, 8, inner, 64}));
-    page.subheadingLabel.connect(add(*scroll, text(kBodyFont), {kMargin, 76, inner, 64}));
+    auto heading = page.headingLabel.connect(add(*scroll, text(kHeadingFont, 2), {kMargin, 8, inner, 64}));
+    auto subheading = page.subheadingLabel.connect(add(*scroll, text(kBodyFont), {kMargin, 76, inner, 64}));
     auto frame = page.contentImageContainerView.connect(add(*scroll, std::make_shared<ui::View>(), {kMargin, 148, inner, 180}));
     page.contentImageView.connect(add(*frame, std::make_shared<ui::ImageView>(), {0, 0, inner, 180}, kFill))
         ->setContentMode(ui::ContentMode::scaleAspectFit);
-    page.centerLabel.connect(add(*scroll, text(kRowFont, 2), {kMargin, 148, inner, 48}));
+    auto centre = page.centerLabel.connect(add(*scroll, text(kRowFont, 2), {kMargin, 148, inner, 48}));
 
     // Page 1: the active light source.
     auto card = page.lightSelectionView.connect(add(*scroll, std::make_shared<ui::View>(), {kMargin, 204, inner, 96}));
@@ -256,6 +262,8 @@ std::shared_ptr<ui::View> buildCalibrationPage(CalibrationContentViewController&
     unit->setTextAlignment(ui::TextAlignment::center);
     warning(*live, *unit, page.diffuserWarningButton, page.diffuserWarningButtonTopMargin, page.diffuserLabel,
             self, &CalibrationContentViewController::needsDiffuserButtonTapped);
+    // Each page shows the picture or the centre line, and at most one of the three parts below.
+    scroll->flowing = {heading, subheading, frame, centre, card, entry, live};
 
     page.outletsConnected();
     return root;

@@ -118,12 +118,13 @@ std::shared_ptr<ui::View> buildGetDiffuser(GetDiffuserViewController& screen) {
     auto root = blackRoot();
     auto scroll = scene::safeScrollView(*root);
     scroll->setOutletName("getDiffuserScrollView");
-    // The same places as below a 20-point status bar.
+    // The same places as below a 20-point status bar, the heading's second line clear of the close
+    // button (28 to 72 there).
     const double top = -20;
-    screen.headingLabel.connect(add(*scroll, text(kHeadingFont, 2), {kMargin, top + 64, inner, 64}));
-    screen.upperParagraphLabel.connect(add(*scroll, text(kBodyFont), {kMargin, top + 132, inner, 48}));
+    screen.headingLabel.connect(add(*scroll, text(kHeadingFont, 2), {kMargin, top + 76, inner, 64}));
+    screen.upperParagraphLabel.connect(add(*scroll, text(kBodyFont), {kMargin, top + 144, inner, 48}));
 
-    auto options = screen.optionsStackView.connect(add(*scroll, std::make_shared<ui::StackView>(), {kMargin, top + 188, inner, 488}));
+    auto options = screen.optionsStackView.connect(add(*scroll, std::make_shared<ui::StackView>(), {kMargin, top + 200, inner, 488}));
     options->setAxis(ui::StackView::Axis::vertical);
     options->setSpacing(16);
     auto accessory = card(inner, self, &GetDiffuserViewController::accessoryButtonTapped);
@@ -145,15 +146,16 @@ std::shared_ptr<ui::View> buildGetDiffuser(GetDiffuserViewController& screen) {
     options->addArrangedSubview(accessory.view);
     options->addArrangedSubview(paper.view);
 
-    screen.lowerParagraphLabel.connect(add(*scroll, text(kBodyFont), {kMargin, top + 684, inner, 48}));
+    screen.lowerParagraphLabel.connect(add(*scroll, text(kBodyFont), {kMargin, top + 696, inner, 48}));
     scene::closeButton(*scroll, screen, &GetDiffuserViewController::closeButtonTapped, "closeButton");
     screen.outletsConnected();
     return root;
 }
 
 // The pages lie between the close button and the page indicator, wherever the safe area begins
-// and ends.
-double instructionsPagesTop() { return 64 + scene::topShift(); }
+// and ends: a heading of two lines keeps clear of the close button (28 to 72 below a 20-point
+// status bar).
+double instructionsPagesTop() { return 76 + scene::topShift(); }
 double instructionsPageHeight() { return scene::safeBottom() - 140 - instructionsPagesTop(); }
 
 std::shared_ptr<ui::View> buildInstructions(DiffuserInstructionsViewController& screen) {
@@ -257,6 +259,7 @@ std::shared_ptr<ui::View> buildAdjustCrosshairs(AdjustCrosshairsViewController& 
     placementRoot(*root, screen.videoView, screen.crosshairsOverlayView);
     auto which = screen.whichOneIsTheFrontCameraButton.connect(add(*root, scene::titled(), {kMargin, 0, inner, 40}, kBottom));
     which->layer().setCornerRadius(8);
+    which->titleLabel()->setNumberOfLines(2);  // the question takes two lines in some languages
     which->addTarget(self, &AdjustCrosshairsViewController::whichOneIsTheFrontCameraTapped, ui::ControlEvents::touchUpInside);
     auto done = screen.doneButton.connect(bottomButton(*root, {kMargin, 0, inner, kButtonHeight}, ButtonStyle::primary, self,
                                                        &AdjustCrosshairsViewController::doneButtonTapped));

@@ -1,5 +1,7 @@
 #include "vantelo/main/LightSourceCollectionViewCell.h"
 
+#include <algorithm>
+
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Image.h"
@@ -26,12 +28,15 @@ void LightSourceCollectionViewCell::configure(const std::shared_ptr<const ui::Im
     titleLabel->setText(label);
     subtitleLabel->setText(sublabel);
     lightSourceKey = key;
-    // Fitted within the cell's width and centred in it: a reused cell's subtitle still has the
-    // size of the text it showed before, which must not bound the new one.
+    // Both fitted within the cell's width, the subtitle centred in it and below the lines the
+    // title takes: a reused cell's labels still have the sizes of the texts they showed before,
+    // which must not bound the new ones.
     const ui::Rect cell = contentView()->bounds();
+    const double titleHeight = std::max(titleLineHeight, titleLabel->sizeThatFits({cell.width(), cell.height()}).height);
+    titleLabel->setFrame({cell.minX(), titleLabel->frame().minY(), cell.width(), titleHeight});
     const ui::Size fitted = subtitleLabel->sizeThatFits({cell.width(), cell.height()});
-    subtitleLabel->setFrame({cell.minX() + (cell.width() - fitted.width) / 2, subtitleLabel->frame().minY(), fitted.width,
-                             fitted.height});
+    subtitleLabel->setFrame({cell.minX() + (cell.width() - fitted.width) / 2, titleLabel->frame().maxY() + titleToSubtitle,
+                             fitted.width, fitted.height});
 }
 
 void LightSourceCollectionViewCell::cellTapped() {

@@ -21,6 +21,11 @@ public:
     // The transparent margin around the picture, in points.
     static constexpr double pictureMarginSide = 15;
     static constexpr double pictureMarginBelow = 30;
+    // The family's line and the gap below it to the name, in points. A family that needs two
+    // lines in its language takes them, and the name moves down by the second line.
+    static constexpr double titleLineHeight = 18;
+    static constexpr double titleToSubtitle = 2;
+    static constexpr int titleLines = 2;
 
     using ui::CollectionViewCell::CollectionViewCell;
 

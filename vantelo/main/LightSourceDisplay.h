@@ -1,7 +1,8 @@
 #pragma once
 // The display texts and pictures of the light sources, and the carousel's order of them. Texts
-// are looked up in the localisation table the first time they are asked for (a change of language
-// takes effect at the next launch); a picture missing from the resources is a programming error.
+// are looked up in the localisation table of the launch's language the first time they are asked
+// for in that language (a change of language takes effect at the next launch); a picture missing
+// from the resources is a programming error.
 #include <map>
 #include <string>
 #include <string_view>

@@ -121,10 +121,12 @@ std::shared_ptr<ui::CollectionViewCell> buildLightSourceCell() {
     auto picture = cell->imageView.connect(
         add(*content, std::make_shared<ui::ImageView>(), {0, 0, kCellPictureSide, kCellPictureSide}, AutoresizingMask::none));
     picture->setContentMode(ui::ContentMode::scaleAspectFit);
-    cell->titleLabel.connect(
-        add(*content, text(kSmallFont, 1, kCentre), {0, kCellPictureSide * 0.75, size.width, 18}, AutoresizingMask::none));
+    using Cell = LightSourceCollectionViewCell;
+    cell->titleLabel.connect(add(*content, text(kSmallFont, Cell::titleLines, kCentre),
+                                 {0, kCellPictureSide * 0.75, size.width, Cell::titleLineHeight}, AutoresizingMask::none));
     cell->subtitleLabel.connect(add(*content, text(ui::Font("NunitoSans-Regular", 11), 2, kCentre),
-                                    {0, kCellPictureSide * 0.75 + 20, size.width, 30}, AutoresizingMask::none));
+                                    {0, kCellPictureSide * 0.75 + Cell::titleLineHeight + Cell::titleToSubtitle, size.width, 30},
+                                    AutoresizingMask::none));
     auto tap = std::make_shared<ui::TapGestureRecognizer>();
     tap->addTarget(cell, &LightSourceCollectionViewCell::cellTapped);
     cell->addGestureRecognizer(tap);
@@ -297,12 +299,16 @@ std::shared_ptr<ui::View> buildMainScreen(MainViewController& screen) {
         screen.onboardingSkipButton.connect(add(*topPanel, std::make_shared<ui::Button>(), {W - 120, scene::topEdge(kStatusBarMargin), 96, 32}, kTop));
     skip->addTarget(self, &MainViewController::onboardingSkipButtonTapped, ui::ControlEvents::touchUpInside);
 
-    // The touch lock: a dark band at each edge with a line of text, hidden while touches work.
+    // The touch lock: a dark band at each edge with a line of text, hidden while touches work. The
+    // top band's text lies between the buttons it covers, in their row: below it the band covers
+    // the page's title on a phone, and a text of two lines would be written over the title.
     auto topBand = screen.underWaterTopTop.connect(add(*root, std::make_shared<ui::View>(), {0, 0, W, 120}, kTop));
     topBand->setBackgroundColor(ui::Color::blackColor());
     auto topGradient = screen.underWaterTopGradient.connect(add(*root, std::make_shared<GradientView>(), {0, 120, W, 60}, kTop));
     topGradient->setFirstColor(ui::Color::blackColor());
-    screen.underWaterTopLabel.connect(add(*root, text(kTextFont, 2, kCentre), {24, 56, W - 48, 48}, kTop));
+    auto lockText = text(kTextFont, 2, kCentre);
+    pin(*root, lockText, {64, 0, W - 128, 44}, info->topAnchor());
+    screen.underWaterTopLabel.connect(lockText);
     auto bottomGradient =
         screen.underWaterBottomGradient.connect(add(*root, std::make_shared<GradientView>(), {0, H - 180, W, 60}, kBottom));
     bottomGradient->setSecondColor(ui::Color::blackColor());

@@ -169,6 +169,7 @@ void MeasurementContentViewController::showRegularDisplay() {
     auto& defaults = foundation::UserDefaults::standard();
     blurryTextView->setHidden(true);
     centerButton->setHidden(true);
+    measurementValueLabel->setHidden(false);
     dliSelectionView->setHidden(true);
     advancedReadingsView->setHidden(!defaults.boolValue(SettingsKey::advancedReadings));
 
@@ -239,6 +240,10 @@ void MeasurementContentViewController::showNoCameraAccessState() {
     };
     blurryTextView->setHidden(false);
     blurryTextView->setImage(ui::requiredImage(pictures.at(page)));
+    // The blurred picture stands in for the value, and the button lies where it was: the value,
+    // which has nothing to show, goes too, so a finger there meets the button alone (not the
+    // value's own taps under it).
+    measurementValueLabel->setHidden(true);
 }
 
 void MeasurementContentViewController::updateMeasurementDisplay() {

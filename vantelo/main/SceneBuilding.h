@@ -115,8 +115,9 @@ inline void fitContent(ui::ScrollView& scroll, double bottomMargin = 16) {
 // A scroll view over the safe area whose content is a column: the `flowing` views keep their
 // places unless one above them grew (a label grows to the lines its text takes), and the
 // `bottomButtons` sit at the bottom of the scroll view, `bottomMargin` above its end, when the
-// content above them leaves room, else right below it, where a swipe reaches them. It lays this
-// out at every layout pass, so a sheet's smaller height and texts set after loading count.
+// content above them leaves room, else right below it, where a swipe reaches them; a button whose
+// title may take several lines grows to them. It lays this out at every layout pass, so a sheet's
+// smaller height and texts set after loading count.
 class ColumnScrollView : public ui::ScrollView {
 public:
     using ui::ScrollView::ScrollView;
@@ -146,7 +147,9 @@ public:
             if (!child->isHidden() && !isButton) contentBottom = std::max(contentBottom, child->frame().maxY());
         }
         for (const auto& button : bottomButtons) {
-            if (!button->isHidden()) buttons += button->frame().height() + buttonSpacing;
+            if (button->isHidden()) continue;
+            fitTitle(*button);
+            buttons += button->frame().height() + buttonSpacing;
         }
         double y = std::max(contentBottom + buttonSpacing, bounds().height() - bottomMargin - (buttons - buttonSpacing));
         for (const auto& button : bottomButtons) {
@@ -156,6 +159,19 @@ public:
             y += f.height() + buttonSpacing;
         }
         fitContent(*this, bottomMargin);
+    }
+
+private:
+    static constexpr double kTitlePadding = 8;  // points above and below a title of several lines
+
+    // A button whose title may wrap made as tall as its title's lines and their padding.
+    static void fitTitle(ui::View& view) {
+        auto* button = dynamic_cast<ui::Button*>(&view);
+        if (!button || button->displayedTitle().empty() || button->titleLabel()->numberOfLines() == 1) return;
+        ui::Rect f = button->frame();
+        const double lines = button->titleLabel()->sizeThatFits({f.width(), 1e6}).height;
+        f.size.height = std::max(f.height(), lines + 2 * kTitlePadding);
+        button->setFrame(f);
     }
 };
 
