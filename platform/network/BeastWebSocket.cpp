@@ -7,6 +7,7 @@
 #include <openssl/x509_vfy.h>
 #include <openssl/x509v3.h>
 
+#include <boost/asio/compose.hpp>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
@@ -17,6 +18,7 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 
+#include <array>
 #include <chrono>
 #include <deque>
 #include <map>
@@ -56,6 +58,48 @@ ssl::context makeContext(const std::string& trustAnchorsPem) {
     }
     context.set_verify_mode(ssl::verify_peer);
     return context;
+}
+
+// The TLS stream under the WebSocket. A type of its own for one reason: how a connection is
+// torn down once a close frame has gone out (async_teardown below, found by argument lookup).
+class TlsStream : public beast::ssl_stream<beast::tcp_stream> {
+public:
+    using beast::ssl_stream<beast::tcp_stream>::ssl_stream;
+};
+
+// The end of a connection after this side's close frame. The TLS layer's own shutdown sends
+// close_notify at once and fails on whatever the peer still sends (its answering close frame,
+// the rest of a frame refused as too large): "application data after close notify", which the
+// stream then reported instead of why it closed, and a socket closed with data unread is reset,
+// so the peer could lose the close frame. Here what the peer still sends is read and dropped
+// until it ends its side (bounded by the stream's close time-out), then close_notify answers
+// its own. The teardown itself never fails: the close frame has said all there is to say.
+struct TlsTeardown {
+    TlsStream& stream;
+    std::unique_ptr<std::array<char, 16 * 1024>> buffer = std::make_unique<std::array<char, 16 * 1024>>();
+    enum class Step { start, draining, shuttingDown } step = Step::start;
+
+    template <typename Self>
+    void operator()(Self& self, beast::error_code ec = {}, std::size_t = 0) {
+        switch (step) {
+            case Step::start:
+                step = Step::draining;
+                return stream.async_read_some(asio::buffer(*buffer), std::move(self));
+            case Step::draining:
+                if (!ec) return stream.async_read_some(asio::buffer(*buffer), std::move(self));
+                if (ec != asio::error::eof) return self.complete({});
+                // The peer's close_notify: answered, and the connection is over.
+                step = Step::shuttingDown;
+                return stream.async_shutdown(std::move(self));
+            case Step::shuttingDown:
+                return self.complete({});
+        }
+    }
+};
+
+template <typename Handler>
+void async_teardown(beast::role_type, TlsStream& stream, Handler&& handler) {
+    asio::async_compose<Handler, void(beast::error_code)>(TlsTeardown{stream}, handler, stream);
 }
 
 WebSocketEvent event(Kind kind) {
@@ -288,6 +332,8 @@ private:
         timeouts.keep_alive_pings = true;
         stream_.set_option(timeouts);
         stream_.set_option(websocket::permessage_deflate{});
+        // A message past it is refused with 1009 (too big) before its payload is read.
+        stream_.read_message_max(WebSocket::largestMessageReceived);
         stream_.set_option(websocket::stream_base::decorator(
             [](websocket::request_type& request) { request.set(beast::http::field::user_agent, "Vantelo"); }));
         stream_.control_callback([this](websocket::frame_type kind, beast::string_view payload) {
@@ -447,7 +493,7 @@ private:
     std::shared_ptr<LookupMailbox> mailbox_ = std::make_shared<LookupMailbox>();
     std::vector<tcp::endpoint> endpoints_;
     double keepAliveSeconds_;
-    websocket::stream<beast::ssl_stream<beast::tcp_stream>> stream_{ioContext_, context_};
+    websocket::stream<TlsStream> stream_{ioContext_, context_};
     asio::steady_timer closeDeadline_{ioContext_};
     beast::flat_buffer buffer_;
     websocket::response_type response_;

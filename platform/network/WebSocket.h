@@ -78,6 +78,9 @@ public:
 
     // Bytes of messages that may wait behind the one being sent.
     static constexpr std::size_t sendQueueLimit = std::size_t{1} << 20;
+    // Bytes of the largest message taken from the server; a longer one ends the connection with
+    // an error and a close frame with 1009 (message too big).
+    static constexpr std::size_t largestMessageReceived = std::size_t{16} << 20;
     static constexpr double defaultKeepAliveSeconds = 30;
 
     // A client for `request.url` ("wss://host[:port][/path][?query]"); the request's

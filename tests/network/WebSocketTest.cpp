@@ -407,6 +407,50 @@ TEST_F(WebSocketTest, EachWayOfEndingGivesOneFinalEvent) {
     }
 }
 
+// A server that breaks the protocol: the client ends with the reason it refused the frame (not
+// what became of the connection after its close frame) and closes with the code the protocol
+// names for it, which the server receives.
+TEST_F(WebSocketTest, AFrameAgainstTheProtocolEndsTheConnectionWithItsOwnReasonAndCloseCode) {
+    const auto raw = [](std::string frame) { return [frame](LoopbackWebSocketServer& s) { s.sendRaw(frame); }; };
+    struct Case {
+        const char* name;
+        std::function<void(LoopbackWebSocketServer&)> send;  // unmasked frames, as a server sends them
+        const char* reason;
+        std::uint16_t closeCode;
+    };
+    const std::vector<Case> cases = {
+        // One frame, still being sent when the client refuses its header: the close frame must
+        // not be lost meanwhile.
+        {"a message one byte past the limit",
+         [](LoopbackWebSocketServer& s) { s.sendBinary(std::string(WebSocket::largestMessageReceived + 1, 'x')); },
+         "The WebSocket message exceeded the locally configured limit", 1009},
+        {"a text that is not UTF-8", raw(std::string("\x81\x02\xc3\x28", 4)), "The WebSocket frame payload was not valid utf8",
+         1007},
+        {"RSV1 without an extension that gives it a meaning", raw("\xc1\x01x"),
+         "The WebSocket frame contained illegal reserved bits", 1002},
+        {"close code 1005, which no frame may carry", raw(std::string("\x88\x02\x03\xed", 4)),
+         "The WebSocket close frame reason code was invalid", 1002},
+        {"close code 2999, reserved", raw(std::string("\x88\x02\x0b\xb7", 4)),
+         "The WebSocket close frame reason code was invalid", 1002},
+        {"close code 999, below the range", raw(std::string("\x88\x02\x03\xe7", 4)),
+         "The WebSocket close frame reason code was invalid", 1002},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        events.clear();
+        LoopbackWebSocketServer server(authority.issueServerCertificate({"localhost"}));
+        open(server.url());
+        ASSERT_TRUE(received(Kind::connected));
+        c.send(server);
+        ASSERT_TRUE(received(Kind::error));
+        EXPECT_EQ(kinds(), (std::vector<Kind>{Kind::connected, Kind::error}));
+        EXPECT_EQ(events.back().error, c.reason);
+        ASSERT_TRUE(server.waitForCloseCodes(1));
+        EXPECT_EQ(server.closeCodes(), std::vector<std::uint16_t>{c.closeCode});
+        client.reset();
+    }
+}
+
 TEST_F(WebSocketTest, RefusesCertificatesThatTheTrustStoreOrTheNameDoNotVouchForAndSaysWhy) {
     TestCertificateAuthority stranger("Someone Else");
     struct Case {
