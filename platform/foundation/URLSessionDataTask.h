@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "platform/foundation/HTTPURLResponse.h"
 #include "platform/foundation/PropertyList.h"
@@ -39,6 +40,10 @@ private:
     URLRequest request_;
     CompletionHandler completion_;
     std::atomic<State> state_{State::suspended};
+    // The authorities named by OpenSSL's variables when the task was resumed (empty: the
+    // system's), read on the caller's thread.
+    std::string trustFile_;
+    std::string trustFolder_;
 };
 
 }  // namespace foundation

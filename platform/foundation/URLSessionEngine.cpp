@@ -10,6 +10,8 @@
 #include <limits>
 #include <map>
 
+#include "platform/foundation/Log.h"
+
 namespace foundation {
 namespace {
 constexpr std::size_t kRecordedRequests = 256;
@@ -50,6 +52,24 @@ bool isHttpUrl(const std::string& url) {
     }
     curl_url_cleanup(handle);
     return ok;
+}
+
+// "host:port" of an http(s) URL, or the URL itself when it has none.
+std::string hostOf(const std::string& url) {
+    std::string result = url;
+    if (CURLU* handle = curl_url()) {
+        char* host = nullptr;
+        if (curl_url_set(handle, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+            curl_url_get(handle, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
+            result = host;
+            char* port = nullptr;
+            if (curl_url_get(handle, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK) result += std::string(":") + port;
+            curl_free(port);
+        }
+        curl_free(host);
+        curl_url_cleanup(handle);
+    }
+    return result;
 }
 
 URLError::Code errorCode(CURLcode code) {
@@ -188,6 +208,11 @@ void URLSessionEngine::resume(const std::shared_ptr<URLSessionDataTask>& task) {
         resumed_.push_back(task->request_);
         ++running_;
     }
+    // As OpenSSL reads them for the WebSocket client: each replaces the system's file or folder
+    // of authorities. libcurl itself never looks at them.
+    for (auto [variable, path] : {std::pair{"SSL_CERT_FILE", &task->trustFile_}, std::pair{"SSL_CERT_DIR", &task->trustFolder_}}) {
+        if (const char* value = std::getenv(variable); value && *value) *path = value;
+    }
     if (!multi_ || !isHttpUrl(task->request_.url)) {
         complete(task, std::nullopt, std::nullopt,
                  URLError{URLError::badURL, "not an absolute http(s) URL: " + task->request_.url});
@@ -321,6 +346,9 @@ void URLSessionEngine::startTransfer(std::shared_ptr<URLSessionDataTask> task, c
         return;
     }
     configure(*transfer, transfer->task->request_, noProxy);
+    const auto& resumed = *transfer->task;
+    if (!resumed.trustFile_.empty()) curl_easy_setopt(transfer->easy, CURLOPT_CAINFO, resumed.trustFile_.c_str());
+    if (!resumed.trustFolder_.empty()) curl_easy_setopt(transfer->easy, CURLOPT_CAPATH, resumed.trustFolder_.c_str());
     if (curl_multi_add_handle(static_cast<CURLM*>(multi_), transfer->easy) != CURLM_OK) {
         complete(transfer->task, std::nullopt, std::nullopt, URLError{URLError::unknown, "transfer not started"});
         return;
@@ -367,6 +395,14 @@ void URLSessionEngine::finishTransfer(Transfer& done, int curlResult) {
     }
     if (result != CURLE_OK) {
         std::string text = done.errorText[0] ? done.errorText : curl_easy_strerror(result);
+        // A refused certificate is what a lab mends on its server or in the trust store: the log
+        // says so whoever made the request, as the WebSocket client's does.
+        if (result == CURLE_PEER_FAILED_VERIFICATION) {
+            char* effective = nullptr;
+            curl_easy_getinfo(done.easy, CURLINFO_EFFECTIVE_URL, &effective);
+            delegateQueue_.async([line = "URLSession | The certificate of " + hostOf(effective ? effective : done.task->request_.url) +
+                                         " was refused: " + text] { log(line); });
+        }
         complete(done.task, std::nullopt, std::nullopt, URLError{errorCode(result), text});
         return;
     }

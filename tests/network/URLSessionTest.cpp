@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -14,6 +16,8 @@
 #include "platform/foundation/URLSession.h"
 #include "tests/support/AtOnce.h"
 #include "tests/support/LoopbackDatabase.h"
+#include "tests/support/ScopedEnvironmentVariable.h"
+#include "tests/support/TestCertificateAuthority.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -293,6 +297,72 @@ TEST_F(URLSessionTest, AResponseAboveTheCapFailsInsteadOfFillingTheMemory) {
     ASSERT_TRUE(exact->called);
     EXPECT_FALSE(exact->error);
     EXPECT_EQ(exact->data->size(), 100u);
+}
+
+}  // namespace
+
+namespace {
+
+// An https server on loopback with a certificate for 127.0.0.1 that a test authority signed.
+class LoopbackHttpsServer {
+public:
+    LoopbackHttpsServer(const vantelo::test::TestIdentity& identity, const std::filesystem::path& folder)
+        : server_(write(folder / "server.pem", identity.certificatePem).c_str(),
+                  write(folder / "server.key", identity.privateKeyPem).c_str()) {
+        server_.Get(".*", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content("[1]", "application/json");
+        });
+        server_.set_keep_alive_max_count(1);
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!server_.is_running() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    }
+    ~LoopbackHttpsServer() {
+        server_.stop();
+        thread_.join();
+    }
+    std::string url(const std::string& path) const { return "https://127.0.0.1:" + std::to_string(port_) + path; }
+    int port() const { return port_; }
+
+private:
+    static std::string write(const std::filesystem::path& file, const std::string& text) {
+        std::ofstream(file) << text;
+        return file.string();
+    }
+    httplib::SSLServer server_;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+// A lab's own authority is trusted through OpenSSL's variables, as by the WebSocket client, and
+// a certificate refused is logged with the reason, whoever asked for the transfer.
+TEST_F(URLSessionTest, TrustsTheAuthorityTheTrustStoreVariablesNameAndLogsWhyACertificateWasRefused) {
+    vantelo::test::TestCertificateAuthority authority;
+    const auto folder = env.directory() / "authorities";
+    std::filesystem::create_directories(folder);
+    const auto file = folder / authority.hashedFileName();
+    std::ofstream(file) << authority.certificatePem();
+    LoopbackHttpsServer server(authority.issueServerCertificate({"localhost"}, {"127.0.0.1"}), env.directory());
+
+    auto refused = start(URLRequest(server.url("/refused.json")));
+    finish();
+    ASSERT_TRUE(refused->error);
+    EXPECT_EQ(refused->error->code, URLError::serverCertificateUntrusted) << refused->error->description;
+    EXPECT_TRUE(env.logged("URLSession | The certificate of 127.0.0.1:" + std::to_string(server.port()) +
+                           " was refused: SSL certificate problem: unable to get local issuer certificate"))
+        << ::testing::PrintToString(env.logLines());
+
+    for (const auto& [variable, value] : {std::pair{"SSL_CERT_FILE", file.string()}, std::pair{"SSL_CERT_DIR", folder.string()}}) {
+        SCOPED_TRACE(variable);
+        vantelo::test::ScopedEnvironmentVariable trusted(variable, value);
+        auto trustedOutcome = start(URLRequest(server.url("/trusted.json")));
+        finish();
+        ASSERT_TRUE(trustedOutcome->called);
+        EXPECT_FALSE(trustedOutcome->error) << trustedOutcome->error->description;
+        ASSERT_TRUE(trustedOutcome->response);
+        EXPECT_EQ(trustedOutcome->response->statusCode, 200);
+    }
 }
 
 }  // namespace
