@@ -1,8 +1,5 @@
 #include "platform/network/BeastWebSocket.h"
 
-#include <arpa/inet.h>
-#include <netdb.h>
-#include <netinet/in.h>
 #include <openssl/ssl.h>
 #include <openssl/x509_vfy.h>
 #include <openssl/x509v3.h>
@@ -30,6 +27,7 @@
 #include <vector>
 
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/NameLookups.h"
 #include "platform/foundation/NumberText.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/network/WebSocketUrl.h"
@@ -108,89 +106,14 @@ WebSocketEvent event(Kind kind) {
     return result;
 }
 
-// The system's resolver. getaddrinfo blocks and cannot be interrupted, which is why it runs
-// where nothing waits for it (Session::start).
-NameLookupResult systemNameLookup(const std::string& host, const std::string& port) {
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_NUMERICSERV;
-    addrinfo* found = nullptr;
-    NameLookupResult result;
-    if (const int failed = ::getaddrinfo(host.c_str(), port.c_str(), &hints, &found); failed != 0) {
-        result.error = ::gai_strerror(failed);
-        return result;
-    }
-    for (const addrinfo* entry = found; entry; entry = entry->ai_next) {
-        char text[INET6_ADDRSTRLEN] = {};
-        const void* address = nullptr;
-        if (entry->ai_family == AF_INET) address = &reinterpret_cast<const sockaddr_in*>(entry->ai_addr)->sin_addr;
-        if (entry->ai_family == AF_INET6) address = &reinterpret_cast<const sockaddr_in6*>(entry->ai_addr)->sin6_addr;
-        if (address && ::inet_ntop(entry->ai_family, address, text, sizeof text)) result.addresses.emplace_back(text);
-    }
-    ::freeaddrinfo(found);
-    return result;
-}
-
 class Session;
 
 // Where a name lookup hands its answer: the session while it lives, nothing once it is gone.
-struct LookupMailbox {
+struct LookupMailbox final : foundation::NameLookupWaiter {
     std::mutex mutex;
     Session* session = nullptr;
 
-    void deliver(const NameLookupResult& result);
-};
-
-// The name lookups under way, at most one per host (and resolver). getaddrinfo cannot be
-// interrupted, so a lookup that never answers keeps its thread for good: a client that needs a
-// name already being looked up waits for that answer instead of starting a thread of its own, and
-// a link that retries against a resolver that hangs parks one thread, not one per attempt.
-class NameLookups {
-public:
-    // Never destroyed: lookups still running when the program ends come back to it.
-    static NameLookups& shared() {
-        static auto* lookups = new NameLookups;
-        return *lookups;
-    }
-
-    // Hands `mailbox` the answer for `host` once there is one. False when no thread could be
-    // started for a new lookup.
-    bool lookUp(const WebSocket::NameLookup& lookup, std::uint64_t generation, const std::string& host,
-                const std::string& port, const std::shared_ptr<LookupMailbox>& mailbox) {
-        const Key key{generation, host};
-        std::lock_guard lock(mutex_);
-        auto [entry, isNew] = waiting_.try_emplace(key);
-        auto& waiters = entry->second;
-        // Clients that went while the lookup hangs leave nothing behind.
-        std::erase_if(waiters, [](const std::weak_ptr<LookupMailbox>& waiter) { return waiter.expired(); });
-        waiters.push_back(mailbox);
-        if (!isNew) return true;
-        try {
-            std::thread([this, key, lookup, host, port] {
-                const auto result = lookup(host, port);
-                std::vector<std::weak_ptr<LookupMailbox>> answered;
-                {
-                    std::lock_guard lock(mutex_);
-                    const auto found = waiting_.find(key);
-                    answered = std::move(found->second);
-                    waiting_.erase(found);
-                }
-                for (const auto& waiter : answered) {
-                    if (const auto alive = waiter.lock()) alive->deliver(result);
-                }
-            }).detach();
-        } catch (const std::system_error&) {
-            waiting_.erase(entry);
-            return false;
-        }
-        return true;
-    }
-
-private:
-    using Key = std::pair<std::uint64_t, std::string>;
-    std::mutex mutex_;
-    std::map<Key, std::vector<std::weak_ptr<LookupMailbox>>> waiting_;
+    void answered(const foundation::NameLookupResult& result) override;
 };
 
 struct Outgoing {
@@ -202,16 +125,16 @@ struct Outgoing {
 // (main thread, while that thread does not run). Completion handlers hold a raw pointer: the
 // client joins the thread before it destroys the session, and the handlers still queued then are
 // destroyed with the I/O context without running. Nothing on that thread waits for the network:
-// the name lookup runs on a detached thread (NameLookups), everything else is asynchronous.
+// the name lookup runs on a detached thread (foundation::NameLookups), everything else is
+// asynchronous.
 class Session {
 public:
     using Emit = std::function<void(WebSocketEvent)>;
 
-    Session(WebSocketUrl url, const ClientSettings& settings, Emit emit)
+    Session(WebSocketUrl url, const ClientSettings& settings, double timeoutSeconds, Emit emit)
         : url_(std::move(url)),
           context_(makeContext(settings.trustAnchorsPem)),
-          lookup_(settings.nameLookup ? settings.nameLookup : systemNameLookup),
-          lookupGeneration_(settings.nameLookup ? settings.nameLookupGeneration : 0),
+          timeoutSeconds_(timeoutSeconds),
           keepAliveSeconds_(settings.keepAliveSeconds),
           emit_(std::move(emit)) {
         mailbox_->session = this;
@@ -227,10 +150,11 @@ public:
 
     asio::io_context& ioContext() { return ioContext_; }
 
-    void start() {
+    // `askedAt`: the main run loop's time of the client's connect.
+    void start(foundation::Nanoseconds askedAt) {
         if (phase_ != Phase::idle) return;
         phase_ = Phase::opening;
-        if (!NameLookups::shared().lookUp(lookup_, lookupGeneration_, url_.host, url_.port, mailbox_)) {
+        if (!foundation::NameLookups::shared().lookUp(url_.host, url_.port, askedAt, timeoutSeconds_, mailbox_)) {
             finish(errorEvent("no thread for the name lookup"));
         }
     }
@@ -274,7 +198,7 @@ private:
         return result;
     }
 
-    void onResolved(const NameLookupResult& result) {
+    void onResolved(const foundation::NameLookupResult& result) {
         if (phase_ != Phase::opening) return;
         const auto port = static_cast<unsigned short>(std::stoi(url_.port));
         endpoints_.clear();
@@ -488,8 +412,7 @@ private:
     // The thread waits for work until the client stops the context.
     asio::executor_work_guard<asio::io_context::executor_type> keepRunning_ = asio::make_work_guard(ioContext_);
     ssl::context context_;
-    WebSocket::NameLookup lookup_;
-    std::uint64_t lookupGeneration_;
+    double timeoutSeconds_;
     std::shared_ptr<LookupMailbox> mailbox_ = std::make_shared<LookupMailbox>();
     std::vector<tcp::endpoint> endpoints_;
     double keepAliveSeconds_;
@@ -507,7 +430,7 @@ private:
     Emit emit_;
 };
 
-void LookupMailbox::deliver(const NameLookupResult& result) {
+void LookupMailbox::answered(const foundation::NameLookupResult& result) {
     std::lock_guard lock(mutex);
     if (Session* alive = session) {
         asio::post(alive->ioContext(), [alive, result] { alive->onResolved(result); });
@@ -527,7 +450,7 @@ public:
         auto url = WebSocketUrl::parse(request.url);
         if (!url) return;
         std::weak_ptr<Delivery> delivery = delivery_;
-        session_ = std::make_unique<Session>(std::move(*url), settings, [delivery](WebSocketEvent event) {
+        session_ = std::make_unique<Session>(std::move(*url), settings, timeoutSeconds_, [delivery](WebSocketEvent event) {
             post(delivery, std::move(event));
         });
     }
@@ -556,9 +479,10 @@ public:
             return;
         }
         Session* session = session_.get();
-        asio::post(session->ioContext(), [session] { session->start(); });
+        const auto now = foundation::RunLoop::main().now();
+        asio::post(session->ioContext(), [session, now] { session->start(now); });
         thread_ = std::thread([session] { session->ioContext().run(); });
-        const auto due = foundation::RunLoop::main().now() + foundation::secondsToNanoseconds(timeoutSeconds_);
+        const auto due = now + foundation::secondsToNanoseconds(timeoutSeconds_);
         timeoutTask_ = foundation::RunLoop::main().schedule(due, [this] {
             timeoutTask_ = 0;
             onSession([](Session& s) { s.timeOut(); });

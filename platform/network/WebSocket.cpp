@@ -5,6 +5,7 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/foundation/NameLookups.h"
 #include "platform/network/BeastWebSocket.h"
 
 namespace network {
@@ -23,17 +24,6 @@ WebSocket::Factory& installedFactory() {
 std::string& trustAnchors() {
     static std::string pem;
     return pem;
-}
-
-WebSocket::NameLookup& installedNameLookup() {
-    static WebSocket::NameLookup lookup;
-    return lookup;
-}
-
-// Tells the lookups apart: clients share a lookup under way only when it is the same one.
-std::uint64_t& nameLookupGeneration() {
-    static std::uint64_t generation = 0;
-    return generation;
 }
 
 double& keepAliveSeconds() {
@@ -84,8 +74,6 @@ std::shared_ptr<WebSocket> WebSocket::make(const foundation::URLRequest& request
         std::lock_guard lock(settingsMutex());
         factory = installedFactory();
         settings.trustAnchorsPem = trustAnchors();
-        settings.nameLookup = installedNameLookup();
-        settings.nameLookupGeneration = nameLookupGeneration();
         settings.keepAliveSeconds = keepAliveSeconds();
     }
     if (factory) return factory(request);
@@ -103,9 +91,7 @@ void WebSocket::setAdditionalTrustAnchors(std::string pem) {
 }
 
 WebSocket::NameLookup WebSocket::setNameLookup(NameLookup lookup) {
-    std::lock_guard lock(settingsMutex());
-    ++nameLookupGeneration();
-    return std::exchange(installedNameLookup(), std::move(lookup));
+    return foundation::NameLookups::shared().setLookup(std::move(lookup));
 }
 
 double WebSocket::setKeepAliveSeconds(double seconds) {

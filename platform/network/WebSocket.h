@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/NameLookups.h"
 #include "platform/foundation/URLRequest.h"
 
 namespace network {
@@ -62,19 +63,14 @@ const char* kindName(WebSocketEvent::Kind kind);
 // Whether the event ends its client: error, disconnected, cancelled or peerClosed.
 bool isFinal(WebSocketEvent::Kind kind);
 
-// What a name lookup gives: the addresses to try, in order, as numeric texts ("192.0.2.1",
-// "::1"), or, when there are none, why.
-struct NameLookupResult {
-    std::vector<std::string> addresses;
-    std::string error;
-};
+using NameLookupResult = foundation::NameLookupResult;
 
 class WebSocket {
 public:
     using EventHandler = std::function<void(const WebSocketEvent&)>;
     using Factory = std::function<std::shared_ptr<WebSocket>(const foundation::URLRequest&)>;
     // Host and decimal port to addresses. It may block for as long as it likes.
-    using NameLookup = std::function<NameLookupResult(const std::string& host, const std::string& port)>;
+    using NameLookup = foundation::NameLookups::Lookup;
 
     // Bytes of messages that may wait behind the one being sent.
     static constexpr std::size_t sendQueueLimit = std::size_t{1} << 20;
@@ -95,11 +91,12 @@ public:
     // own authority. (The system's store is OpenSSL's default, so a lab's own authority is named
     // by SSL_CERT_FILE or SSL_CERT_DIR.) Empty restores the system store alone.
     static void setAdditionalTrustAnchors(std::string pem);
-    // How clients made from now on look up the server's name; nullptr restores the system's
-    // resolver. A lookup runs on a thread of its own that nothing waits for, so one that never
-    // returns holds up neither the main queue nor the destruction of its client: the opening's
-    // time-out ends the attempt. Clients of one lookup share what is under way for a host: a
-    // client whose host is being looked up waits for that answer. Returns the lookup it replaces.
+    // How names are looked up from now on, by these clients and the URL session alike
+    // (foundation::NameLookups); nullptr restores the system's resolver. A lookup runs on a thread
+    // of its own that nothing waits for, so one that never returns holds up neither the main
+    // queue nor the destruction of its client: the opening's time-out ends the attempt. A client
+    // whose host is being looked up waits for that answer when the lookup began within its
+    // opening's time-out. Returns the lookup it replaces.
     static NameLookup setNameLookup(NameLookup lookup);
     // The keep-alive time of clients made from now on (seconds; `defaultKeepAliveSeconds`
     // unless a test shortens it). Returns the time it replaces.

@@ -327,28 +327,34 @@ TEST_F(WebSocketTest, ANameLookupThatNeverAnswersHoldsUpNeitherTheMainQueueNorTh
 }
 
 // getaddrinfo cannot be stopped: each lookup that never answers keeps a thread for good. Attempts
-// at a name whose lookup is under way wait for that lookup's answer instead of starting another.
-TEST_F(WebSocketTest, AttemptsAtANameWhoseLookupHangsShareThatOneLookup) {
+// at a name whose lookup began within their opening's time-out wait for that lookup's answer
+// instead of starting another; a later attempt asks afresh, so that a lookup that never returns
+// does not keep its host unreachable for the rest of the run.
+TEST_F(WebSocketTest, AttemptsAtANameShareItsLookupWithinTheirTimeOutAndAskAfreshAfterIt) {
     HeldNameLookup lookup({{"127.0.0.1"}, {}});
     LoopbackWebSocketServer server(authority.issueServerCertificate({"lab.test"}));
     const std::string url = "wss://lab.test:" + std::to_string(server.port());
     open(url, 5);
     ASSERT_TRUE(lookup.waitForLookups(1));
-    // A link retrying while the lookup hangs: each attempt times out.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        env.advanceBy(5);
-        ASSERT_TRUE(received(Kind::error));
-        EXPECT_EQ(events.back().error, "The request timed out.");
-        events.clear();
-        open(url, 5);
-    }
+    // A link retrying within the first attempt's time-out waits for the same lookup: its own
+    // time-out (which follows its start on its thread) comes, and no second lookup.
+    env.advanceBy(4.9);
+    EXPECT_TRUE(events.empty());
+    open(url, 5);
+    env.advanceBy(5);
+    ASSERT_TRUE(received(Kind::error));
+    EXPECT_EQ(events.back().error, "The request timed out.");
+    EXPECT_EQ(lookup.hosts(), std::vector<std::string>{"lab.test"});
+
     // Another host is looked up on its own meanwhile.
-    const auto retrying = client;
+    events.clear();
     open("wss://other-lab.test:" + std::to_string(server.port()), 5);
     ASSERT_TRUE(lookup.waitForLookups(2));
-    client.reset();
-    client = retrying;
-    EXPECT_EQ(lookup.hosts(), (std::vector<std::string>{"lab.test", "other-lab.test"}));
+
+    // The lookup of lab.test began 9.9 s ago, more than an opening may take: asked afresh.
+    open(url, 5);
+    ASSERT_TRUE(lookup.waitForLookups(3));
+    EXPECT_EQ(lookup.hosts(), (std::vector<std::string>{"lab.test", "other-lab.test", "lab.test"}));
 
     // The answer reaches the attempt that waits for it.
     lookup.release();
@@ -360,7 +366,7 @@ TEST_F(WebSocketTest, AttemptsAtANameWhoseLookupHangsShareThatOneLookup) {
     events.clear();
     open(url, 5);
     ASSERT_TRUE(received(Kind::connected));
-    EXPECT_EQ(lookup.hosts(), (std::vector<std::string>{"lab.test", "other-lab.test", "lab.test"}));
+    EXPECT_EQ(lookup.hosts(), (std::vector<std::string>{"lab.test", "other-lab.test", "lab.test", "lab.test"}));
 }
 
 TEST_F(WebSocketTest, EachWayOfEndingGivesOneFinalEvent) {
