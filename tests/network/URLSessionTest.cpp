@@ -15,6 +15,7 @@
 
 #include "platform/foundation/URLSession.h"
 #include "tests/support/AtOnce.h"
+#include "tests/support/HeldNameLookup.h"
 #include "tests/support/LoopbackDatabase.h"
 #include "tests/support/ScopedEnvironmentVariable.h"
 #include "tests/support/TestCertificateAuthority.h"
@@ -363,6 +364,86 @@ TEST_F(URLSessionTest, TrustsTheAuthorityTheTrustStoreVariablesNameAndLogsWhyACe
         ASSERT_TRUE(trustedOutcome->response);
         EXPECT_EQ(trustedOutcome->response->statusCode, 200);
     }
+}
+
+}  // namespace
+
+namespace {
+
+std::size_t threadCount() {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& thread : std::filesystem::directory_iterator("/proc/self/task")) ++count;
+    return count;
+}
+
+// Transfers to a host whose lookup hangs wait for one lookup between them, on one thread, and
+// none leaves a resolver thread of its own behind; each ends with its time-out, counted on the
+// main run loop. A transfer after that time-out asks afresh, and reaches the host once the
+// resolver answers again.
+TEST_F(URLSessionTest, TransfersShareOneLookupPerHostWithinTheirTimeOutAndLeaveNoThreadBehind) {
+    vantelo::test::HeldNameLookup lookup({{"127.0.0.1"}, {}});
+    start(URLRequest(server.root() + "/first.json"));  // the transfer thread runs before the count
+    finish();
+    const auto threads = threadCount();
+    const std::string url = "http://lab-db.test:" + std::to_string(server.port()) + "/x.json";
+    std::vector<std::shared_ptr<Outcome>> hanging;
+    for (int i = 0; i < 6; ++i) hanging.push_back(start(URLRequest(url, URLRequest::CachePolicy::useProtocolCachePolicy, 5)));
+    ASSERT_TRUE(lookup.waitForLookups(1));
+    env.advanceBy(5);
+    finish();
+    for (const auto& outcome : hanging) {
+        ASSERT_TRUE(outcome->called);
+        ASSERT_TRUE(outcome->error);
+        EXPECT_EQ(outcome->error->code, URLError::timedOut) << outcome->error->description;
+    }
+    EXPECT_EQ(lookup.hosts(), std::vector<std::string>{"lab-db.test"});
+    EXPECT_LE(threadCount(), threads + 1) << "the one lookup's thread, and no other";
+
+    auto later = start(URLRequest(url, URLRequest::CachePolicy::useProtocolCachePolicy, 5));
+    ASSERT_TRUE(lookup.waitForLookups(2));
+    EXPECT_EQ(lookup.hosts(), (std::vector<std::string>{"lab-db.test", "lab-db.test"}));
+    lookup.release();
+    finish();
+    ASSERT_TRUE(later->called);
+    EXPECT_FALSE(later->error) << later->error->description;
+    ASSERT_TRUE(later->response);
+    EXPECT_EQ(later->response->statusCode, 405) << "the database's answer to a GET";
+    EXPECT_EQ(later->response->url, url);
+    const auto received = server.requests();
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(received.back().target, "/x.json");
+}
+
+// A redirect to a host this transfer has not looked up: curl is not let look it up itself; the
+// transfer starts again once it is looked up here, and its response is the last answer's.
+TEST_F(URLSessionTest, ARedirectToAnotherHostHasThatHostLookedUpByTheSharedLookups) {
+    vantelo::test::HeldNameLookup lookup({{"127.0.0.1"}, {}});
+    lookup.release();
+    httplib::Server site;
+    site.Get("/moved", [](const httplib::Request& request, httplib::Response& response) {
+        response.set_redirect("http://mirror.test:" + std::to_string(request.local_port) + "/here");
+    });
+    site.Get("/here", [](const httplib::Request& request, httplib::Response& response) {
+        response.set_content(request.get_header_value("Host"), "text/plain");
+    });
+    site.set_keep_alive_max_count(1);
+    const int port = site.bind_to_any_port("127.0.0.1");
+    std::thread thread([&] { site.listen_after_bind(); });
+    while (!site.is_running()) std::this_thread::yield();
+
+    const std::string url = "http://origin.test:" + std::to_string(port) + "/moved";
+    auto outcome = start(URLRequest(url));
+    finish();
+    site.stop();
+    thread.join();
+    ASSERT_TRUE(outcome->called);
+    ASSERT_FALSE(outcome->error) << outcome->error->description;
+    EXPECT_EQ(outcome->response->statusCode, 200);
+    EXPECT_EQ(text(*outcome->data), "mirror.test:" + std::to_string(port));
+    const std::string here = "http://mirror.test:" + std::to_string(port) + "/here";
+    EXPECT_EQ(outcome->response->url, here);
+    EXPECT_EQ(outcome->response->addresses, (std::vector<std::string>{url, here}));
+    EXPECT_EQ(lookup.hosts(), (std::vector<std::string>{"origin.test", "mirror.test"}));
 }
 
 }  // namespace

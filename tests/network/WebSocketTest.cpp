@@ -17,6 +17,7 @@
 #include "platform/foundation/URLRequest.h"
 #include "platform/network/WebSocket.h"
 #include "platform/network/WebSocketUrl.h"
+#include "tests/support/HeldNameLookup.h"
 #include "tests/support/LoopbackWebSocketServer.h"
 #include "tests/support/ScopedEnvironmentVariable.h"
 #include "tests/support/TestCertificateAuthority.h"
@@ -250,64 +251,8 @@ TEST_F(WebSocketTest, KeepAlivePingsFindOutAServerThatFallsSilent) {
     EXPECT_EQ(std::count(seen.begin(), seen.end(), Kind::error), 1);
 }
 
-// A resolver that answers only when the test lets it: each lookup waits (at most ten seconds, so
-// that a failing test cannot park a thread for good) until released, then gives `answer`.
-class HeldNameLookup {
-public:
-    explicit HeldNameLookup(network::NameLookupResult answer) : state_(std::make_shared<State>()) {
-        state_->answer = std::move(answer);
-        previous_ = WebSocket::setNameLookup([state = state_](const std::string& host, const std::string&) {
-            std::unique_lock lock(state->mutex);
-            state->hosts.push_back(host);
-            state->changed.notify_all();
-            state->changed.wait_for(lock, std::chrono::seconds(10), [&] { return state->released; });
-            ++state->returned;
-            return state->answer;
-        });
-    }
-    ~HeldNameLookup() {
-        release();
-        WebSocket::setNameLookup(previous_);
-    }
-    HeldNameLookup(const HeldNameLookup&) = delete;
-    HeldNameLookup& operator=(const HeldNameLookup&) = delete;
-
-    // Until `count` lookups have started.
-    bool waitForLookups(std::size_t count) {
-        std::unique_lock lock(state_->mutex);
-        return state_->changed.wait_for(lock, std::chrono::seconds(10), [&] { return state_->hosts.size() >= count; });
-    }
-    std::vector<std::string> hosts() const {
-        std::lock_guard lock(state_->mutex);
-        return state_->hosts;
-    }
-    int returned() const {
-        std::lock_guard lock(state_->mutex);
-        return state_->returned;
-    }
-    void release() {
-        {
-            std::lock_guard lock(state_->mutex);
-            state_->released = true;
-        }
-        state_->changed.notify_all();
-    }
-
-private:
-    struct State {
-        mutable std::mutex mutex;
-        std::condition_variable changed;
-        std::vector<std::string> hosts;
-        bool released = false;
-        int returned = 0;
-        network::NameLookupResult answer;
-    };
-    std::shared_ptr<State> state_;
-    WebSocket::NameLookup previous_;
-};
-
 TEST_F(WebSocketTest, ANameLookupThatNeverAnswersHoldsUpNeitherTheMainQueueNorTheClientsEnd) {
-    HeldNameLookup lookup({{}, "no answer"});
+    vantelo::test::HeldNameLookup lookup({{}, "no answer"});
 
     // The opening's time-out ends an attempt whose lookup hangs.
     open("wss://lab.test:8443", 5);
@@ -331,7 +276,7 @@ TEST_F(WebSocketTest, ANameLookupThatNeverAnswersHoldsUpNeitherTheMainQueueNorTh
 // instead of starting another; a later attempt asks afresh, so that a lookup that never returns
 // does not keep its host unreachable for the rest of the run.
 TEST_F(WebSocketTest, AttemptsAtANameShareItsLookupWithinTheirTimeOutAndAskAfreshAfterIt) {
-    HeldNameLookup lookup({{"127.0.0.1"}, {}});
+    vantelo::test::HeldNameLookup lookup({{"127.0.0.1"}, {}});
     LoopbackWebSocketServer server(authority.issueServerCertificate({"lab.test"}));
     const std::string url = "wss://lab.test:" + std::to_string(server.port());
     open(url, 5);
