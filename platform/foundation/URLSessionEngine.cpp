@@ -142,6 +142,7 @@ struct URLSessionEngine::Transfer {
     // Name resolution: the addresses of each host looked up for this transfer (its own, and
     // those its redirects named), handed to curl for each port it has gone to.
     std::uint64_t id = 0;
+    std::chrono::steady_clock::time_point startedAt = std::chrono::steady_clock::now();
     std::map<std::string, std::vector<std::string>> hostAddresses;
     std::set<std::string> ports;
     curl_slist* resolve = nullptr;
@@ -527,9 +528,9 @@ void URLSessionEngine::addTransfer(std::unique_ptr<Transfer> transfer) {
         }
     }
     curl_easy_setopt(easy, CURLOPT_RESOLVE, transfer->resolve);
-    // The time the lookup took counts against the request's time-out.
+    // The time the lookup took counts against the request's time-out: real time, as curl's.
     if (std::isfinite(request.timeoutInterval) && request.timeoutInterval > 0) {
-        const double spent = nanosecondsToSeconds(RunLoop::main().now() - transfer->task->resumedAt_);
+        const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - transfer->startedAt).count();
         const double left = std::max(std::min(request.timeoutInterval, 1e6) - spent, 0.001);
         curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::ceil(left * 1000)));
     }

@@ -314,14 +314,25 @@ TEST_F(WebSocketTest, AttemptsAtANameShareItsLookupWithinTheirTimeOutAndAskAfres
     EXPECT_EQ(lookup.hosts(), (std::vector<std::string>{"lab.test", "other-lab.test", "lab.test", "lab.test"}));
 }
 
+// A server that breaks the protocol is one more way of ending: the client ends with the reason it
+// refused the frame (not what became of the connection after its close frame) and closes with
+// the code the protocol names for it, which the server receives.
 TEST_F(WebSocketTest, EachWayOfEndingGivesOneFinalEvent) {
+    using End = std::function<void(LoopbackWebSocketServer&, WebSocket&)>;
+    const auto raw = [](std::string frame) -> End {
+        return [frame](LoopbackWebSocketServer& s, WebSocket&) { s.sendRaw(frame); };
+    };
+    const char* const invalidCloseCode = "The WebSocket close frame reason code was invalid";
     struct Case {
         const char* name;
-        std::function<void(LoopbackWebSocketServer&, WebSocket&)> end;
+        End end;
         Kind expected;
+        const char* error = nullptr;    // the error event's text
+        std::uint16_t closeCode = 0;    // the close frame the server gets from the client
     };
     const std::vector<Case> cases = {
-        {"this side closes", [](LoopbackWebSocketServer&, WebSocket& c) { c.disconnect(1000); }, Kind::cancelled},
+        {"this side closes", [](LoopbackWebSocketServer&, WebSocket& c) { c.disconnect(1000); }, Kind::cancelled, nullptr,
+         1000},
         {"server sends a close frame", [](LoopbackWebSocketServer& s, WebSocket&) { s.close(4001, "bye"); },
          Kind::disconnected},
         // Many servers drop the connection right after their close frame, before it is answered.
@@ -331,6 +342,20 @@ TEST_F(WebSocketTest, EachWayOfEndingGivesOneFinalEvent) {
          [](LoopbackWebSocketServer& s, WebSocket&) { s.closeAndDrop(4001, "bye", 2); }, Kind::disconnected},
         {"server drops the connection", [](LoopbackWebSocketServer& s, WebSocket&) { s.drop(); }, Kind::peerClosed},
         {"server drops it mid-frame", [](LoopbackWebSocketServer& s, WebSocket&) { s.drop(true); }, Kind::peerClosed},
+        // One frame, still being sent when the client refuses its header: the close frame must
+        // not be lost meanwhile.
+        {"a message one byte past the limit",
+         [](LoopbackWebSocketServer& s, WebSocket&) { s.sendBinary(std::string(WebSocket::largestMessageReceived + 1, 'x')); },
+         Kind::error, "The WebSocket message exceeded the locally configured limit", 1009},
+        {"a text that is not UTF-8", raw(std::string("\x81\x02\xc3\x28", 4)), Kind::error,
+         "The WebSocket frame payload was not valid utf8", 1007},
+        {"RSV1 without an extension that gives it a meaning", raw("\xc1\x01x"), Kind::error,
+         "The WebSocket frame contained illegal reserved bits", 1002},
+        {"close code 1005, which no frame may carry", raw(std::string("\x88\x02\x03\xed", 4)), Kind::error,
+         invalidCloseCode, 1002},
+        {"close code 2999, reserved", raw(std::string("\x88\x02\x0b\xb7", 4)), Kind::error, invalidCloseCode, 1002},
+        {"close code 999, below the range", raw(std::string("\x88\x02\x03\xe7", 4)), Kind::error, invalidCloseCode,
+         1002},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -345,59 +370,18 @@ TEST_F(WebSocketTest, EachWayOfEndingGivesOneFinalEvent) {
             EXPECT_EQ(events.back().code, 4001);
             EXPECT_EQ(events.back().reason, "bye");
         }
-        if (c.expected == Kind::cancelled) {
+        if (c.error) {
+            EXPECT_EQ(events.back().error, c.error);
+        }
+        if (c.closeCode) {
             ASSERT_TRUE(server.waitForCloseCodes(1));
-            EXPECT_EQ(server.closeCodes(), std::vector<std::uint16_t>{1000});
+            EXPECT_EQ(server.closeCodes(), std::vector<std::uint16_t>{c.closeCode});
         }
         // Nothing follows the final event, also not a later close.
         client->disconnect(1000);
         client->write("late");
         env.drain();
         EXPECT_EQ(events.size(), 2u);
-        client.reset();
-    }
-}
-
-// A server that breaks the protocol: the client ends with the reason it refused the frame (not
-// what became of the connection after its close frame) and closes with the code the protocol
-// names for it, which the server receives.
-TEST_F(WebSocketTest, AFrameAgainstTheProtocolEndsTheConnectionWithItsOwnReasonAndCloseCode) {
-    const auto raw = [](std::string frame) { return [frame](LoopbackWebSocketServer& s) { s.sendRaw(frame); }; };
-    struct Case {
-        const char* name;
-        std::function<void(LoopbackWebSocketServer&)> send;  // unmasked frames, as a server sends them
-        const char* reason;
-        std::uint16_t closeCode;
-    };
-    const std::vector<Case> cases = {
-        // One frame, still being sent when the client refuses its header: the close frame must
-        // not be lost meanwhile.
-        {"a message one byte past the limit",
-         [](LoopbackWebSocketServer& s) { s.sendBinary(std::string(WebSocket::largestMessageReceived + 1, 'x')); },
-         "The WebSocket message exceeded the locally configured limit", 1009},
-        {"a text that is not UTF-8", raw(std::string("\x81\x02\xc3\x28", 4)), "The WebSocket frame payload was not valid utf8",
-         1007},
-        {"RSV1 without an extension that gives it a meaning", raw("\xc1\x01x"),
-         "The WebSocket frame contained illegal reserved bits", 1002},
-        {"close code 1005, which no frame may carry", raw(std::string("\x88\x02\x03\xed", 4)),
-         "The WebSocket close frame reason code was invalid", 1002},
-        {"close code 2999, reserved", raw(std::string("\x88\x02\x0b\xb7", 4)),
-         "The WebSocket close frame reason code was invalid", 1002},
-        {"close code 999, below the range", raw(std::string("\x88\x02\x03\xe7", 4)),
-         "The WebSocket close frame reason code was invalid", 1002},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        events.clear();
-        LoopbackWebSocketServer server(authority.issueServerCertificate({"localhost"}));
-        open(server.url());
-        ASSERT_TRUE(received(Kind::connected));
-        c.send(server);
-        ASSERT_TRUE(received(Kind::error));
-        EXPECT_EQ(kinds(), (std::vector<Kind>{Kind::connected, Kind::error}));
-        EXPECT_EQ(events.back().error, c.reason);
-        ASSERT_TRUE(server.waitForCloseCodes(1));
-        EXPECT_EQ(server.closeCodes(), std::vector<std::uint16_t>{c.closeCode});
         client.reset();
     }
 }
