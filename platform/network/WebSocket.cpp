@@ -5,7 +5,6 @@
 #include <mutex>
 #include <utility>
 
-#include "platform/foundation/NameLookups.h"
 #include "platform/network/BeastWebSocket.h"
 
 namespace network {
@@ -88,10 +87,6 @@ WebSocket::Factory WebSocket::setFactory(Factory factory) {
 void WebSocket::setAdditionalTrustAnchors(std::string pem) {
     std::lock_guard lock(settingsMutex());
     trustAnchors() = std::move(pem);
-}
-
-WebSocket::NameLookup WebSocket::setNameLookup(NameLookup lookup) {
-    return foundation::NameLookups::shared().setLookup(std::move(lookup));
 }
 
 double WebSocket::setKeepAliveSeconds(double seconds) {

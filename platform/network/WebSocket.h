@@ -10,7 +10,8 @@
 // Every event reaches the handler on the main queue, never inside the call that caused it (not
 // even a refused URL inside `connect`), so a handler may connect again or drop the client.
 // Opening (name lookup, TCP, TLS and the upgrade) must end within the request's time-out, counted
-// on the main run loop's clock; otherwise the attempt fails with an error event.
+// on the main run loop's clock; otherwise the attempt fails with an error event. The name is
+// looked up by the lookups every client of the program shares (foundation::NameLookups).
 //
 // Each client ends with exactly one final event: error, disconnected (the server sent a close
 // frame), cancelled (this side closed it with `disconnect`) or peerClosed (the connection ended
@@ -32,7 +33,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/foundation/NameLookups.h"
 #include "platform/foundation/URLRequest.h"
 
 namespace network {
@@ -63,14 +63,10 @@ const char* kindName(WebSocketEvent::Kind kind);
 // Whether the event ends its client: error, disconnected, cancelled or peerClosed.
 bool isFinal(WebSocketEvent::Kind kind);
 
-using NameLookupResult = foundation::NameLookupResult;
-
 class WebSocket {
 public:
     using EventHandler = std::function<void(const WebSocketEvent&)>;
     using Factory = std::function<std::shared_ptr<WebSocket>(const foundation::URLRequest&)>;
-    // Host and decimal port to addresses. It may block for as long as it likes.
-    using NameLookup = foundation::NameLookups::Lookup;
 
     // Bytes of messages that may wait behind the one being sent.
     static constexpr std::size_t sendQueueLimit = std::size_t{1} << 20;
@@ -91,13 +87,6 @@ public:
     // own authority. (The system's store is OpenSSL's default, so a lab's own authority is named
     // by SSL_CERT_FILE or SSL_CERT_DIR.) Empty restores the system store alone.
     static void setAdditionalTrustAnchors(std::string pem);
-    // How names are looked up from now on, by these clients and the URL session alike
-    // (foundation::NameLookups); nullptr restores the system's resolver. A lookup runs on a thread
-    // of its own that nothing waits for, so one that never returns holds up neither the main
-    // queue nor the destruction of its client: the opening's time-out ends the attempt. A client
-    // whose host is being looked up waits for that answer when the lookup began within its
-    // opening's time-out. Returns the lookup it replaces.
-    static NameLookup setNameLookup(NameLookup lookup);
     // The keep-alive time of clients made from now on (seconds; `defaultKeepAliveSeconds`
     // unless a test shortens it). Returns the time it replaces.
     static double setKeepAliveSeconds(double seconds);
