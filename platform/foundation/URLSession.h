@@ -5,7 +5,9 @@
 // thread of its own in the program, a manual executor in tests (drained by the test).
 //
 // What the session always does: http and https only, redirects followed, certificates and host
-// names verified, no proxy for loopback addresses, nothing cached, and no response body above the
+// names verified (against the authorities SSL_CERT_FILE and SSL_CERT_DIR name, else the system's),
+// names looked up by the lookups every client shares (NameLookups.h), within the request's
+// time-out, no proxy for loopback addresses, nothing cached, and no response body above the
 // request's `maximumResponseBytes` kept (such a transfer fails with `dataLengthExceedsMaximum`). A transfer that fails (refused,
 // timed out, cut) completes with an error and without response; a server's error status is a
 // response like any other.

@@ -3,10 +3,13 @@
 // (once; later calls do nothing), `cancel` stops it and completes it with `URLError::cancelled`.
 // Safe from any thread.
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/HTTPURLResponse.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/URLError.h"
@@ -39,6 +42,13 @@ private:
     URLRequest request_;
     CompletionHandler completion_;
     std::atomic<State> state_{State::suspended};
+    // Set when resumed, on the caller's thread: the engine's number for the transfer, the main
+    // run loop's time, and the authorities named by OpenSSL's variables (empty: the system's).
+    std::uint64_t transferId_ = 0;
+    Nanoseconds resumedAt_{0};
+    std::uint64_t lookupDeadline_ = 0;  // the main run loop's task that ends a lookup too long
+    std::string trustFile_;
+    std::string trustFolder_;
 };
 
 }  // namespace foundation

@@ -1,5 +1,6 @@
 #include "platform/foundation/URLSessionEngine.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -9,6 +10,9 @@
 #include <cstdlib>
 #include <limits>
 #include <map>
+#include <set>
+
+#include "platform/foundation/Log.h"
 
 namespace foundation {
 namespace {
@@ -52,6 +56,50 @@ bool isHttpUrl(const std::string& url) {
     return ok;
 }
 
+// Where an http(s) URL points: its host (an IPv6 address without brackets) and port.
+struct Target {
+    std::string host;
+    std::string port;
+    bool isAddress = false;  // a numeric address, which needs no lookup
+
+    std::string text() const { return (host.find(':') != std::string::npos ? "[" + host + "]" : host) + ":" + port; }
+};
+
+std::optional<Target> targetOf(const std::string& url) {
+    CURLU* handle = curl_url();
+    if (!handle) return std::nullopt;
+    std::optional<Target> result;
+    char* host = nullptr;
+    char* port = nullptr;
+    if (curl_url_set(handle, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+        curl_url_get(handle, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+        curl_url_get(handle, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK) {
+        Target target{host, port};
+        if (target.host.size() > 2 && target.host.front() == '[' && target.host.back() == ']') {
+            target.host = target.host.substr(1, target.host.size() - 2);
+            // A zone ("fe80::1%25eth0") is an address too.
+            target.host = target.host.substr(0, target.host.find('%'));
+        }
+        unsigned char bytes[sizeof(in6_addr)];
+        target.isAddress = ::inet_pton(AF_INET, target.host.c_str(), bytes) == 1 ||
+                           ::inet_pton(AF_INET6, target.host.c_str(), bytes) == 1;
+        result = std::move(target);
+    }
+    curl_free(host);
+    curl_free(port);
+    curl_url_cleanup(handle);
+    return result;
+}
+
+// A request without a time-out of its own still gives up on a name lookup after the usual one.
+double lookupTimeout(const URLRequest& request) {
+    const double timeout = request.timeoutInterval;
+    return std::isfinite(timeout) && timeout > 0 ? std::min(timeout, 1e6) : URLRequest().timeoutInterval;
+}
+
+// Redirects to hosts not looked up yet: each starts the transfer again, at most this often.
+constexpr int kMaximumRestarts = 16;
+
 URLError::Code errorCode(CURLcode code) {
     switch (code) {
         case CURLE_OPERATION_TIMEDOUT: return URLError::timedOut;
@@ -91,10 +139,39 @@ struct URLSessionEngine::Transfer {
     std::vector<std::string> addresses;  // each address an answer came from, in order
     char errorText[CURL_ERROR_SIZE] = {};
 
+    // Name resolution: the addresses of each host looked up for this transfer (its own, and
+    // those its redirects named), handed to curl for each port it has gone to.
+    std::uint64_t id = 0;
+    std::chrono::steady_clock::time_point startedAt = std::chrono::steady_clock::now();
+    std::map<std::string, std::vector<std::string>> hostAddresses;
+    std::set<std::string> ports;
+    curl_slist* resolve = nullptr;
+    std::string lookingFor;  // the host being looked up
+    // What curl's resolver was refused: a redirect's host, or a port it has no addresses for.
+    std::optional<std::pair<std::string, std::string>> missing;  // host, port
+    int restarts = 0;
+    RunLoop::TaskId deadline = 0;  // ends the lookup phase, on the main run loop
+    std::shared_ptr<NameLookupWaiter> waiter;
+
     ~Transfer() {
+        if (deadline) RunLoop::main().cancel(deadline);
         if (headers) curl_slist_free_all(headers);
+        if (resolve) curl_slist_free_all(resolve);
         if (easy) curl_easy_cleanup(easy);
     }
+};
+
+class URLSessionEngine::LookupWaiter final : public NameLookupWaiter {
+public:
+    LookupWaiter(std::weak_ptr<URLSessionEngine> engine, std::uint64_t transferId)
+        : engine_(std::move(engine)), transferId_(transferId) {}
+    void answered(const NameLookupResult& result) override {
+        if (const auto engine = engine_.lock()) engine->deliverLookup(transferId_, result);
+    }
+
+private:
+    std::weak_ptr<URLSessionEngine> engine_;
+    std::uint64_t transferId_;
 };
 
 namespace {
@@ -149,6 +226,21 @@ std::size_t onHeader(char* bytes, std::size_t size, std::size_t count, void* con
     return size * count;
 }
 
+// Curl is about to look up a name itself, on a thread of its own: refused (the transfer ends
+// with CURLE_COULDNT_RESOLVE_HOST and starts again once the name is looked up here), unless it is
+// an address, which curl reads without a thread, or a name this transfer has addresses for at
+// that port, which is a proxy's or an entry curl let expire.
+int onResolverStart(void*, void*, void* context) {
+    auto* transfer = static_cast<URLSessionEngine::Transfer*>(context);
+    char* effective = nullptr;
+    curl_easy_getinfo(transfer->easy, CURLINFO_EFFECTIVE_URL, &effective);
+    auto target = effective ? targetOf(effective) : std::nullopt;
+    if (!target || target->isAddress) return 0;
+    if (transfer->hostAddresses.contains(target->host) && transfer->ports.contains(target->port)) return 0;
+    transfer->missing = std::pair{target->host, target->port};
+    return 1;
+}
+
 }  // namespace
 
 URLSessionEngine::URLSessionEngine(DispatchQueue& delegateQueue) : delegateQueue_(delegateQueue) {
@@ -175,6 +267,7 @@ void URLSessionEngine::shutdown() {
     if (transfers.joinable()) transfers.join();
     std::lock_guard lock(mutex_);
     running_ = 0;
+    for (const auto& task : incoming_) RunLoop::main().cancel(task->lookupDeadline_);
     incoming_.clear();
     idle_.notify_all();
 }
@@ -187,15 +280,28 @@ void URLSessionEngine::resume(const std::shared_ptr<URLSessionDataTask>& task) {
         if (resumed_.size() >= kRecordedRequests) resumed_.erase(resumed_.begin());
         resumed_.push_back(task->request_);
         ++running_;
+        task->transferId_ = nextTransferId_++;
+    }
+    task->resumedAt_ = RunLoop::main().now();
+    // As OpenSSL reads them for the WebSocket client: each replaces the system's file or folder
+    // of authorities. libcurl itself never looks at them.
+    for (auto [variable, path] : {std::pair{"SSL_CERT_FILE", &task->trustFile_}, std::pair{"SSL_CERT_DIR", &task->trustFolder_}}) {
+        if (const char* value = std::getenv(variable); value && *value) *path = value;
     }
     if (!multi_ || !isHttpUrl(task->request_.url)) {
         complete(task, std::nullopt, std::nullopt,
                  URLError{URLError::badURL, "not an absolute http(s) URL: " + task->request_.url});
         return;
     }
+    // Counted from the resume, whenever the transfer thread gets to the lookup.
+    task->lookupDeadline_ = scheduleLookupDeadline(
+        task->transferId_, task->resumedAt_ + secondsToNanoseconds(lookupTimeout(task->request_)));
     std::lock_guard lock(mutex_);
     // Shut down meanwhile: dropped, as the transfers under way were.
-    if (stopping_) return;
+    if (stopping_) {
+        RunLoop::main().cancel(task->lookupDeadline_);
+        return;
+    }
     incoming_.push_back(task);
     if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
     curl_multi_wakeup(static_cast<CURLM*>(multi_));
@@ -214,7 +320,29 @@ void URLSessionEngine::cancel(const std::shared_ptr<URLSessionDataTask>& task) {
             if (multi_) curl_multi_wakeup(static_cast<CURLM*>(multi_));
         }
     }
-    if (waiting) complete(waiting, std::nullopt, std::nullopt, URLError{URLError::cancelled, "cancelled"});
+    if (!waiting) return;
+    RunLoop::main().cancel(waiting->lookupDeadline_);
+    complete(waiting, std::nullopt, std::nullopt, URLError{URLError::cancelled, "cancelled"});
+}
+
+RunLoop::TaskId URLSessionEngine::scheduleLookupDeadline(std::uint64_t transferId, Nanoseconds due) {
+    return RunLoop::main().schedule(due, [engine = weak_from_this(), transferId] {
+        if (const auto alive = engine.lock()) alive->lookupTimedOut(transferId);
+    });
+}
+
+void URLSessionEngine::deliverLookup(std::uint64_t transferId, const NameLookupResult& result) {
+    std::lock_guard lock(mutex_);
+    if (stopping_) return;
+    lookedUp_.emplace_back(transferId, result);
+    curl_multi_wakeup(static_cast<CURLM*>(multi_));
+}
+
+void URLSessionEngine::lookupTimedOut(std::uint64_t transferId) {
+    std::lock_guard lock(mutex_);
+    if (stopping_) return;
+    timedOut_.push_back(transferId);
+    curl_multi_wakeup(static_cast<CURLM*>(multi_));
 }
 
 void URLSessionEngine::complete(const std::shared_ptr<URLSessionDataTask>& task, std::optional<Data> data,
@@ -289,13 +417,14 @@ void configure(URLSessionEngine::Transfer& transfer, const URLRequest& request, 
 
 void URLSessionEngine::run() {
     const std::string noProxy = noProxyList();
-    std::deque<std::shared_ptr<URLSessionDataTask>> incoming;
-    std::vector<std::shared_ptr<URLSessionDataTask>> cancelled;
-    while (takeWork(incoming, cancelled)) {
-        for (auto& task : incoming) startTransfer(std::move(task), noProxy);
-        for (const auto& task : cancelled) cancelTransfer(task);
-        incoming.clear();
-        cancelled.clear();
+    Work work;
+    while (takeWork(work)) {
+        // Started first: a time-out or a cancel taken with its transfer finds it.
+        for (auto& task : work.incoming) startTransfer(std::move(task), noProxy);
+        for (const auto& [id, result] : work.lookedUp) onLookedUp(id, result);
+        for (const auto id : work.timedOut) onLookupTimedOut(id);
+        for (const auto& task : work.cancelled) cancelTransfer(task);
+        work = {};
         performTransfers();
         // Sleeps until a socket is ready, a wake-up (new work, a cancel, shutdown) or a second.
         curl_multi_poll(static_cast<CURLM*>(multi_), nullptr, 0, 1000, nullptr);
@@ -303,34 +432,132 @@ void URLSessionEngine::run() {
     abandonTransfers();
 }
 
-bool URLSessionEngine::takeWork(std::deque<std::shared_ptr<URLSessionDataTask>>& incoming,
-                                std::vector<std::shared_ptr<URLSessionDataTask>>& cancelled) {
+bool URLSessionEngine::takeWork(Work& work) {
     std::lock_guard lock(mutex_);
     if (stopping_) return false;
-    incoming.swap(incoming_);
-    cancelled.swap(cancelled_);
+    work.incoming.swap(incoming_);
+    work.cancelled.swap(cancelled_);
+    work.lookedUp.swap(lookedUp_);
+    work.timedOut.swap(timedOut_);
     return true;
 }
 
 void URLSessionEngine::startTransfer(std::shared_ptr<URLSessionDataTask> task, const std::string& noProxy) {
     auto transfer = std::make_unique<Transfer>();
     transfer->task = std::move(task);
+    transfer->id = transfer->task->transferId_;
+    transfer->deadline = std::exchange(transfer->task->lookupDeadline_, 0);
     transfer->easy = curl_easy_init();
-    if (!transfer->easy) {
+    const auto target = targetOf(transfer->task->request_.url);
+    if (!transfer->easy || !target) {
         complete(transfer->task, std::nullopt, std::nullopt, URLError{URLError::unknown, "no transfer handle"});
         return;
     }
     configure(*transfer, transfer->task->request_, noProxy);
-    if (curl_multi_add_handle(static_cast<CURLM*>(multi_), transfer->easy) != CURLM_OK) {
+    const auto& resumed = *transfer->task;
+    if (!resumed.trustFile_.empty()) curl_easy_setopt(transfer->easy, CURLOPT_CAINFO, resumed.trustFile_.c_str());
+    if (!resumed.trustFolder_.empty()) curl_easy_setopt(transfer->easy, CURLOPT_CAPATH, resumed.trustFolder_.c_str());
+    curl_easy_setopt(transfer->easy, CURLOPT_RESOLVER_START_FUNCTION, &onResolverStart);
+    curl_easy_setopt(transfer->easy, CURLOPT_RESOLVER_START_DATA, transfer.get());
+    // A redirect from http to https on the same host needs no second start.
+    transfer->ports = {target->port, "80", "443"};
+    if (target->isAddress) return addTransfer(std::move(transfer));
+    lookUp(std::move(transfer), target->host, target->port, resumed.resumedAt_);
+}
+
+void URLSessionEngine::lookUp(std::unique_ptr<Transfer> transfer, const std::string& host, const std::string& port,
+                              Nanoseconds askedAt) {
+    const auto id = transfer->id;
+    const double timeout = lookupTimeout(transfer->task->request_);
+    if (!transfer->deadline) {
+        transfer->deadline = scheduleLookupDeadline(id, transfer->task->resumedAt_ + secondsToNanoseconds(timeout));
+    }
+    transfer->lookingFor = host;
+    // Owned by the waiting transfer: once that is gone, the answer goes nowhere.
+    auto waiter = std::make_shared<LookupWaiter>(weak_from_this(), id);
+    auto& waiting = lookingUp_[id] = std::move(transfer);
+    waiting->waiter = waiter;
+    if (!NameLookups::shared().lookUp(host, port, askedAt, timeout, waiter)) {
+        auto failed = std::move(waiting);
+        lookingUp_.erase(id);
+        complete(failed->task, std::nullopt, std::nullopt, URLError{URLError::unknown, "no thread for the name lookup"});
+    }
+}
+
+void URLSessionEngine::onLookedUp(std::uint64_t transferId, const NameLookupResult& result) {
+    const auto found = lookingUp_.find(transferId);
+    if (found == lookingUp_.end()) return;
+    auto transfer = std::move(found->second);
+    lookingUp_.erase(found);
+    transfer->waiter.reset();
+    if (result.addresses.empty()) {
+        complete(transfer->task, std::nullopt, std::nullopt,
+                 URLError{URLError::cannotFindHost, "Could not resolve host: " + transfer->lookingFor +
+                                                        (result.error.empty() ? "" : " (" + result.error + ")")});
+        return;
+    }
+    transfer->hostAddresses[transfer->lookingFor] = result.addresses;
+    addTransfer(std::move(transfer));
+}
+
+void URLSessionEngine::onLookupTimedOut(std::uint64_t transferId) {
+    const auto found = lookingUp_.find(transferId);
+    if (found == lookingUp_.end()) return;
+    auto transfer = std::move(found->second);
+    lookingUp_.erase(found);
+    transfer->deadline = 0;  // it has run
+    complete(transfer->task, std::nullopt, std::nullopt,
+             URLError{URLError::timedOut, "The name lookup of " + transfer->lookingFor +
+                                              " did not answer within the request's time-out"});
+}
+
+void URLSessionEngine::addTransfer(std::unique_ptr<Transfer> transfer) {
+    if (transfer->deadline) RunLoop::main().cancel(std::exchange(transfer->deadline, 0));
+    CURL* easy = transfer->easy;
+    const auto& request = transfer->task->request_;
+    // "+": an entry curl may let expire, unlike one given for good.
+    if (transfer->resolve) curl_slist_free_all(std::exchange(transfer->resolve, nullptr));
+    for (const auto& [host, found] : transfer->hostAddresses) {
+        std::string addresses;
+        for (const auto& address : found) {
+            if (!addresses.empty()) addresses += ",";
+            addresses += address.find(':') != std::string::npos ? "[" + address + "]" : address;
+        }
+        for (const auto& port : transfer->ports) {
+            transfer->resolve = curl_slist_append(transfer->resolve, ("+" + host + ":" + port + ":" + addresses).c_str());
+        }
+    }
+    curl_easy_setopt(easy, CURLOPT_RESOLVE, transfer->resolve);
+    // The time the lookup took counts against the request's time-out: real time, as curl's.
+    if (std::isfinite(request.timeoutInterval) && request.timeoutInterval > 0) {
+        const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - transfer->startedAt).count();
+        const double left = std::max(std::min(request.timeoutInterval, 1e6) - spent, 0.001);
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::ceil(left * 1000)));
+    }
+    // A start again after a redirect's host was looked up begins with the request itself.
+    curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+    transfer->received.clear();
+    transfer->tooLarge = false;
+    transfer->headerFields.clear();
+    transfer->addresses.clear();
+    transfer->errorText[0] = '\0';
+    transfer->missing.reset();
+    if (curl_multi_add_handle(static_cast<CURLM*>(multi_), easy) != CURLM_OK) {
         complete(transfer->task, std::nullopt, std::nullopt, URLError{URLError::unknown, "transfer not started"});
         return;
     }
     transfer->task->state_ = URLSessionDataTask::State::running;
-    CURL* easy = transfer->easy;
     transfers_.emplace(easy, std::move(transfer));
 }
 
 void URLSessionEngine::cancelTransfer(const std::shared_ptr<URLSessionDataTask>& task) {
+    const auto waiting = std::find_if(lookingUp_.begin(), lookingUp_.end(), [&](const auto& entry) { return entry.second->task == task; });
+    if (waiting != lookingUp_.end()) {
+        auto done = std::move(waiting->second);
+        lookingUp_.erase(waiting);
+        complete(done->task, std::nullopt, std::nullopt, URLError{URLError::cancelled, "cancelled"});
+        return;
+    }
     auto it = std::find_if(transfers_.begin(), transfers_.end(), [&](const auto& entry) { return entry.second->task == task; });
     if (it == transfers_.end()) return;
     curl_multi_remove_handle(static_cast<CURLM*>(multi_), it->first);
@@ -353,12 +580,20 @@ void URLSessionEngine::performTransfers() {
         if (it == transfers_.end()) continue;
         auto done = std::move(it->second);
         transfers_.erase(it);
-        finishTransfer(*done, result);
+        finishTransfer(std::move(done), result);
     }
 }
 
-void URLSessionEngine::finishTransfer(Transfer& done, int curlResult) {
+void URLSessionEngine::finishTransfer(std::unique_ptr<Transfer> finished, int curlResult) {
     auto result = static_cast<CURLcode>(curlResult);
+    if (result == CURLE_COULDNT_RESOLVE_HOST && finished->missing && finished->restarts < kMaximumRestarts) {
+        ++finished->restarts;
+        const auto [host, port] = *std::exchange(finished->missing, std::nullopt);
+        finished->ports.insert(port);
+        if (finished->hostAddresses.contains(host)) return addTransfer(std::move(finished));
+        return lookUp(std::move(finished), host, port, RunLoop::main().now());
+    }
+    Transfer& done = *finished;
     if (done.tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
         complete(done.task, std::nullopt, std::nullopt,
                  URLError{URLError::dataLengthExceedsMaximum,
@@ -367,6 +602,16 @@ void URLSessionEngine::finishTransfer(Transfer& done, int curlResult) {
     }
     if (result != CURLE_OK) {
         std::string text = done.errorText[0] ? done.errorText : curl_easy_strerror(result);
+        // A refused certificate is what a lab mends on its server or in the trust store: the log
+        // says so whoever made the request, as the WebSocket client's does.
+        if (result == CURLE_PEER_FAILED_VERIFICATION) {
+            char* effective = nullptr;
+            curl_easy_getinfo(done.easy, CURLINFO_EFFECTIVE_URL, &effective);
+            const std::string url = effective ? effective : done.task->request_.url;
+            const auto target = targetOf(url);
+            delegateQueue_.async([line = "URLSession | The certificate of " + (target ? target->text() : url) +
+                                         " was refused: " + text] { log(line); });
+        }
         complete(done.task, std::nullopt, std::nullopt, URLError{errorCode(result), text});
         return;
     }
@@ -386,6 +631,7 @@ void URLSessionEngine::finishTransfer(Transfer& done, int curlResult) {
 void URLSessionEngine::abandonTransfers() {
     for (auto& [easy, transfer] : transfers_) curl_multi_remove_handle(static_cast<CURLM*>(multi_), easy);
     transfers_.clear();
+    lookingUp_.clear();
 }
 
 std::vector<URLRequest> URLSessionEngine::resumedRequests() const {

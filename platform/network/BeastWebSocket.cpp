@@ -1,12 +1,10 @@
 #include "platform/network/BeastWebSocket.h"
 
-#include <arpa/inet.h>
-#include <netdb.h>
-#include <netinet/in.h>
 #include <openssl/ssl.h>
 #include <openssl/x509_vfy.h>
 #include <openssl/x509v3.h>
 
+#include <boost/asio/compose.hpp>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
@@ -17,6 +15,7 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 
+#include <array>
 #include <chrono>
 #include <deque>
 #include <map>
@@ -28,6 +27,7 @@
 #include <vector>
 
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/NameLookups.h"
 #include "platform/foundation/NumberText.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/network/WebSocketUrl.h"
@@ -58,95 +58,62 @@ ssl::context makeContext(const std::string& trustAnchorsPem) {
     return context;
 }
 
+// The TLS stream under the WebSocket. A type of its own for one reason: how a connection is
+// torn down once a close frame has gone out (async_teardown below, found by argument lookup).
+class TlsStream : public beast::ssl_stream<beast::tcp_stream> {
+public:
+    using beast::ssl_stream<beast::tcp_stream>::ssl_stream;
+};
+
+// The end of a connection after this side's close frame. The TLS layer's own shutdown sends
+// close_notify at once and fails on whatever the peer still sends (its answering close frame,
+// the rest of a frame refused as too large): "application data after close notify", which the
+// stream then reported instead of why it closed, and a socket closed with data unread is reset,
+// so the peer could lose the close frame. Here what the peer still sends is read and dropped
+// until it ends its side (bounded by the stream's close time-out), then close_notify answers
+// its own. The teardown itself never fails: the close frame has said all there is to say.
+struct TlsTeardown {
+    TlsStream& stream;
+    std::unique_ptr<std::array<char, 16 * 1024>> buffer = std::make_unique<std::array<char, 16 * 1024>>();
+    enum class Step { start, draining, shuttingDown } step = Step::start;
+
+    template <typename Self>
+    void operator()(Self& self, beast::error_code ec = {}, std::size_t = 0) {
+        switch (step) {
+            case Step::start:
+                step = Step::draining;
+                return stream.async_read_some(asio::buffer(*buffer), std::move(self));
+            case Step::draining:
+                if (!ec) return stream.async_read_some(asio::buffer(*buffer), std::move(self));
+                if (ec != asio::error::eof) return self.complete({});
+                // The peer's close_notify: answered, and the connection is over.
+                step = Step::shuttingDown;
+                return stream.async_shutdown(std::move(self));
+            case Step::shuttingDown:
+                return self.complete({});
+        }
+    }
+};
+
+template <typename Handler>
+void async_teardown(beast::role_type, TlsStream& stream, Handler&& handler) {
+    asio::async_compose<Handler, void(beast::error_code)>(TlsTeardown{stream}, handler, stream);
+}
+
 WebSocketEvent event(Kind kind) {
     WebSocketEvent result;
     result.kind = kind;
     return result;
 }
 
-// The system's resolver. getaddrinfo blocks and cannot be interrupted, which is why it runs
-// where nothing waits for it (Session::start).
-NameLookupResult systemNameLookup(const std::string& host, const std::string& port) {
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_NUMERICSERV;
-    addrinfo* found = nullptr;
-    NameLookupResult result;
-    if (const int failed = ::getaddrinfo(host.c_str(), port.c_str(), &hints, &found); failed != 0) {
-        result.error = ::gai_strerror(failed);
-        return result;
-    }
-    for (const addrinfo* entry = found; entry; entry = entry->ai_next) {
-        char text[INET6_ADDRSTRLEN] = {};
-        const void* address = nullptr;
-        if (entry->ai_family == AF_INET) address = &reinterpret_cast<const sockaddr_in*>(entry->ai_addr)->sin_addr;
-        if (entry->ai_family == AF_INET6) address = &reinterpret_cast<const sockaddr_in6*>(entry->ai_addr)->sin6_addr;
-        if (address && ::inet_ntop(entry->ai_family, address, text, sizeof text)) result.addresses.emplace_back(text);
-    }
-    ::freeaddrinfo(found);
-    return result;
-}
-
 class Session;
 
 // Where a name lookup hands its answer: the session while it lives, nothing once it is gone.
-struct LookupMailbox {
+struct LookupMailbox final : foundation::NameLookupWaiter {
     std::mutex mutex;
     Session* session = nullptr;
 
-    void deliver(const NameLookupResult& result);
-};
-
-// The name lookups under way, at most one per host (and resolver). getaddrinfo cannot be
-// interrupted, so a lookup that never answers keeps its thread for good: a client that needs a
-// name already being looked up waits for that answer instead of starting a thread of its own, and
-// a link that retries against a resolver that hangs parks one thread, not one per attempt.
-class NameLookups {
-public:
-    // Never destroyed: lookups still running when the program ends come back to it.
-    static NameLookups& shared() {
-        static auto* lookups = new NameLookups;
-        return *lookups;
-    }
-
-    // Hands `mailbox` the answer for `host` once there is one. False when no thread could be
-    // started for a new lookup.
-    bool lookUp(const WebSocket::NameLookup& lookup, std::uint64_t generation, const std::string& host,
-                const std::string& port, const std::shared_ptr<LookupMailbox>& mailbox) {
-        const Key key{generation, host};
-        std::lock_guard lock(mutex_);
-        auto [entry, isNew] = waiting_.try_emplace(key);
-        auto& waiters = entry->second;
-        // Clients that went while the lookup hangs leave nothing behind.
-        std::erase_if(waiters, [](const std::weak_ptr<LookupMailbox>& waiter) { return waiter.expired(); });
-        waiters.push_back(mailbox);
-        if (!isNew) return true;
-        try {
-            std::thread([this, key, lookup, host, port] {
-                const auto result = lookup(host, port);
-                std::vector<std::weak_ptr<LookupMailbox>> answered;
-                {
-                    std::lock_guard lock(mutex_);
-                    const auto found = waiting_.find(key);
-                    answered = std::move(found->second);
-                    waiting_.erase(found);
-                }
-                for (const auto& waiter : answered) {
-                    if (const auto alive = waiter.lock()) alive->deliver(result);
-                }
-            }).detach();
-        } catch (const std::system_error&) {
-            waiting_.erase(entry);
-            return false;
-        }
-        return true;
-    }
-
-private:
-    using Key = std::pair<std::uint64_t, std::string>;
-    std::mutex mutex_;
-    std::map<Key, std::vector<std::weak_ptr<LookupMailbox>>> waiting_;
+    void answered(const foundation::NameLookupResult& result) override;
 };
 
 struct Outgoing {
@@ -158,16 +125,16 @@ struct Outgoing {
 // (main thread, while that thread does not run). Completion handlers hold a raw pointer: the
 // client joins the thread before it destroys the session, and the handlers still queued then are
 // destroyed with the I/O context without running. Nothing on that thread waits for the network:
-// the name lookup runs on a detached thread (NameLookups), everything else is asynchronous.
+// the name lookup runs on a detached thread (foundation::NameLookups), everything else is
+// asynchronous.
 class Session {
 public:
     using Emit = std::function<void(WebSocketEvent)>;
 
-    Session(WebSocketUrl url, const ClientSettings& settings, Emit emit)
+    Session(WebSocketUrl url, const ClientSettings& settings, double timeoutSeconds, Emit emit)
         : url_(std::move(url)),
           context_(makeContext(settings.trustAnchorsPem)),
-          lookup_(settings.nameLookup ? settings.nameLookup : systemNameLookup),
-          lookupGeneration_(settings.nameLookup ? settings.nameLookupGeneration : 0),
+          timeoutSeconds_(timeoutSeconds),
           keepAliveSeconds_(settings.keepAliveSeconds),
           emit_(std::move(emit)) {
         mailbox_->session = this;
@@ -183,10 +150,11 @@ public:
 
     asio::io_context& ioContext() { return ioContext_; }
 
-    void start() {
+    // `askedAt`: the main run loop's time of the client's connect.
+    void start(foundation::Nanoseconds askedAt) {
         if (phase_ != Phase::idle) return;
         phase_ = Phase::opening;
-        if (!NameLookups::shared().lookUp(lookup_, lookupGeneration_, url_.host, url_.port, mailbox_)) {
+        if (!foundation::NameLookups::shared().lookUp(url_.host, url_.port, askedAt, timeoutSeconds_, mailbox_)) {
             finish(errorEvent("no thread for the name lookup"));
         }
     }
@@ -230,7 +198,7 @@ private:
         return result;
     }
 
-    void onResolved(const NameLookupResult& result) {
+    void onResolved(const foundation::NameLookupResult& result) {
         if (phase_ != Phase::opening) return;
         const auto port = static_cast<unsigned short>(std::stoi(url_.port));
         endpoints_.clear();
@@ -288,6 +256,8 @@ private:
         timeouts.keep_alive_pings = true;
         stream_.set_option(timeouts);
         stream_.set_option(websocket::permessage_deflate{});
+        // A message past it is refused with 1009 (too big) before its payload is read.
+        stream_.read_message_max(WebSocket::largestMessageReceived);
         stream_.set_option(websocket::stream_base::decorator(
             [](websocket::request_type& request) { request.set(beast::http::field::user_agent, "Vantelo"); }));
         stream_.control_callback([this](websocket::frame_type kind, beast::string_view payload) {
@@ -442,12 +412,11 @@ private:
     // The thread waits for work until the client stops the context.
     asio::executor_work_guard<asio::io_context::executor_type> keepRunning_ = asio::make_work_guard(ioContext_);
     ssl::context context_;
-    WebSocket::NameLookup lookup_;
-    std::uint64_t lookupGeneration_;
+    double timeoutSeconds_;
     std::shared_ptr<LookupMailbox> mailbox_ = std::make_shared<LookupMailbox>();
     std::vector<tcp::endpoint> endpoints_;
     double keepAliveSeconds_;
-    websocket::stream<beast::ssl_stream<beast::tcp_stream>> stream_{ioContext_, context_};
+    websocket::stream<TlsStream> stream_{ioContext_, context_};
     asio::steady_timer closeDeadline_{ioContext_};
     beast::flat_buffer buffer_;
     websocket::response_type response_;
@@ -461,7 +430,7 @@ private:
     Emit emit_;
 };
 
-void LookupMailbox::deliver(const NameLookupResult& result) {
+void LookupMailbox::answered(const foundation::NameLookupResult& result) {
     std::lock_guard lock(mutex);
     if (Session* alive = session) {
         asio::post(alive->ioContext(), [alive, result] { alive->onResolved(result); });
@@ -481,7 +450,7 @@ public:
         auto url = WebSocketUrl::parse(request.url);
         if (!url) return;
         std::weak_ptr<Delivery> delivery = delivery_;
-        session_ = std::make_unique<Session>(std::move(*url), settings, [delivery](WebSocketEvent event) {
+        session_ = std::make_unique<Session>(std::move(*url), settings, timeoutSeconds_, [delivery](WebSocketEvent event) {
             post(delivery, std::move(event));
         });
     }
@@ -510,9 +479,10 @@ public:
             return;
         }
         Session* session = session_.get();
-        asio::post(session->ioContext(), [session] { session->start(); });
+        const auto now = foundation::RunLoop::main().now();
+        asio::post(session->ioContext(), [session, now] { session->start(now); });
         thread_ = std::thread([session] { session->ioContext().run(); });
-        const auto due = foundation::RunLoop::main().now() + foundation::secondsToNanoseconds(timeoutSeconds_);
+        const auto due = now + foundation::secondsToNanoseconds(timeoutSeconds_);
         timeoutTask_ = foundation::RunLoop::main().schedule(due, [this] {
             timeoutTask_ = 0;
             onSession([](Session& s) { s.timeOut(); });

@@ -16,8 +16,6 @@ void countPostedEvent();
 // What a client takes from the settings when it is made.
 struct ClientSettings {
     std::string trustAnchorsPem;
-    WebSocket::NameLookup nameLookup;  // empty: the system's resolver
-    std::uint64_t nameLookupGeneration = 0;  // which lookup `nameLookup` is
     double keepAliveSeconds = WebSocket::defaultKeepAliveSeconds;
 };
 

@@ -25,17 +25,6 @@ std::string& trustAnchors() {
     return pem;
 }
 
-WebSocket::NameLookup& installedNameLookup() {
-    static WebSocket::NameLookup lookup;
-    return lookup;
-}
-
-// Tells the lookups apart: clients share a lookup under way only when it is the same one.
-std::uint64_t& nameLookupGeneration() {
-    static std::uint64_t generation = 0;
-    return generation;
-}
-
 double& keepAliveSeconds() {
     static double seconds = WebSocket::defaultKeepAliveSeconds;
     return seconds;
@@ -84,8 +73,6 @@ std::shared_ptr<WebSocket> WebSocket::make(const foundation::URLRequest& request
         std::lock_guard lock(settingsMutex());
         factory = installedFactory();
         settings.trustAnchorsPem = trustAnchors();
-        settings.nameLookup = installedNameLookup();
-        settings.nameLookupGeneration = nameLookupGeneration();
         settings.keepAliveSeconds = keepAliveSeconds();
     }
     if (factory) return factory(request);
@@ -100,12 +87,6 @@ WebSocket::Factory WebSocket::setFactory(Factory factory) {
 void WebSocket::setAdditionalTrustAnchors(std::string pem) {
     std::lock_guard lock(settingsMutex());
     trustAnchors() = std::move(pem);
-}
-
-WebSocket::NameLookup WebSocket::setNameLookup(NameLookup lookup) {
-    std::lock_guard lock(settingsMutex());
-    ++nameLookupGeneration();
-    return std::exchange(installedNameLookup(), std::move(lookup));
 }
 
 double WebSocket::setKeepAliveSeconds(double seconds) {

@@ -10,7 +10,8 @@
 // Every event reaches the handler on the main queue, never inside the call that caused it (not
 // even a refused URL inside `connect`), so a handler may connect again or drop the client.
 // Opening (name lookup, TCP, TLS and the upgrade) must end within the request's time-out, counted
-// on the main run loop's clock; otherwise the attempt fails with an error event.
+// on the main run loop's clock; otherwise the attempt fails with an error event. The name is
+// looked up by the lookups every client of the program shares (foundation::NameLookups).
 //
 // Each client ends with exactly one final event: error, disconnected (the server sent a close
 // frame), cancelled (this side closed it with `disconnect`) or peerClosed (the connection ended
@@ -62,22 +63,16 @@ const char* kindName(WebSocketEvent::Kind kind);
 // Whether the event ends its client: error, disconnected, cancelled or peerClosed.
 bool isFinal(WebSocketEvent::Kind kind);
 
-// What a name lookup gives: the addresses to try, in order, as numeric texts ("192.0.2.1",
-// "::1"), or, when there are none, why.
-struct NameLookupResult {
-    std::vector<std::string> addresses;
-    std::string error;
-};
-
 class WebSocket {
 public:
     using EventHandler = std::function<void(const WebSocketEvent&)>;
     using Factory = std::function<std::shared_ptr<WebSocket>(const foundation::URLRequest&)>;
-    // Host and decimal port to addresses. It may block for as long as it likes.
-    using NameLookup = std::function<NameLookupResult(const std::string& host, const std::string& port)>;
 
     // Bytes of messages that may wait behind the one being sent.
     static constexpr std::size_t sendQueueLimit = std::size_t{1} << 20;
+    // Bytes of the largest message taken from the server; a longer one ends the connection with
+    // an error and a close frame with 1009 (message too big).
+    static constexpr std::size_t largestMessageReceived = std::size_t{16} << 20;
     static constexpr double defaultKeepAliveSeconds = 30;
 
     // A client for `request.url` ("wss://host[:port][/path][?query]"); the request's
@@ -92,12 +87,6 @@ public:
     // own authority. (The system's store is OpenSSL's default, so a lab's own authority is named
     // by SSL_CERT_FILE or SSL_CERT_DIR.) Empty restores the system store alone.
     static void setAdditionalTrustAnchors(std::string pem);
-    // How clients made from now on look up the server's name; nullptr restores the system's
-    // resolver. A lookup runs on a thread of its own that nothing waits for, so one that never
-    // returns holds up neither the main queue nor the destruction of its client: the opening's
-    // time-out ends the attempt. Clients of one lookup share what is under way for a host: a
-    // client whose host is being looked up waits for that answer. Returns the lookup it replaces.
-    static NameLookup setNameLookup(NameLookup lookup);
     // The keep-alive time of clients made from now on (seconds; `defaultKeepAliveSeconds`
     // unless a test shortens it). Returns the time it replaces.
     static double setKeepAliveSeconds(double seconds);

@@ -524,12 +524,19 @@ TEST_F(ProgramTest, TheDesktopsLanguageIsTheInterfacesLanguage) {
 // roots, the lab server) has a name whose lookup never answers. The upload of the device's data
 // at the first frame and the developer screen's link to the lab are stuck in their lookups when
 // the program is told to end; each way of ending still ends it at once, with the settings stored.
-TEST_F(ProgramTest, EachWayOfEndingEndsAtOnceWhileNameLookupsHang) {
+// The environment of a program with the resolver that never answers for names ending in
+// ".unanswered.test" (tests/app/preload), and `variables`.
+std::vector<std::string> withSilentNameServer(std::vector<std::string> variables) {
     const char* sanitizerOptions = std::getenv("ASAN_OPTIONS");
-    const std::vector<std::string> unanswered = {
-        "LD_PRELOAD=" UNANSWERED_NAME_LOOKUP,
-        // The resolver is loaded before the sanitizer's runtime.
-        std::string("ASAN_OPTIONS=") + (sanitizerOptions ? sanitizerOptions : "") + ":verify_asan_link_order=0",
+    variables.insert(variables.begin(),
+                     {"LD_PRELOAD=" UNANSWERED_NAME_LOOKUP,
+                      // The resolver is loaded before the sanitizer's runtime.
+                      std::string("ASAN_OPTIONS=") + (sanitizerOptions ? sanitizerOptions : "") + ":verify_asan_link_order=0"});
+    return variables;
+}
+
+TEST_F(ProgramTest, EachWayOfEndingEndsAtOnceWhileNameLookupsHang) {
+    const auto unanswered = withSilentNameServer({
         "VANTELO_SITE_MAKER_ROOT=https://site.unanswered.test",
         "VANTELO_SITE_BRAND_ROOT=https://brand.unanswered.test",
         "VANTELO_DATABASE_DEVICE_DATA_ROOT=https://data.unanswered.test",
@@ -537,7 +544,7 @@ TEST_F(ProgramTest, EachWayOfEndingEndsAtOnceWhileNameLookupsHang) {
         "VANTELO_REMOTE_CONTROL_SERVER_URL=wss://lab.unanswered.test",
         // A release version: a development build uploads nothing.
         "VANTELO_APP_VERSION=1.0.0",
-    };
+    });
     enum class End { signal, quit, seconds };
     struct Case {
         const char* name;
@@ -576,6 +583,31 @@ TEST_F(ProgramTest, EachWayOfEndingEndsAtOnceWhileNameLookupsHang) {
         EXPECT_LT(seconds, 1.0);
         EXPECT_TRUE(settings().count("previousAppVersion")) << "stored on entering the background";
     }
+}
+
+// The same silent name server: each opening of the guides asks for their page, and the openings
+// wait for the one lookup of the site's name under way instead of a lookup (and a thread) each.
+TEST_F(ProgramTest, OpeningTheGuidesAgainWhileTheSitesLookupHangsLooksTheNameUpOnce) {
+    const auto unanswered = withSilentNameServer(
+        {"VANTELO_SITE_MAKER_ROOT=https://site.unanswered.test", "VANTELO_SITE_BRAND_ROOT=https://brand.unanswered.test"});
+    writeSettings({{"hasAcceptedTerms", PropertyValue(true)},
+                   {"hasViewedWalkthrough", PropertyValue(true)},
+                   {"hasSeenGuides", PropertyValue(true)},
+                   {"lastGuidesViewedAppVersion", PropertyValue("1.0.0")}});
+    Program program(home_, {"--device", "iPhone 14"}, {}, Program::Input{"", true}, unanswered);
+    for (int opening = 0; opening < 6; ++opening) {
+        program.send("tap infoButton");
+        program.send("tap closeButton");
+    }
+    const std::string asked = "name lookup left unanswered: site.unanswered.test";
+    ASSERT_TRUE(program.waitForError(asked)) << program.errorText();
+    program.send("quit");
+    EXPECT_EQ(program.wait(), 0) << program.errorText();
+    std::size_t lookups = 0;
+    for (auto at = program.errorText().find(asked); at != std::string::npos; at = program.errorText().find(asked, at + 1)) {
+        ++lookups;
+    }
+    EXPECT_EQ(lookups, 1u) << program.errorText();
 }
 }  // namespace
 }  // namespace app

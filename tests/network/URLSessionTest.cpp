@@ -7,13 +7,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <thread>
 
 #include "platform/foundation/URLSession.h"
 #include "tests/support/AtOnce.h"
+#include "tests/support/HeldNameLookup.h"
 #include "tests/support/LoopbackDatabase.h"
+#include "tests/support/ScopedEnvironmentVariable.h"
+#include "tests/support/TestCertificateAuthority.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -293,6 +298,152 @@ TEST_F(URLSessionTest, AResponseAboveTheCapFailsInsteadOfFillingTheMemory) {
     ASSERT_TRUE(exact->called);
     EXPECT_FALSE(exact->error);
     EXPECT_EQ(exact->data->size(), 100u);
+}
+
+}  // namespace
+
+namespace {
+
+// An https server on loopback with a certificate for 127.0.0.1 that a test authority signed.
+class LoopbackHttpsServer {
+public:
+    LoopbackHttpsServer(const vantelo::test::TestIdentity& identity, const std::filesystem::path& folder)
+        : server_(write(folder / "server.pem", identity.certificatePem).c_str(),
+                  write(folder / "server.key", identity.privateKeyPem).c_str()) {
+        server_.Get(".*", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content("[1]", "application/json");
+        });
+        server_.set_keep_alive_max_count(1);
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!server_.is_running() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    }
+    ~LoopbackHttpsServer() {
+        server_.stop();
+        thread_.join();
+    }
+    std::string url(const std::string& path) const { return "https://127.0.0.1:" + std::to_string(port_) + path; }
+    int port() const { return port_; }
+
+private:
+    static std::string write(const std::filesystem::path& file, const std::string& text) {
+        std::ofstream(file) << text;
+        return file.string();
+    }
+    httplib::SSLServer server_;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+// A lab's own authority is trusted through OpenSSL's variables, as by the WebSocket client, and
+// a certificate refused is logged with the reason, whoever asked for the transfer.
+TEST_F(URLSessionTest, TrustsTheAuthorityTheTrustStoreVariablesNameAndLogsWhyACertificateWasRefused) {
+    vantelo::test::TestCertificateAuthority authority;
+    const auto folder = env.directory() / "authorities";
+    std::filesystem::create_directories(folder);
+    const auto file = folder / authority.hashedFileName();
+    std::ofstream(file) << authority.certificatePem();
+    LoopbackHttpsServer server(authority.issueServerCertificate({"localhost"}, {"127.0.0.1"}), env.directory());
+
+    auto refused = start(URLRequest(server.url("/refused.json")));
+    finish();
+    ASSERT_TRUE(refused->error);
+    EXPECT_EQ(refused->error->code, URLError::serverCertificateUntrusted) << refused->error->description;
+    EXPECT_TRUE(env.logged("URLSession | The certificate of 127.0.0.1:" + std::to_string(server.port()) +
+                           " was refused: SSL certificate problem: unable to get local issuer certificate"))
+        << ::testing::PrintToString(env.logLines());
+
+    for (const auto& [variable, value] : {std::pair{"SSL_CERT_FILE", file.string()}, std::pair{"SSL_CERT_DIR", folder.string()}}) {
+        SCOPED_TRACE(variable);
+        vantelo::test::ScopedEnvironmentVariable trusted(variable, value);
+        auto trustedOutcome = start(URLRequest(server.url("/trusted.json")));
+        finish();
+        ASSERT_TRUE(trustedOutcome->called);
+        EXPECT_FALSE(trustedOutcome->error) << trustedOutcome->error->description;
+        ASSERT_TRUE(trustedOutcome->response);
+        EXPECT_EQ(trustedOutcome->response->statusCode, 200);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+std::size_t threadCount() {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& thread : std::filesystem::directory_iterator("/proc/self/task")) ++count;
+    return count;
+}
+
+// Transfers to a host whose lookup hangs wait for one lookup between them, on one thread, and
+// none leaves a resolver thread of its own behind; each ends with its time-out, counted on the
+// main run loop. A transfer after that time-out asks afresh, and reaches the host once the
+// resolver answers again.
+TEST_F(URLSessionTest, TransfersShareOneLookupPerHostWithinTheirTimeOutAndLeaveNoThreadBehind) {
+    vantelo::test::HeldNameLookup lookup({{"127.0.0.1"}, {}});
+    start(URLRequest(server.root() + "/first.json"));  // the transfer thread runs before the count
+    finish();
+    const auto threads = threadCount();
+    const std::string url = "http://lab-db.test:" + std::to_string(server.port()) + "/x.json";
+    std::vector<std::shared_ptr<Outcome>> hanging;
+    for (int i = 0; i < 6; ++i) hanging.push_back(start(URLRequest(url, URLRequest::CachePolicy::useProtocolCachePolicy, 5)));
+    ASSERT_TRUE(lookup.waitForLookups(1));
+    env.advanceBy(5);
+    finish();
+    for (const auto& outcome : hanging) {
+        ASSERT_TRUE(outcome->called);
+        ASSERT_TRUE(outcome->error);
+        EXPECT_EQ(outcome->error->code, URLError::timedOut) << outcome->error->description;
+    }
+    EXPECT_EQ(lookup.hosts(), std::vector<std::string>{"lab-db.test"});
+    EXPECT_LE(threadCount(), threads + 1) << "the one lookup's thread, and no other";
+
+    auto later = start(URLRequest(url, URLRequest::CachePolicy::useProtocolCachePolicy, 5));
+    ASSERT_TRUE(lookup.waitForLookups(2));
+    EXPECT_EQ(lookup.hosts(), (std::vector<std::string>{"lab-db.test", "lab-db.test"}));
+    lookup.release();
+    finish();
+    ASSERT_TRUE(later->called);
+    EXPECT_FALSE(later->error) << later->error->description;
+    ASSERT_TRUE(later->response);
+    EXPECT_EQ(later->response->statusCode, 405) << "the database's answer to a GET";
+    EXPECT_EQ(later->response->url, url);
+    const auto received = server.requests();
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(received.back().target, "/x.json");
+}
+
+// A redirect to a host this transfer has not looked up: curl is not let look it up itself; the
+// transfer starts again once it is looked up here, and its response is the last answer's.
+TEST_F(URLSessionTest, ARedirectToAnotherHostHasThatHostLookedUpByTheSharedLookups) {
+    vantelo::test::HeldNameLookup lookup({{"127.0.0.1"}, {}});
+    lookup.release();
+    httplib::Server site;
+    site.Get("/moved", [](const httplib::Request& request, httplib::Response& response) {
+        response.set_redirect("http://mirror.test:" + std::to_string(request.local_port) + "/here");
+    });
+    site.Get("/here", [](const httplib::Request& request, httplib::Response& response) {
+        response.set_content(request.get_header_value("Host"), "text/plain");
+    });
+    site.set_keep_alive_max_count(1);
+    const int port = site.bind_to_any_port("127.0.0.1");
+    std::thread thread([&] { site.listen_after_bind(); });
+    while (!site.is_running()) std::this_thread::yield();
+
+    const std::string url = "http://origin.test:" + std::to_string(port) + "/moved";
+    auto outcome = start(URLRequest(url));
+    finish();
+    site.stop();
+    thread.join();
+    ASSERT_TRUE(outcome->called);
+    ASSERT_FALSE(outcome->error) << outcome->error->description;
+    EXPECT_EQ(outcome->response->statusCode, 200);
+    EXPECT_EQ(text(*outcome->data), "mirror.test:" + std::to_string(port));
+    const std::string here = "http://mirror.test:" + std::to_string(port) + "/here";
+    EXPECT_EQ(outcome->response->url, here);
+    EXPECT_EQ(outcome->response->addresses, (std::vector<std::string>{url, here}));
+    EXPECT_EQ(lookup.hosts(), (std::vector<std::string>{"origin.test", "mirror.test"}));
 }
 
 }  // namespace

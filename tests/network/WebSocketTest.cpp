@@ -17,6 +17,7 @@
 #include "platform/foundation/URLRequest.h"
 #include "platform/network/WebSocket.h"
 #include "platform/network/WebSocketUrl.h"
+#include "tests/support/HeldNameLookup.h"
 #include "tests/support/LoopbackWebSocketServer.h"
 #include "tests/support/ScopedEnvironmentVariable.h"
 #include "tests/support/TestCertificateAuthority.h"
@@ -250,64 +251,8 @@ TEST_F(WebSocketTest, KeepAlivePingsFindOutAServerThatFallsSilent) {
     EXPECT_EQ(std::count(seen.begin(), seen.end(), Kind::error), 1);
 }
 
-// A resolver that answers only when the test lets it: each lookup waits (at most ten seconds, so
-// that a failing test cannot park a thread for good) until released, then gives `answer`.
-class HeldNameLookup {
-public:
-    explicit HeldNameLookup(network::NameLookupResult answer) : state_(std::make_shared<State>()) {
-        state_->answer = std::move(answer);
-        previous_ = WebSocket::setNameLookup([state = state_](const std::string& host, const std::string&) {
-            std::unique_lock lock(state->mutex);
-            state->hosts.push_back(host);
-            state->changed.notify_all();
-            state->changed.wait_for(lock, std::chrono::seconds(10), [&] { return state->released; });
-            ++state->returned;
-            return state->answer;
-        });
-    }
-    ~HeldNameLookup() {
-        release();
-        WebSocket::setNameLookup(previous_);
-    }
-    HeldNameLookup(const HeldNameLookup&) = delete;
-    HeldNameLookup& operator=(const HeldNameLookup&) = delete;
-
-    // Until `count` lookups have started.
-    bool waitForLookups(std::size_t count) {
-        std::unique_lock lock(state_->mutex);
-        return state_->changed.wait_for(lock, std::chrono::seconds(10), [&] { return state_->hosts.size() >= count; });
-    }
-    std::vector<std::string> hosts() const {
-        std::lock_guard lock(state_->mutex);
-        return state_->hosts;
-    }
-    int returned() const {
-        std::lock_guard lock(state_->mutex);
-        return state_->returned;
-    }
-    void release() {
-        {
-            std::lock_guard lock(state_->mutex);
-            state_->released = true;
-        }
-        state_->changed.notify_all();
-    }
-
-private:
-    struct State {
-        mutable std::mutex mutex;
-        std::condition_variable changed;
-        std::vector<std::string> hosts;
-        bool released = false;
-        int returned = 0;
-        network::NameLookupResult answer;
-    };
-    std::shared_ptr<State> state_;
-    WebSocket::NameLookup previous_;
-};
-
 TEST_F(WebSocketTest, ANameLookupThatNeverAnswersHoldsUpNeitherTheMainQueueNorTheClientsEnd) {
-    HeldNameLookup lookup({{}, "no answer"});
+    vantelo::test::HeldNameLookup lookup({{}, "no answer"});
 
     // The opening's time-out ends an attempt whose lookup hangs.
     open("wss://lab.test:8443", 5);
@@ -327,28 +272,34 @@ TEST_F(WebSocketTest, ANameLookupThatNeverAnswersHoldsUpNeitherTheMainQueueNorTh
 }
 
 // getaddrinfo cannot be stopped: each lookup that never answers keeps a thread for good. Attempts
-// at a name whose lookup is under way wait for that lookup's answer instead of starting another.
-TEST_F(WebSocketTest, AttemptsAtANameWhoseLookupHangsShareThatOneLookup) {
-    HeldNameLookup lookup({{"127.0.0.1"}, {}});
+// at a name whose lookup began within their opening's time-out wait for that lookup's answer
+// instead of starting another; a later attempt asks afresh, so that a lookup that never returns
+// does not keep its host unreachable for the rest of the run.
+TEST_F(WebSocketTest, AttemptsAtANameShareItsLookupWithinTheirTimeOutAndAskAfreshAfterIt) {
+    vantelo::test::HeldNameLookup lookup({{"127.0.0.1"}, {}});
     LoopbackWebSocketServer server(authority.issueServerCertificate({"lab.test"}));
     const std::string url = "wss://lab.test:" + std::to_string(server.port());
     open(url, 5);
     ASSERT_TRUE(lookup.waitForLookups(1));
-    // A link retrying while the lookup hangs: each attempt times out.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        env.advanceBy(5);
-        ASSERT_TRUE(received(Kind::error));
-        EXPECT_EQ(events.back().error, "The request timed out.");
-        events.clear();
-        open(url, 5);
-    }
+    // A link retrying within the first attempt's time-out waits for the same lookup: its own
+    // time-out (which follows its start on its thread) comes, and no second lookup.
+    env.advanceBy(4.9);
+    EXPECT_TRUE(events.empty());
+    open(url, 5);
+    env.advanceBy(5);
+    ASSERT_TRUE(received(Kind::error));
+    EXPECT_EQ(events.back().error, "The request timed out.");
+    EXPECT_EQ(lookup.hosts(), std::vector<std::string>{"lab.test"});
+
     // Another host is looked up on its own meanwhile.
-    const auto retrying = client;
+    events.clear();
     open("wss://other-lab.test:" + std::to_string(server.port()), 5);
     ASSERT_TRUE(lookup.waitForLookups(2));
-    client.reset();
-    client = retrying;
-    EXPECT_EQ(lookup.hosts(), (std::vector<std::string>{"lab.test", "other-lab.test"}));
+
+    // The lookup of lab.test began 9.9 s ago, more than an opening may take: asked afresh.
+    open(url, 5);
+    ASSERT_TRUE(lookup.waitForLookups(3));
+    EXPECT_EQ(lookup.hosts(), (std::vector<std::string>{"lab.test", "other-lab.test", "lab.test"}));
 
     // The answer reaches the attempt that waits for it.
     lookup.release();
@@ -360,17 +311,28 @@ TEST_F(WebSocketTest, AttemptsAtANameWhoseLookupHangsShareThatOneLookup) {
     events.clear();
     open(url, 5);
     ASSERT_TRUE(received(Kind::connected));
-    EXPECT_EQ(lookup.hosts(), (std::vector<std::string>{"lab.test", "other-lab.test", "lab.test"}));
+    EXPECT_EQ(lookup.hosts(), (std::vector<std::string>{"lab.test", "other-lab.test", "lab.test", "lab.test"}));
 }
 
+// A server that breaks the protocol is one more way of ending: the client ends with the reason it
+// refused the frame (not what became of the connection after its close frame) and closes with
+// the code the protocol names for it, which the server receives.
 TEST_F(WebSocketTest, EachWayOfEndingGivesOneFinalEvent) {
+    using End = std::function<void(LoopbackWebSocketServer&, WebSocket&)>;
+    const auto raw = [](std::string frame) -> End {
+        return [frame](LoopbackWebSocketServer& s, WebSocket&) { s.sendRaw(frame); };
+    };
+    const char* const invalidCloseCode = "The WebSocket close frame reason code was invalid";
     struct Case {
         const char* name;
-        std::function<void(LoopbackWebSocketServer&, WebSocket&)> end;
+        End end;
         Kind expected;
+        const char* error = nullptr;    // the error event's text
+        std::uint16_t closeCode = 0;    // the close frame the server gets from the client
     };
     const std::vector<Case> cases = {
-        {"this side closes", [](LoopbackWebSocketServer&, WebSocket& c) { c.disconnect(1000); }, Kind::cancelled},
+        {"this side closes", [](LoopbackWebSocketServer&, WebSocket& c) { c.disconnect(1000); }, Kind::cancelled, nullptr,
+         1000},
         {"server sends a close frame", [](LoopbackWebSocketServer& s, WebSocket&) { s.close(4001, "bye"); },
          Kind::disconnected},
         // Many servers drop the connection right after their close frame, before it is answered.
@@ -380,6 +342,20 @@ TEST_F(WebSocketTest, EachWayOfEndingGivesOneFinalEvent) {
          [](LoopbackWebSocketServer& s, WebSocket&) { s.closeAndDrop(4001, "bye", 2); }, Kind::disconnected},
         {"server drops the connection", [](LoopbackWebSocketServer& s, WebSocket&) { s.drop(); }, Kind::peerClosed},
         {"server drops it mid-frame", [](LoopbackWebSocketServer& s, WebSocket&) { s.drop(true); }, Kind::peerClosed},
+        // One frame, still being sent when the client refuses its header: the close frame must
+        // not be lost meanwhile.
+        {"a message one byte past the limit",
+         [](LoopbackWebSocketServer& s, WebSocket&) { s.sendBinary(std::string(WebSocket::largestMessageReceived + 1, 'x')); },
+         Kind::error, "The WebSocket message exceeded the locally configured limit", 1009},
+        {"a text that is not UTF-8", raw(std::string("\x81\x02\xc3\x28", 4)), Kind::error,
+         "The WebSocket frame payload was not valid utf8", 1007},
+        {"RSV1 without an extension that gives it a meaning", raw("\xc1\x01x"), Kind::error,
+         "The WebSocket frame contained illegal reserved bits", 1002},
+        {"close code 1005, which no frame may carry", raw(std::string("\x88\x02\x03\xed", 4)), Kind::error,
+         invalidCloseCode, 1002},
+        {"close code 2999, reserved", raw(std::string("\x88\x02\x0b\xb7", 4)), Kind::error, invalidCloseCode, 1002},
+        {"close code 999, below the range", raw(std::string("\x88\x02\x03\xe7", 4)), Kind::error, invalidCloseCode,
+         1002},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -394,9 +370,12 @@ TEST_F(WebSocketTest, EachWayOfEndingGivesOneFinalEvent) {
             EXPECT_EQ(events.back().code, 4001);
             EXPECT_EQ(events.back().reason, "bye");
         }
-        if (c.expected == Kind::cancelled) {
+        if (c.error) {
+            EXPECT_EQ(events.back().error, c.error);
+        }
+        if (c.closeCode) {
             ASSERT_TRUE(server.waitForCloseCodes(1));
-            EXPECT_EQ(server.closeCodes(), std::vector<std::uint16_t>{1000});
+            EXPECT_EQ(server.closeCodes(), std::vector<std::uint16_t>{c.closeCode});
         }
         // Nothing follows the final event, also not a later close.
         client->disconnect(1000);

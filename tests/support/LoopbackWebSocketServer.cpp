@@ -99,7 +99,13 @@ struct Connection : std::enable_shared_from_this<Connection> {
         stream.control_callback([this](websocket::frame_type kind, beast::string_view payload) {
             if (kind == websocket::frame_type::pong) state.record([&] { state.pongs.emplace_back(payload); });
             if (kind == websocket::frame_type::ping) state.record([&] { state.pings.emplace_back(payload); });
+            // As it arrives: what becomes of the connection after it does not change what was sent.
+            if (kind == websocket::frame_type::close) {
+                state.record([&] { state.closeCodes.push_back(static_cast<std::uint16_t>(stream.reason().code)); });
+            }
         });
+        // A message goes out as one frame, as long as it is.
+        stream.auto_fragment(false);
         stream.async_accept(request, [self](beast::error_code ec) {
             if (ec) return;
             self->state.record([&] { self->state.targets.emplace_back(self->request.target()); });
@@ -117,12 +123,7 @@ struct Connection : std::enable_shared_from_this<Connection> {
     void read() {
         auto self = shared_from_this();
         stream.async_read(buffer, [self](beast::error_code ec, std::size_t) {
-            if (ec) {
-                if (ec == websocket::error::closed) {
-                    self->state.record([&] { self->state.closeCodes.push_back(static_cast<std::uint16_t>(self->stream.reason().code)); });
-                }
-                return;
-            }
+            if (ec) return;
             LoopbackWebSocketServer::Message message{self->stream.got_text(), beast::buffers_to_string(self->buffer.data())};
             self->buffer.consume(self->buffer.size());
             bool paused = false;
@@ -136,6 +137,13 @@ struct Connection : std::enable_shared_from_this<Connection> {
             }
             self->read();
         });
+    }
+
+    // Bytes straight onto the TLS stream, behind what is being sent; the connection goes on.
+    void sendRaw(std::string bytes) {
+        auto self = shared_from_this();
+        auto kept = std::make_shared<std::string>(std::move(bytes));
+        asio::async_write(stream.next_layer(), asio::buffer(*kept), [self, kept](beast::error_code, std::size_t) {});
     }
 
     // Bytes straight onto the TLS stream, then the end of the TCP connection.
@@ -345,6 +353,12 @@ void LoopbackWebSocketServer::drop(bool midFrame) {
         if (!midFrame) return connection->end();
         // The header of an unmasked 256-byte text frame, and three bytes of its payload.
         connection->writeAndDrop(std::string("\x81\x7e\x01\x00" "abc", 7));
+    });
+}
+
+void LoopbackWebSocketServer::sendRaw(std::string bytes) {
+    state_->toNewest([bytes = std::move(bytes)](const std::shared_ptr<Connection>& connection) mutable {
+        connection->sendRaw(std::move(bytes));
     });
 }
 

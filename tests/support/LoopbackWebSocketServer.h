@@ -1,11 +1,11 @@
 #pragma once
 // A secure WebSocket server on loopback for tests of the client: TLS with a test certificate, one
 // thread of its own. It records the request target of every connection it accepts, every message
-// and close code it receives, the pings it gets and the pongs that answer its own; it sends text,
-// binary, pings and close frames to the newest connection (once that is upgraded), drops
-// connections without a close frame (or right after one), stops reading (a server that no longer takes what is
-// sent, nor answers pings), or accepts TCP and never answers the TLS handshake (a server that
-// hangs mid-handshake).
+// and close code it receives (a close code as its frame arrives), the pings it gets and the pongs
+// that answer its own; it sends text, binary, pings, close frames and frames of its own making to
+// the newest connection (once that is upgraded), drops connections without a close frame (or
+// right after one), stops reading (a server that no longer takes what is sent, nor answers
+// pings), or accepts TCP and never answers the TLS handshake (a server that hangs mid-handshake).
 // Tests wait for what it records with bounded waits on a condition, never with sleeps.
 #include <cstdint>
 #include <functional>
@@ -62,10 +62,14 @@ public:
 
     // To the newest connection accepted, as soon as its upgrade is done: a client may report its
     // upgrade before the server has finished it.
+    // Each message in one frame.
     void sendText(std::string text);
     void sendBinary(std::string bytes);
     void ping(std::string payload);
     void close(std::uint16_t code, std::string reason);
+    // Bytes as they go over the wire inside TLS (frames of the server's own making, valid or
+    // not), to the newest connection, which goes on.
+    void sendRaw(std::string bytes);
     // Ends the connection without a close frame, in the middle of a frame when `midFrame`.
     void drop(bool midFrame = false);
     // Sends `frames` close frames with `code` and `reason` and drops the connection at once,
