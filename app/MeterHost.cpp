@@ -225,6 +225,7 @@ MeterHost::MeterHost(ProgramOptions options, std::ostream& out, std::ostream& er
     hooks.showFrames = [this](const std::string& line) {
         if (auto window = mainScreenWindow()) printScreen(*window, "after " + quotedForMessage(line), true);
     };
+    hooks.help = [this](const std::string& commands) { out_ << commands << std::flush; };
     console_ = std::make_shared<TouchConsole>(err_, std::move(hooks));
 }
 

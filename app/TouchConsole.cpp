@@ -351,6 +351,10 @@ std::string TouchConsole::perform(const ConsoleCommand& command, const std::stri
         (command.withFrames && hooks_.showFrames ? hooks_.showFrames : hooks_.show)(line);
         finishCommand(line, false);
         return {};
+    case Kind::help:
+        if (hooks_.help) hooks_.help(ConsoleCommand::summary());
+        finishCommand(line, false);
+        return {};
     case Kind::volume: {
         // A button of the device, not of a screen: it moves the output volume one of its steps
         // whatever is shown (and, at the end of the scale, changes nothing).

@@ -406,6 +406,26 @@ TEST_F(MeterHostTest, TheConsoleSwipesToTheDliPageAndShowsItOnRequest) {
     EXPECT_EQ(outcome.err.find("vantelo: \""), std::string::npos) << outcome.err;
 }
 
+// A person at a prompt types `help` first: the commands, one a line, as --help shows them.
+TEST_F(MeterHostTest, HelpAtTheConsoleShowsTheCommandsOneALineAsTheHelpDoes) {
+    const auto outcome = run({"automated-screenshots", "--seconds", "1"}, 60, {"help"});
+    EXPECT_EQ(outcome.exitCode, MeterHost::success);
+    EXPECT_EQ(outcome.err, "") << "help is a command";
+    std::ostringstream usage;
+    std::ostringstream ignored;
+    ASSERT_EQ(MeterHost::runProgram({"--help"}, usage, ignored), MeterHost::success);
+    const auto commands = lines(ConsoleCommand::summary());
+    for (const char* verb : {"tap", "hold", "swipe", "drag", "pick", "type", "message", "volume", "wait", "show", "help", "quit"}) {
+        SCOPED_TRACE(verb);
+        const auto line = std::find_if(commands.begin(), commands.end(), [&](const std::string& each) {
+            return each.rfind("  " + std::string(verb) + " ", 0) == 0 || each == "  " + std::string(verb);
+        });
+        ASSERT_NE(line, commands.end()) << ConsoleCommand::summary();
+        EXPECT_TRUE(has(outcome.out, *line)) << ::testing::PrintToString(outcome.out);
+        EXPECT_NE(usage.str().find("\n" + *line + "\n"), std::string::npos) << usage.str();
+    }
+}
+
 // `show frames` tells where each view lies, as a person checks a layout that looks wrong; the
 // lines printed later are still told against the screen without frames.
 TEST_F(MeterHostTest, ShowFramesPrintsWhereEachViewLies) {
