@@ -249,10 +249,12 @@ bool MeterHost::prepare() {
         err_ << "vantelo: the application knows no launch argument " << quotedForMessage(word) << " and ignores it (it knows "
              << vantelo::FastlaneAppConfiguration::launchArgument << "; options begin with --, see `vantelo --help`)" << std::endl;
     }
-    if (auto error = applyEmulatedDevice(options_.deviceName)) {
+    std::string taken;
+    if (auto error = applyEmulatedDevice(options_.deviceName, &taken)) {
         finish(badInput, *error);
         return false;
     }
+    if (!taken.empty()) err_ << "vantelo: " << taken << std::endl;
     if (auto notice = applyEmulatedScreen()) err_ << "vantelo: " << *notice << std::endl;
 
     if (options_.luxMeterSimLux) {

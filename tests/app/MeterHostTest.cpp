@@ -204,13 +204,9 @@ TEST_F(MeterHostTest, TheModelsWithAFrontCameraAreListedOneALineAndABadNameGetsT
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"iPhone 14 Pro Maxx", "vantelo: unknown device model \"iPhone 14 Pro Maxx\"; the closest: \"iPhone 14 Pro Max\", "
                                "\"iPhone 11 Pro Max\", \"iPhone 12 Pro Max\"; `vantelo --device list` shows them all\n"},
-        {"iphone14pro", "vantelo: unknown device model \"iphone14pro\"; the closest: \"iPhone 14 Pro\"; `vantelo --device list` "
-                        "shows them all\n"},
         // Display names before identifiers, and an identifier with its model's name.
         {"iPhone15,9", "vantelo: unknown device model \"iPhone15,9\"; the closest: \"iPhone 15\", \"iPhone15,2\" (iPhone 14 Pro), "
                        "\"iPhone15,3\" (iPhone 14 Pro Max); `vantelo --device list` shows them all\n"},
-        {"iphone14", "vantelo: unknown device model \"iphone14\"; the closest: \"iPhone 14\"; `vantelo --device list` "
-                     "shows them all\n"},
         {"Nokia 3310", "vantelo: unknown device model \"Nokia 3310\"; `vantelo --device list` shows them all\n"},
         {"homepod", "vantelo: the HomePod has no front camera to measure with; `vantelo --device list` shows the models "
                     "that have one\n"},
@@ -220,6 +216,19 @@ TEST_F(MeterHostTest, TheModelsWithAFrontCameraAreListedOneALineAndABadNameGetsT
         EXPECT_EQ(outcome.exitCode, MeterHost::badInput) << name;
         EXPECT_EQ(outcome.err, message);
         EXPECT_TRUE(outcome.out.empty()) << name;
+    }
+}
+
+TEST_F(MeterHostTest, ANameSpelledAsOneModelButForCaseBlanksAndPunctuationIsThatModel) {
+    // The comparison that suggests a model: where it finds one model only, that one is meant.
+    for (const auto& [typed, displayName] : std::vector<std::pair<std::string, std::string>>{
+             {"iphone14", "iPhone 14"}, {"iphone14pro", "iPhone 14 Pro"}, {"IPhone-SE (3rd generation)", "iPhone SE (3rd generation)"},
+             {"iphone 15 2", "iPhone 14 Pro"}}) {
+        SCOPED_TRACE(typed);
+        const auto outcome = run({"--seconds", "1", "--device", typed});
+        EXPECT_EQ(outcome.exitCode, MeterHost::success) << outcome.err;
+        EXPECT_EQ(device::ModelCatalogue::shared().current().displayName, displayName);
+        EXPECT_EQ(outcome.err, "vantelo: \"" + typed + "\" taken as the " + displayName + "\n");
     }
 }
 
