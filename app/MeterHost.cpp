@@ -268,7 +268,9 @@ bool MeterHost::prepare() {
     const auto framesFile = options_.framesFile.value_or(foundation::resourcesDirectory() / "demo" / "sequence.json");
     std::shared_ptr<av::FrameSource> source;
     try {
-        source = av::FrameSource::recorded(framesFile);
+        // A camera reports no exposure of zero, below zero or beyond any number: such a file was
+        // written wrong, and its readings would mean nothing.
+        source = av::FrameSource::recorded(framesFile, true);
     } catch (const av::FrameSourceError& error) {
         finish(badInput, error.what());
         return false;

@@ -112,9 +112,10 @@ protected:
     }
 
     // A one-frame sequence with these exposure values (JSON texts).
-    fs::path sequence(const std::string& exposureTime, const std::string& iso, const std::string& gains) {
+    fs::path sequence(const std::string& exposureTime, const std::string& iso, const std::string& gains,
+                      const std::string& aperture = "2.2") {
         vantelo::test::writeImageFile(env.directory() / "frame.png", cv::Mat(480, 640, CV_8UC1, cv::Scalar(128)));
-        return writeFile("one.json", R"({"frames": [{"image": "frame.png", "aperture": 2.2, "exposureTime": )" +
+        return writeFile("one.json", R"({"frames": [{"image": "frame.png", "aperture": )" + aperture + R"(, "exposureTime": )" +
                                          exposureTime + R"(, "iso": )" + iso +
                                          R"(, "targetOffset": 0, "whiteBalanceGains": )" + gains + "}]}");
     }
@@ -730,26 +731,31 @@ TEST_F(MeterHostTest, RefusedCameraEndsTheProgram) {
 
 }
 
-TEST_F(MeterHostTest, ImpossibleExposuresKeepTheProgramRunning) {
+TEST_F(MeterHostTest, ImpossibleExposuresEndTheProgramWithALineNamingTheFileAndTheFrame) {
+    // No camera reports them: the file was written wrong, and its readings would mean nothing.
     struct Case {
         const char* name;
-        std::string exposureTime, iso, gains;
-        const char* expected;  // in the last line
+        std::string exposureTime, iso, gains, aperture;
+        std::string problem;
     };
     const Case cases[] = {
-        {"zero exposure time", "0", "100", "[1.5, 1, 2]", " 200000 lux"},
-        {"zero ISO", "0.01", "0", "[1.5, 1, 2]", " 200000 lux"},
-        {"NaN exposure", "null", "100", "[1.5, 1, 2]", "   3 s  - lux (- fc)  PPFD -"},
-        {"NaN gains", "0.01", "100", "[null, null, null]", "  - K  light source"},
+        {"zero exposure time", "0", "100", "[1.5, 1, 2]", "2.2", "\"exposureTime\" must be a number of seconds from 1e-9, not 0.0"},
+        {"negative exposure time", "-1", "100", "[1.5, 1, 2]", "2.2", "\"exposureTime\" must be a number of seconds from 1e-9, not -1.0"},
+        {"NaN exposure time", "null", "100", "[1.5, 1, 2]", "2.2", "\"exposureTime\" must be a number of seconds from 1e-9, not null"},
+        {"zero ISO", "0.01", "0", "[1.5, 1, 2]", "2.2", "\"iso\" must be a number above 0, not 0.0"},
+        {"zero aperture", "0.01", "100", "[1.5, 1, 2]", "0", "\"aperture\" must be a number above 0, not 0.0"},
+        {"aperture beyond any", "0.01", "100", "[1.5, 1, 2]", "1e39", "\"aperture\" must be a number above 0, not a number too large"},
+        {"NaN gains", "0.01", "100", "[null, null, null]", "2.2", "\"whiteBalanceGains\" must be three numbers above 0, not null"},
+        {"negative gain", "0.01", "100", "[1.5, -1, 2]", "2.2", "\"whiteBalanceGains\" must be three numbers above 0, not -1.0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         env.relaunch();
-        const auto outcome = run({"--frames", sequence(c.exposureTime, c.iso, c.gains).string(), "--seconds", "3",
-                                  "--device", "iPhone 14"});
-        EXPECT_EQ(outcome.exitCode, MeterHost::success) << outcome.err;
-        ASSERT_EQ(outcome.out.size(), 3u);
-        EXPECT_NE(outcome.out[2].find(c.expected), std::string::npos) << outcome.out[2];
+        const auto file = sequence(c.exposureTime, c.iso, c.gains, c.aperture);
+        const auto outcome = run({"--frames", file.string(), "--seconds", "3", "--device", "iPhone 14"});
+        EXPECT_EQ(outcome.exitCode, MeterHost::badInput);
+        EXPECT_EQ(outcome.err, "vantelo: " + file.string() + ": frames[0]: " + c.problem + "\n");
+        EXPECT_TRUE(outcome.out.empty());
     }
 }
 
