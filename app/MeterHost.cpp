@@ -201,7 +201,7 @@ int MeterHost::runProgram(const std::vector<std::string>& arguments, std::ostrea
 std::string MeterHost::unrunCommandsNotice(std::size_t commands, bool complete, const std::string& first) {
     const bool one = commands == 1 && complete;
     return std::to_string(commands) + (complete ? "" : " or more") + (one ? " command" : " commands") +
-           " of the input " + (one ? "was" : "were") + " not run before the end (the first: " + quotedForMessage(first) + ")";
+           " of the input " + (one ? "was" : "were") + " not run before the end (the first: " + quotedLineForMessage(first) + ")";
 }
 
 std::string MeterHost::endOfInputNotice(const ProgramOptions& options) {

@@ -169,12 +169,13 @@ TEST_F(ProgramTest, CommandsLeftUnrunWhenTheProgramEndsAreCountedForAScript) {
     struct Case {
         const char* name;
         Program::Through through;
-        const char* commands;
+        std::string commands;
         std::vector<std::string> arguments;
         int status;
-        const char* errors;
+        std::string errors;
         bool keepOpen = false;  // the writer stays, as a person at a terminal does
     };
+    const std::string longLine = "tap " + std::string(4000, 'a');
     const std::vector<std::string> twoSeconds{"--device", "iPhone 14", "--seconds", "2"};
     const Case cases[] = {
         {"pipe", Program::Through::pipe, "wait 5\ntap nothingHere\n", twoSeconds, 4,
@@ -187,6 +188,12 @@ TEST_F(ProgramTest, CommandsLeftUnrunWhenTheProgramEndsAreCountedForAScript) {
         // The writer still there: more may have followed.
         {"pipe left open", Program::Through::pipe, "wait 5\nshow\n", twoSeconds, 4,
          "vantelo: 1 or more commands of the input were not run before the end (the first: \"show\")\n", true},
+        // Where the quotes end is plain, and a long line does not fill the screen.
+        {"quotes inside", Program::Through::pipe, "wait 5\ntap \"Accept and continue\"\n", twoSeconds, 4,
+         "vantelo: 1 command of the input was not run before the end (the first: \"tap \\\"Accept and continue\\\"\")\n"},
+        {"a long line", Program::Through::file, "wait 5\n" + longLine + "\n", twoSeconds, 4,
+         "vantelo: 1 command of the input was not run before the end (the first: \"" + longLine.substr(0, 80) +
+             "\"… (4004 bytes))\n"},
     };
     std::vector<std::unique_ptr<Program>> programs;
     for (const Case& c : cases) {
