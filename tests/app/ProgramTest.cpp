@@ -510,5 +510,39 @@ TEST_F(ProgramTest, EachWayOfEndingEndsAtOnceWhileNameLookupsHang) {
         EXPECT_TRUE(settings().count("previousAppVersion")) << "stored on entering the background";
     }
 }
+
+TEST_F(ProgramTest, ALinkThatCannotBeOpenedSaysSoOnStderr) {
+    // A machine without the desktop's opener, and one whose opener finds no browser.
+    const fs::path opener = home_ / "opener";
+    fs::create_directories(opener);
+    fs::create_directories(home_ / "nothing");
+    std::ofstream(opener / "xdg-open") << "#!/bin/sh\nexit 3\n";
+    fs::permissions(opener / "xdg-open", fs::perms::owner_all);
+    struct Case {
+        const char* name;
+        fs::path path;
+        std::string why;
+    };
+    const Case cases[] = {
+        {"no opener", home_ / "nothing", "xdg-open is not installed (package xdg-utils)"},
+        {"no browser", opener, "xdg-open ended with status 3 (is a web browser installed?)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path home = home_ / c.name;
+        fs::create_directories(home);
+        ASSERT_TRUE(foundation::writeFileAtomically(home / "settings.plist",
+                                                    foundation::writePropertyListXml({{"hasAcceptedTerms", PropertyValue(true)},
+                                                                                      {"hasViewedWalkthrough", PropertyValue(true)},
+                                                                                      {"hasSeenGuides", PropertyValue(true)}})));
+        Program program(home, {"--device", "iPhone 14"}, {}, Program::Input{"tap settingsButton\nwait 1\nswipe up\nwait 1\ntap Visit our website\n", true},
+                        {"PATH=" + c.path.string()});
+        EXPECT_TRUE(program.waitForError(" could not be opened: " + c.why + "\n")) << program.errorText();
+        EXPECT_NE(program.errorText().find("vantelo: the link https://"), std::string::npos) << program.errorText();
+        program.send("quit");
+        EXPECT_EQ(program.wait(), 0) << program.errorText();
+    }
+}
+
 }  // namespace
 }  // namespace app
