@@ -49,7 +49,8 @@ constexpr const char* kFirstScreen = "[WelcomeViewController";
 bool echoes(const termios& settings) { return (settings.c_lflag & ECHO) != 0 && (settings.c_lflag & ICANON) != 0; }
 
 TEST_F(TerminalTest, AfterEscTheProgramGoesOnAndEndsAtItsTimeOrOnSigterm) {
-    // Esc begins a key sequence, which waits for the next key; the program does not.
+    // Esc begins a key sequence, which waits for the next key; the program does not, and the
+    // next line typed is a command.
     struct Case {
         const char* name;
         std::vector<std::string> arguments;
@@ -60,6 +61,8 @@ TEST_F(TerminalTest, AfterEscTheProgramGoesOnAndEndsAtItsTimeOrOnSigterm) {
     const std::vector<Case> cases{
         {"--seconds", {"--device", "iPhone 14", "--seconds", "3"}, "\x1b", nullptr, false},
         {"SIGTERM", {"--device", "iPhone 14"}, "wait 2\nshow\n\x1b", "after \"show\"", true},
+        // Esc x would open the editor's own command prompt, which keeps the line typed after it.
+        {"Esc x", {"--device", "iPhone 14"}, "\x1bxshow\n", "after \"show\"", true},
     };
     std::vector<std::unique_ptr<TerminalSession>> terminals;
     for (const auto& c : cases) terminals.push_back(std::make_unique<TerminalSession>(home(c.name), c.arguments));
