@@ -527,17 +527,24 @@ TEST_F(ProgramTest, ALinkThatCannotBeOpenedSaysSoOnStderr) {
         {"no opener", home_ / "nothing", "xdg-open is not installed (package xdg-utils)"},
         {"no browser", opener, "xdg-open ended with status 3 (is a web browser installed?)"},
     };
+    // Side by side, each in a folder of its own.
+    std::vector<std::unique_ptr<Program>> programs;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
         const fs::path home = home_ / c.name;
         fs::create_directories(home);
         ASSERT_TRUE(foundation::writeFileAtomically(home / "settings.plist",
                                                     foundation::writePropertyListXml({{"hasAcceptedTerms", PropertyValue(true)},
                                                                                       {"hasViewedWalkthrough", PropertyValue(true)},
                                                                                       {"hasSeenGuides", PropertyValue(true)}})));
-        Program program(home, {"--device", "iPhone 14"}, {}, Program::Input{"tap settingsButton\nwait 1\nswipe up\nwait 1\ntap Visit our website\n", true},
-                        {"PATH=" + c.path.string()});
-        EXPECT_TRUE(program.waitForError(" could not be opened: " + c.why + "\n")) << program.errorText();
+        programs.push_back(std::make_unique<Program>(
+            home, std::vector<std::string>{"--device", "iPhone 14"}, std::vector<int>{},
+            Program::Input{"tap settingsButton\nwait 1\nswipe up\nwait 1\ntap Visit our website\n", true},
+            std::vector<std::string>{"PATH=" + c.path.string()}));
+    }
+    for (std::size_t i = 0; i < programs.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        auto& program = *programs[i];
+        EXPECT_TRUE(program.waitForError(" could not be opened: " + cases[i].why + "\n")) << program.errorText();
         EXPECT_NE(program.errorText().find("vantelo: the link https://"), std::string::npos) << program.errorText();
         program.send("quit");
         EXPECT_EQ(program.wait(), 0) << program.errorText();

@@ -165,5 +165,23 @@ TEST_F(TerminalTest, ASecondSigintEndsTheProgramAtOnceWithTheTerminalAsItWas) {
     EXPECT_TRUE(echoes(terminal.settings()));
 }
 
+TEST_F(TerminalTest, ACrashLeavesTheTerminalAsItWas) {
+    const std::vector<std::pair<const char*, int>> crashes{{"SIGABRT", SIGABRT}, {"SIGSEGV", SIGSEGV}};
+    std::vector<std::unique_ptr<TerminalSession>> terminals;
+    for (const auto& [name, signal] : crashes) {
+        terminals.push_back(std::make_unique<TerminalSession>(home(name), std::vector<std::string>{"--device", "iPhone 14"}));
+    }
+    for (std::size_t i = 0; i < crashes.size(); ++i) {
+        SCOPED_TRACE(crashes[i].first);
+        auto& terminal = *terminals[i];
+        ASSERT_NE(terminal.waitFor(kFirstScreen), std::string::npos);
+        ASSERT_NE(terminal.waitFor(LineEditor::prompt), std::string::npos);
+        ASSERT_FALSE(echoes(terminal.settings())) << "the editor has the terminal";
+        terminal.signal(crashes[i].second);
+        EXPECT_NE(terminal.wait(), 0);
+        EXPECT_TRUE(echoes(terminal.settings()));
+    }
+}
+
 }  // namespace
 }  // namespace app
