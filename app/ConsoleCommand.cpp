@@ -1,5 +1,6 @@
 #include "app/ConsoleCommand.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <utility>
@@ -70,6 +71,37 @@ std::optional<ConsoleCommand::Direction> directionNamed(std::string_view word) {
 }
 
 std::optional<double> number(std::string_view word, double limit) { return ConsoleCommand::readNumber(word, limit); }
+
+// Every command, in the order --help and `help` show them; the unknown command's answer names
+// them in this order too.
+struct CommandHelp {
+    const char* verb;
+    const char* usage;
+    const char* what;
+};
+constexpr CommandHelp kCommands[] = {
+    {"tap", "tap NAME [N]", "a tap on the button, label or field NAME (N taps in a row, 0.1 s apart)"},
+    {"hold", "hold NAME SECONDS", "touch NAME and lift the finger SECONDS later"},
+    {"swipe", "swipe left|right|up|down [NAME]", "swipe the pages or the list NAME (or under the middle)"},
+    {"drag", "drag NAME DX DY", "put the finger on NAME, move it by DX, DY points, lift it"},
+    {"pick", "pick NAME ROW", "turn the picker NAME to row ROW, or choose segment ROW (0 is the first)"},
+    {"type", "type TEXT", "type TEXT into the field being edited (tap it first)"},
+    {"message", "message NAME TEXT", "the page on screen posts TEXT to its script handler NAME"},
+    {"volume", "volume up|down", "press a volume button of the device"},
+    {"wait", "wait SECONDS", "let the application run before the next command"},
+    {"show", "show [frames]", "print the screen now (frames: where each view lies, x,y width×height in points)"},
+    {"help", "help", "these commands"},
+    {"quit", "quit", "end the program (status 0)"},
+};
+
+// The commands that act, for the answer to an unknown one.
+std::string commandNames() {
+    std::string names;
+    for (const auto& command : kCommands) {
+        if (std::string_view(command.verb) != "help") names += std::string(names.empty() ? "" : ", ") + command.verb;
+    }
+    return names;
+}
 
 }  // namespace
 
@@ -186,27 +218,23 @@ std::variant<std::monostate, ConsoleCommand, std::string> ConsoleCommand::parse(
     } else if (verb == "show" && rest == "frames") {
         command.kind = Kind::show;
         command.withFrames = true;
-    } else if (verb == "show" || verb == "quit") {
+    } else if (verb == "show" || verb == "quit" || verb == "help") {
         if (!rest.empty()) return std::string(verb) + (verb == "show" ? " takes nothing or frames after it" : " takes nothing after it");
-        command.kind = verb == "show" ? Kind::show : Kind::quit;
+        command.kind = verb == "show" ? Kind::show : verb == "quit" ? Kind::quit : Kind::help;
     } else {
-        return "unknown command " + quotedForMessage(verb) + " (commands: tap, hold, swipe, drag, pick, type, message, volume, wait, show, quit)";
+        return "unknown command " + quotedForMessage(verb) + " (commands: " + commandNames() + ")";
     }
     return command;
 }
 
 std::string ConsoleCommand::summary() {
-    return "  tap NAME [N]                     a tap on the button, label or field NAME (N taps in a row, 0.1 s apart)\n"
-           "  hold NAME SECONDS                touch NAME and lift the finger SECONDS later\n"
-           "  swipe left|right|up|down [NAME]  swipe the pages or the list NAME (or under the middle)\n"
-           "  drag NAME DX DY                  put the finger on NAME, move it by DX, DY points, lift it\n"
-           "  pick NAME ROW                    turn the picker NAME to row ROW, or choose segment ROW (0 is the first)\n"
-           "  type TEXT                        type TEXT into the field being edited (tap it first)\n"
-           "  message NAME TEXT                the page on screen posts TEXT to its script handler NAME\n"
-           "  volume up|down                   press a volume button of the device\n"
-           "  wait SECONDS                     let the application run before the next command\n"
-           "  show [frames]                    print the screen now (frames: where each view lies, x,y width×height in points)\n"
-           "  quit                             end the program (status 0)\n";
+    std::string text;
+    for (const auto& command : kCommands) {
+        std::string usage = command.usage;
+        usage.resize(std::max<std::size_t>(usage.size() + 2, 33), ' ');
+        text += "  " + usage + command.what + "\n";
+    }
+    return text;
 }
 
 }  // namespace app

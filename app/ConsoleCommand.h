@@ -5,6 +5,7 @@
 //   tap NAME [N]              hold NAME SECONDS          swipe left|right|up|down [NAME]
 //   drag NAME DX DY           pick NAME ROW              type TEXT
 //   wait SECONDS              show [frames]              quit
+//   help                      (the commands, one a line, as --help shows them)
 //   message NAME TEXT         (on a web view: the page posts TEXT to its handler NAME)
 //   volume up|down            (a press on one of the device's volume buttons)
 //
@@ -23,7 +24,7 @@
 namespace app {
 
 struct ConsoleCommand {
-    enum class Kind { tap, hold, swipe, drag, pick, type, wait, show, quit, message, volume };
+    enum class Kind { tap, hold, swipe, drag, pick, type, wait, show, quit, message, volume, help };
     enum class Direction { left, right, up, down };
 
     Kind kind = Kind::show;
@@ -47,7 +48,7 @@ struct ConsoleCommand {
     // A number as the console reads one, and the program's options too: decimal, with or without
     // a fraction or an exponent ("0.5", "1e5"), within ±`limit`; no hexadecimal, infinity or NaN.
     static std::optional<double> readNumber(std::string_view word, double limit);
-    // The commands, one a line, for --help and an unknown command's message.
+    // The commands, one a line with what each does, for --help and `help`.
     static std::string summary();
 };
 

@@ -95,7 +95,7 @@ ConsoleInput::ConsoleInput(int descriptor, std::function<void()> onLines, std::f
     if (::pipe(stop_) != 0 || ::pipe2(state_->resume, O_NONBLOCK) != 0) {
         throw std::runtime_error("the console's pipes could not be made");
     }
-    if (edit) editor_ = LineEditor::open(descriptor_, [this](std::string line) { queue(std::move(line)); });
+    if (edit) editor_ = LineEditor::open(descriptor_, stop_[0], [this](std::string line) { queue(std::move(line)); });
     reader_ = std::thread([this] { read(); });
 }
 
@@ -160,7 +160,10 @@ void ConsoleInput::read() {
         }
         if (editor_) {
             // A terminal that hung up has nothing more to read.
-            if ((fds[0].revents & POLLIN) == 0 || !editor_->readAvailable()) break;
+            if ((fds[0].revents & POLLIN) == 0) break;
+            const auto reading = editor_->readAvailable();
+            if (reading == LineEditor::Reading::interrupted) return;
+            if (reading == LineEditor::Reading::ended) break;
             continue;
         }
         // The queue may pass its capacity by the lines of this one read, no more.

@@ -61,7 +61,27 @@ std::string bare(std::string_view name) {
     return out;
 }
 
+// The names of `model` a person may give: its display name, then its machine identifiers.
+std::vector<std::string> namesOf(const device::ModelCatalogue& catalogue, const device::Model& model) {
+    std::vector<std::string> names{model.displayName};
+    for (const auto& identifier : catalogue.identifiersOf(model.displayName)) names.push_back(identifier);
+    return names;
+}
+
 }  // namespace
+
+std::vector<device::Model> modelsSpelledAlike(const device::ModelCatalogue& catalogue, std::string_view name) {
+    const std::string wanted = bare(name);
+    std::vector<device::Model> alike;
+    if (wanted.empty()) return alike;
+    for (const auto& model : catalogue.all()) {
+        const auto names = namesOf(catalogue, model);
+        if (std::any_of(names.begin(), names.end(), [&](const std::string& each) { return bare(each) == wanted; })) {
+            alike.push_back(model);
+        }
+    }
+    return alike;
+}
 
 std::optional<device::Model> findModel(const device::ModelCatalogue& catalogue, std::string_view name) {
     if (auto model = catalogue.byDisplayName(name)) return model;
@@ -98,8 +118,7 @@ std::vector<std::string> closeModelNames(const device::ModelCatalogue& catalogue
     for (std::size_t order = 0; order < models.size(); ++order) {
         const auto& model = models[order];
         if (!hasFrontCamera(model)) continue;
-        std::vector<std::string> names{model.displayName};
-        for (const auto& identifier : catalogue.identifiersOf(model.displayName)) names.push_back(identifier);
+        const auto names = namesOf(catalogue, model);
         std::optional<Close> best;
         for (std::size_t i = 0; i < names.size(); ++i) {
             const std::string form = bare(names[i]);
@@ -134,12 +153,20 @@ std::string modelList(const device::ModelCatalogue& catalogue) {
     return list;
 }
 
-std::optional<std::string> applyEmulatedDevice(const std::optional<std::string>& commandLineName) {
+std::optional<std::string> applyEmulatedDevice(const std::optional<std::string>& commandLineName, std::string* notice) {
     auto& defaults = foundation::UserDefaults::standard();
     const auto name = commandLineName ? commandLineName : defaults.string(settingKey);
     if (!name) return std::nullopt;
     auto& catalogue = device::ModelCatalogue::shared();
-    const auto model = findModel(catalogue, *name);
+    auto model = findModel(catalogue, *name);
+    if (!model) {
+        // One model only that is spelled so but for case, blanks and punctuation: the one meant,
+        // which would be the suggestion.
+        if (const auto alike = modelsSpelledAlike(catalogue, *name); alike.size() == 1) {
+            model = alike.front();
+            if (notice) *notice = quotedForMessage(*name) + " taken as the " + model->displayName;
+        }
+    }
     std::string where;
     if (!commandLineName) {
         where = " in the setting \"" + std::string(settingKey) + "\" of " +

@@ -5,7 +5,9 @@
 // application measures with the front camera, so only models that have one can be chosen.
 //
 // Names are matched as a person types them: without regard to case, and with a plain "R" for
-// the small capital in "iPhone Xʀ".
+// the small capital in "iPhone Xʀ"; a name that is no model's that way is taken for the one model
+// spelled the same but for case, blanks and punctuation ("iphone14" is the "iPhone 14"), when
+// only one is.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,9 +38,13 @@ std::vector<std::string> closeModelNames(const device::ModelCatalogue& catalogue
 // identifiers.
 std::string modelList(const device::ModelCatalogue& catalogue);
 
+// The models with a display name or machine identifier spelled as `name` but for case, blanks and
+// punctuation: the ones the suggestions put first.
+std::vector<device::Model> modelsSpelledAlike(const device::ModelCatalogue& catalogue, std::string_view name);
+
 // Applies the emulated model; returns an error text when the name is not a known model with a
-// front camera.
-std::optional<std::string> applyEmulatedDevice(const std::optional<std::string>& commandLineName);
+// front camera. When the name was taken for a model spelled alike, `notice` says which.
+std::optional<std::string> applyEmulatedDevice(const std::optional<std::string>& commandLineName, std::string* notice = nullptr);
 
 // The model the program measures as when none is chosen: the newest calibration is its.
 inline constexpr const char* fallbackModelName = "iPhone 14";

@@ -2,24 +2,45 @@
 
 #include <editline/readline.h>
 #include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <ostream>
 #include <streambuf>
 
+#include "platform/ui/TerminationSignals.h"
+
 namespace app {
 namespace {
 
 constexpr int kHistoryLines = 1000;
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 std::mutex editorMutex;  // libedit's state, the terminal's line, and which editor is open
 LineEditor* openEditor = nullptr;
+// The reading's hold on editorMutex, let go of while it waits for a key.
+std::unique_lock<std::mutex>* readingLock = nullptr;
+
+// The terminal's settings before the editor, for a signal handler: `savedTerminal` is -1 or the
+// descriptor they belong to, set once they are written.
+termios savedSettings{};
+std::atomic<int> savedTerminal{-1};
+static_assert(std::atomic<int>::is_always_lock_free);
+struct sigaction previousCrashActions[std::size(kCrashSignals)];
 
 bool writeAll(int descriptor, std::string_view text) {
     while (!text.empty()) {
@@ -43,19 +64,45 @@ std::optional<dev_t> terminalOf(int descriptor) {
     return status.st_rdev;
 }
 
+// The terminal is put back, then the signal does what it did before: the sanitizers' report, or
+// the default end (raised again, it arrives once this handler returns).
+void crashed(int signal, siginfo_t* info, void* context) {
+    LineEditor::restoreTerminal();
+    for (std::size_t i = 0; i < std::size(kCrashSignals); ++i) {
+        if (kCrashSignals[i] != signal) continue;
+        const struct sigaction previous = previousCrashActions[i];
+        ::sigaction(signal, &previous, nullptr);
+        if ((previous.sa_flags & SA_SIGINFO) != 0 && previous.sa_sigaction) {
+            previous.sa_sigaction(signal, info, context);
+        } else if (previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN) {
+            previous.sa_handler(signal);
+        } else {
+            ::raise(signal);
+        }
+    }
+}
+
+// A second termination signal ends the process at once; the terminal first.
+void exitAtOnce(int status) {
+    LineEditor::restoreTerminal();
+    ::_exit(status);
+}
+
 }  // namespace
 
 struct LineEditor::Terminal {
     FILE* in = nullptr;
     FILE* out = nullptr;
     dev_t device = 0;
+    int interrupt = -1;
     std::function<void(std::string)> onLine;
     bool ended = false;
+    bool interrupted = false;
 };
 
 namespace {
 
-LineEditor::Terminal* current = nullptr;  // for libedit's callback, under editorMutex
+LineEditor::Terminal* current = nullptr;  // for libedit's callbacks, under editorMutex
 
 void lineTyped(char* line) {
     if (!current) return;
@@ -71,9 +118,106 @@ void lineTyped(char* line) {
     current->onLine(std::move(text));
 }
 
+// One byte of the terminal; -1 at its end or when the reading is interrupted. Waits without the
+// editor's lock, so that the output goes on while a key sequence waits for its next key.
+int nextByte() {
+    if (!current) return -1;
+    const int input = fileno(current->in);
+    for (;;) {
+        pollfd fds[2] = {{input, POLLIN, 0}, {current->interrupt, POLLIN, 0}};
+        int ready = ::poll(fds, 2, 0);
+        if (ready == 0 && readingLock) {
+            readingLock->unlock();
+            ready = ::poll(fds, 2, -1);
+            readingLock->lock();
+        }
+        if (ready < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        if (ready == 0) continue;
+        if (fds[1].revents != 0) {
+            current->interrupted = true;
+            return -1;
+        }
+        unsigned char byte = 0;
+        const auto got = ::read(input, &byte, 1);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (got == 1) return byte;
+        current->ended = true;  // the terminal is gone
+        return -1;
+    }
+}
+
+// The next character typed, as libedit takes it from a reading function: a code point. A byte
+// that cannot begin or continue UTF-8 is skipped, as is a character cut short.
+int nextCharacter(FILE*) {
+    for (;;) {
+        int byte = nextByte();
+        if (byte < 0x80) return byte;  // ASCII, or the end
+        int length = byte >= 0xf0 && byte < 0xf8 ? 4 : byte >= 0xe0 ? 3 : byte >= 0xc2 && byte < 0xe0 ? 2 : 0;
+        if (length == 0) continue;
+        int code = byte & (0x7f >> length);
+        for (int i = 1; i < length && code >= 0; ++i) {
+            byte = nextByte();
+            if (byte < 0) return -1;
+            code = (byte & 0xc0) == 0x80 ? (code << 6) | (byte & 0x3f) : -1;
+        }
+        if (code >= 0x80 && code <= 0x10ffff && !(code >= 0xd800 && code <= 0xdfff)) return code;
+    }
+}
+
+// libedit turns the characters it reads into the line's bytes by the locale's character type: a
+// UTF-8 one, the environment's when it is UTF-8.
+void useUtf8Characters() {
+    if (std::setlocale(LC_CTYPE, "") && std::string_view(::nl_langinfo(CODESET)) == "UTF-8") return;
+    if (!std::setlocale(LC_CTYPE, "C.UTF-8")) std::setlocale(LC_CTYPE, "en_US.UTF-8");
+}
+
+// The columns `text` takes on the terminal.
+std::size_t columnsOf(std::string_view text) {
+    std::size_t columns = 0;
+    std::mbstate_t state{};
+    for (std::size_t i = 0; i < text.size();) {
+        wchar_t character = 0;
+        const std::size_t length = std::mbrtowc(&character, text.data() + i, text.size() - i, &state);
+        if (length == 0 || length > text.size() - i) {
+            state = {};
+            ++i;
+            ++columns;
+            continue;
+        }
+        const int width = ::wcwidth(character);
+        columns += width < 0 ? 1 : static_cast<std::size_t>(width);
+        i += length;
+    }
+    return columns;
+}
+
+// From the cursor to the start of the line being typed (prompt included), and what follows
+// cleared: a line wider than the terminal takes several rows.
+std::string eraseTheLine() {
+    int rows = 0;
+    int width = 0;
+    rl_get_screen_size(&rows, &width);
+    std::size_t cursorRow = 0;
+    if (width > 0 && rl_line_buffer) {
+        const std::string_view line(rl_line_buffer);
+        const auto point = std::min<std::size_t>(rl_point < 0 ? 0 : static_cast<std::size_t>(rl_point), line.size());
+        cursorRow = (columnsOf(LineEditor::prompt) + columnsOf(line.substr(0, point))) / static_cast<std::size_t>(width);
+    }
+    std::string erase = "\r";
+    if (cursorRow > 0) erase += "\x1b[" + std::to_string(cursorRow) + "A";
+    return erase + "\x1b[J";
+}
+
 }  // namespace
 
-std::unique_ptr<LineEditor> LineEditor::open(int input, std::function<void(std::string)> onLine) {
+void LineEditor::restoreTerminal() {
+    if (const int terminal = savedTerminal.load(); terminal >= 0) ::tcsetattr(terminal, TCSANOW, &savedSettings);
+}
+
+std::unique_ptr<LineEditor> LineEditor::open(int input, int interrupt, std::function<void(std::string)> onLine) {
     const auto device = terminalOf(input);
     if (!device) return nullptr;
     // Drawn on the input's own terminal when it can be written, else on the standard output or
@@ -87,6 +231,7 @@ std::unique_ptr<LineEditor> LineEditor::open(int input, std::function<void(std::
     if (openEditor) return nullptr;
     auto terminal = std::make_unique<Terminal>();
     terminal->device = *device;
+    terminal->interrupt = interrupt;
     terminal->onLine = std::move(onLine);
     const int inCopy = ::fcntl(input, F_DUPFD_CLOEXEC, 0);
     const int outCopy = ::fcntl(drawOn, F_DUPFD_CLOEXEC, 0);
@@ -97,8 +242,19 @@ std::unique_ptr<LineEditor> LineEditor::open(int input, std::function<void(std::
         if (terminal->out) std::fclose(terminal->out); else if (outCopy >= 0) ::close(outCopy);
         return nullptr;
     }
+    if (::tcgetattr(inCopy, &savedSettings) == 0) {
+        savedTerminal = inCopy;
+        ui::TerminationSignals::setImmediateExit(&exitAtOnce);
+        struct sigaction action {};
+        action.sa_sigaction = &crashed;
+        action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+        sigemptyset(&action.sa_mask);
+        for (std::size_t i = 0; i < std::size(kCrashSignals); ++i) ::sigaction(kCrashSignals[i], &action, &previousCrashActions[i]);
+    }
+    useUtf8Characters();
     // The program's own signal handling stays: Ctrl-C ends it through the background.
     rl_catch_signals = 0;
+    rl_getc_function = &nextCharacter;
     rl_instream = terminal->in;
     rl_outstream = terminal->out;
     using_history();
@@ -106,6 +262,11 @@ std::unique_ptr<LineEditor> LineEditor::open(int input, std::function<void(std::
     stifle_history(kHistoryLines);
     current = terminal.get();
     rl_callback_handler_install(prompt, &lineTyped);
+    // Esc x (and ":" in vi's command mode) would open the editor's own command prompt, which
+    // reads a whole line of its own.
+    for (const char* binding : {"bind ^[x ed-unassigned", "bind ^[X ed-unassigned", "bind -a : ed-unassigned"}) {
+        rl_parse_and_bind(binding);
+    }
     std::unique_ptr<LineEditor> editor(new LineEditor(std::move(terminal)));
     openEditor = editor.get();
     return editor;
@@ -115,11 +276,18 @@ LineEditor::LineEditor(std::unique_ptr<Terminal> terminal) : terminal_(std::move
 
 LineEditor::~LineEditor() {
     std::lock_guard lock(editorMutex);
-    rl_callback_handler_remove();
-    // The prompt and what was typed after the last line stay on the line: the shell's prompt
-    // begins on a line of its own.
-    std::fputs("\n", terminal_->out);
-    std::fflush(terminal_->out);
+    if (!terminal_->ended) {
+        rl_callback_handler_remove();
+        // The prompt and what was typed after the last line stay on the line: the shell's
+        // prompt begins on a line of its own.
+        std::fputs("\n", terminal_->out);
+        std::fflush(terminal_->out);
+    }
+    restoreTerminal();
+    if (savedTerminal.exchange(-1) >= 0) {
+        ui::TerminationSignals::setImmediateExit(nullptr);
+        for (std::size_t i = 0; i < std::size(kCrashSignals); ++i) ::sigaction(kCrashSignals[i], &previousCrashActions[i], nullptr);
+    }
     current = nullptr;
     openEditor = nullptr;
     rl_instream = nullptr;
@@ -128,21 +296,36 @@ LineEditor::~LineEditor() {
     std::fclose(terminal_->out);
 }
 
-bool LineEditor::readAvailable() {
-    std::lock_guard lock(editorMutex);
-    if (!terminal_->ended) rl_callback_read_char();
+LineEditor::Reading LineEditor::readAvailable() {
+    std::unique_lock lock(editorMutex);
+    if (!terminal_->ended) {
+        readingLock = &lock;
+        rl_callback_read_char();
+        readingLock = nullptr;
+        // The end of the input: the prompt goes, and the terminal is as it was before.
+        if (terminal_->ended && !terminal_->interrupted) {
+            std::fflush(terminal_->out);
+            writeAll(fileno(terminal_->out), eraseTheLine());
+            rl_callback_handler_remove();
+        }
+    }
     std::fflush(terminal_->out);
-    return !terminal_->ended;
+    if (terminal_->interrupted) return Reading::interrupted;
+    return terminal_->ended ? Reading::ended : Reading::goesOn;
 }
 
 bool LineEditor::drawsOn(int descriptor) const { return terminalOf(descriptor) == terminal_->device; }
 
 void LineEditor::writeAbove(int descriptor, std::string_view text) {
     std::lock_guard lock(editorMutex);
-    // Off the line being typed (the cursor to its start, the line cleared), the text, and the
-    // line drawn again below it.
+    if (terminal_->ended) {
+        writeAll(descriptor, text);
+        return;
+    }
+    // Off the line being typed (the cursor to its start, the rows it takes cleared), the text,
+    // and the line drawn again below it.
     std::fflush(terminal_->out);
-    writeAll(fileno(terminal_->out), "\r\x1b[K");
+    writeAll(fileno(terminal_->out), eraseTheLine());
     writeAll(descriptor, text);
     rl_forced_update_display();
     std::fflush(terminal_->out);

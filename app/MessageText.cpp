@@ -12,16 +12,16 @@ void escape(std::string& out, unsigned char byte) {
     out += hex[byte & 0xf];
 }
 
-}  // namespace
-
-std::string quotedForMessage(std::string_view text) {
-    std::string out = "\"";
+// `text` as quotedForMessage writes it between the quotes; with `escapeQuotes`, a quote or a
+// backslash after a backslash.
+void appendQuotable(std::string& out, std::string_view text, bool escapeQuotes) {
     for (std::size_t i = 0; i < text.size();) {
         const auto c = static_cast<unsigned char>(text[i]);
         if (c < 0x80) {
             if (c < 0x20 || c == 0x7f) {
                 escape(out, c);
             } else {
+                if (escapeQuotes && (c == '"' || c == '\\')) out += '\\';
                 out += static_cast<char>(c);
             }
             ++i;
@@ -38,7 +38,28 @@ std::string quotedForMessage(std::string_view text) {
             i += length;
         }
     }
+}
+
+}  // namespace
+
+std::string quotedForMessage(std::string_view text) {
+    std::string out = "\"";
+    appendQuotable(out, text, false);
     return out + "\"";
+}
+
+std::string quotedLineForMessage(std::string_view line, std::size_t longest) {
+    if (line.size() <= longest) {
+        std::string out = "\"";
+        appendQuotable(out, line, true);
+        return out + "\"";
+    }
+    // Not inside a character: back to where one begins.
+    std::size_t cut = longest;
+    while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xc0) == 0x80) --cut;
+    std::string out = "\"";
+    appendQuotable(out, line.substr(0, cut), true);
+    return out + "\"… (" + std::to_string(line.size()) + " bytes)";
 }
 
 }  // namespace app

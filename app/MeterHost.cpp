@@ -203,7 +203,7 @@ int MeterHost::runProgram(const std::vector<std::string>& arguments, std::ostrea
 std::string MeterHost::unrunCommandsNotice(std::size_t commands, bool complete, const std::string& first) {
     const bool one = commands == 1 && complete;
     return std::to_string(commands) + (complete ? "" : " or more") + (one ? " command" : " commands") +
-           " of the input " + (one ? "was" : "were") + " not run before the end (the first: " + quotedForMessage(first) + ")";
+           " of the input " + (one ? "was" : "were") + " not run before the end (the first: " + quotedLineForMessage(first) + ")";
 }
 
 std::string MeterHost::endOfInputNotice(const ProgramOptions& options) {
@@ -227,6 +227,7 @@ MeterHost::MeterHost(ProgramOptions options, std::ostream& out, std::ostream& er
     hooks.showFrames = [this](const std::string& line) {
         if (auto window = mainScreenWindow()) printScreen(*window, "after " + quotedForMessage(line), true);
     };
+    hooks.help = [this](const std::string& commands) { out_ << commands << std::flush; };
     console_ = std::make_shared<TouchConsole>(err_, std::move(hooks));
 }
 
@@ -250,10 +251,12 @@ bool MeterHost::prepare() {
         err_ << "vantelo: the application knows no launch argument " << quotedForMessage(word) << " and ignores it (it knows "
              << vantelo::FastlaneAppConfiguration::launchArgument << "; options begin with --, see `vantelo --help`)" << std::endl;
     }
-    if (auto error = applyEmulatedDevice(options_.deviceName)) {
+    std::string taken;
+    if (auto error = applyEmulatedDevice(options_.deviceName, &taken)) {
         finish(badInput, *error);
         return false;
     }
+    if (!taken.empty()) err_ << "vantelo: " << taken << std::endl;
     if (auto notice = applyEmulatedScreen()) err_ << "vantelo: " << *notice << std::endl;
 
     if (options_.luxMeterSimLux) {
@@ -267,7 +270,9 @@ bool MeterHost::prepare() {
     const auto framesFile = options_.framesFile.value_or(foundation::resourcesDirectory() / "demo" / "sequence.json");
     std::shared_ptr<av::FrameSource> source;
     try {
-        source = av::FrameSource::recorded(framesFile);
+        // A camera reports no exposure of zero, below zero or beyond any number: such a file was
+        // written wrong, and its readings would mean nothing.
+        source = av::FrameSource::recorded(framesFile, true);
     } catch (const av::FrameSourceError& error) {
         finish(badInput, error.what());
         return false;

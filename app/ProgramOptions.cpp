@@ -96,7 +96,8 @@ std::string ProgramOptions::usage(const std::filesystem::path& dataFolder) {
            "  --seconds N            stop after N seconds, whatever commands wait; without it, run\n"
            "                         until interrupted\n"
            "  --device NAME          present as this phone model (\"iPhone 14\" or \"iPhone15,2\",\n"
-           "                         in any case); --device list shows the models\n"
+           "                         in any case; iphone14 when only one model is spelled so without\n"
+           "                         blanks and punctuation); --device list shows the models\n"
            "  --lux-meter-sim LUX    a simulated Bluetooth lux meter in range that reads LUX (0 to\n"
            "                         200000), for the developer screen's HIOKI button; there is no\n"
            "                         Bluetooth radio otherwise\n"
@@ -107,7 +108,8 @@ std::string ProgramOptions::usage(const std::filesystem::path& dataFolder) {
            "each line is a touch on the screen, which is printed again after it. NAME is a name the\n"
            "screen shows before a colon (measurementValueLabel, holdButton) or a text it shows (PPFD),\n"
            "as it is or in double quotes (tap \"Accept and continue\"). At a terminal the line is\n"
-           "edited (arrow keys, history) and the output goes above it:\n" +
+           "edited (arrow keys, history, Ctrl-R to search it) and the output goes above it; Ctrl-D\n"
+           "ends the input. The commands (help shows them too):\n" +
            ConsoleCommand::summary() +
            "Example: printf 'swipe left\\nwait 1\\nshow\\n' | vantelo automated-screenshots --seconds 3\n"
            "\n"

@@ -9,9 +9,11 @@
 
 #include "app/MessageText.h"
 #include "platform/av/AudioSession.h"
+#include "platform/foundation/Utf8.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
 #include "platform/ui/AnimationRecorder.h"
+#include "platform/ui/AttributedString.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/PageViewController.h"
 #include "platform/ui/PickerView.h"
@@ -243,6 +245,27 @@ void movePager(ui::PageViewController& pager, ui::Point finger, const View& view
     }
 }
 
+// Why `field`, holding `before`, refused `text` typed after it, as far as its delegate tells: how
+// many characters it takes, when it takes the text's beginning and not the rest. The delegate is
+// asked as for the typing of each beginning, and the field set back after each.
+std::string whyRefused(ui::TextField& field, const std::optional<std::string>& before, const std::string& text) {
+    const auto delegate = field.delegate();
+    if (!delegate) return "";
+    const std::size_t held = ui::utf16Length(before.value_or(""));
+    std::size_t taken = 0;  // UTF-16 units of the longest beginning taken
+    for (std::size_t end = 0; end < text.size();) {
+        end += std::max<std::size_t>(1, foundation::utf8CharacterLength(text, end));
+        const std::string beginning = text.substr(0, end);
+        const bool takes = delegate->textFieldShouldChangeCharacters(field, {held, 0}, beginning);
+        field.setText(before);
+        if (!takes) break;
+        taken = ui::utf16Length(beginning);
+    }
+    if (held + taken == 0) return "";
+    return ": it takes at most " + std::to_string(held + taken) + " characters" +
+           (held > 0 ? " and holds " + std::to_string(held) + " already" : "");
+}
+
 }  // namespace
 
 TouchConsole::TouchConsole(std::ostream& err, Hooks hooks) : err_(err), hooks_(std::move(hooks)) {}
@@ -349,6 +372,10 @@ std::string TouchConsole::perform(const ConsoleCommand& command, const std::stri
         return {};
     case Kind::show:
         (command.withFrames && hooks_.showFrames ? hooks_.showFrames : hooks_.show)(line);
+        finishCommand(line, false);
+        return {};
+    case Kind::help:
+        if (hooks_.help) hooks_.help(ConsoleCommand::summary());
         finishCommand(line, false);
         return {};
     case Kind::volume: {
@@ -497,7 +524,13 @@ std::string TouchConsole::perform(const ConsoleCommand& command, const std::stri
         };
         if (auto root = topmostScreen(*window)->viewIfLoaded()) find(root);
         if (!field) return "no field is being edited (tap one first)";
-        if (!field->type(command.text)) return (field->outletName().empty() ? "the field" : field->outletName()) + " refused the text";
+        const auto before = field->text();
+        if (!field->type(command.text)) {
+            // A refused text changes nothing, whatever the field's delegate did while asked.
+            const std::string why = whyRefused(*field, before, command.text);
+            field->setText(before);
+            return (field->outletName().empty() ? "the field" : field->outletName()) + " refused " + quotedForMessage(command.text) + why;
+        }
         break;
     }
     default: break;

@@ -49,6 +49,8 @@ public:
         std::function<std::shared_ptr<ui::Window>()> window;
         // `show frames`: the screen with where each view lies; `show` when none is given.
         std::function<void(const std::string& heading)> showFrames;
+        // `help`: print the commands, one a line.
+        std::function<void(const std::string& commands)> help = {};
     };
 
     TouchConsole(std::ostream& err, Hooks hooks);

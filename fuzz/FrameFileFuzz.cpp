@@ -29,6 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const auto file = sequenceFolder() / "sequence.json";
     fuzz::writeFile(file, data, size);
     try {
+        // As the program reads it too: refused values are the same kind of error.
+        try {
+            (void)av::RecordedFrameSource::load(file, av::RecordedFrameSource::Exposures::asACameraReports);
+        } catch (const av::FrameSourceError&) {
+        }
         const auto source = av::RecordedFrameSource::load(file);
         const auto total = source->totalDuration();
         for (const auto time : {foundation::Nanoseconds(0), total / 2, total, foundation::Nanoseconds::max(),

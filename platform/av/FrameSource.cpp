@@ -58,8 +58,9 @@ std::shared_ptr<ScriptedFrameSource> FrameSource::scripted(double frameRate) {
     return std::make_shared<ScriptedFrameSource>(frameRate);
 }
 
-std::shared_ptr<RecordedFrameSource> FrameSource::recorded(const std::filesystem::path& file) {
-    return RecordedFrameSource::load(file);
+std::shared_ptr<RecordedFrameSource> FrameSource::recorded(const std::filesystem::path& file, bool asACameraReports) {
+    return RecordedFrameSource::load(file, asACameraReports ? RecordedFrameSource::Exposures::asACameraReports
+                                                            : RecordedFrameSource::Exposures::asWritten);
 }
 
 cv::Mat FrameSource::toFrameImage(const cv::Mat& image) {

@@ -56,8 +56,8 @@ public:
     static std::shared_ptr<FrameSource> still(const ui::Image& image, FrameValues values, double frameRate,
                                               nlohmann::json exif);
     static std::shared_ptr<ScriptedFrameSource> scripted(double frameRate = 30.0);
-    // Throws FrameSourceError (see RecordedFrameSource::load).
-    static std::shared_ptr<RecordedFrameSource> recorded(const std::filesystem::path& file);
+    // Throws FrameSourceError (see RecordedFrameSource::load); `asACameraReports`: see there.
+    static std::shared_ptr<RecordedFrameSource> recorded(const std::filesystem::path& file, bool asACameraReports = false);
 
     // The image as a frame's luma: 640 × 480, one 8-bit channel. Colour is converted to grey,
     // 16-bit samples to 8-bit, other sizes are scaled (area averaging when shrinking, bilinear

@@ -24,6 +24,14 @@ namespace {
 
 constexpr double longestFrameSeconds = 86400.0;
 
+// A value as a message quotes it: null for NaN, as the file writes it.
+std::string written(double value) {
+    if (std::isnan(value)) return "null";
+    if (std::isinf(value)) return value > 0 ? "a number too large" : "a number too small";
+    json number = value;
+    return number.dump();
+}
+
 class Reader {
 public:
     explicit Reader(const fs::path& file) : file_(file) {}
@@ -127,7 +135,7 @@ RecordedFrameSource::RecordedFrameSource(double frameRate, std::vector<RecordedF
     total_ = frames_.back().start + frames_.back().duration;
 }
 
-std::shared_ptr<RecordedFrameSource> RecordedFrameSource::load(const fs::path& file) {
+std::shared_ptr<RecordedFrameSource> RecordedFrameSource::load(const fs::path& file, Exposures exposures) {
     const Reader reader(file);
     const json document = reader.parse();
     if (!document.is_object()) reader.fail("the top level must be an object with a \"frames\" list");
@@ -180,6 +188,28 @@ std::shared_ptr<RecordedFrameSource> RecordedFrameSource::load(const fs::path& f
         const WhiteBalanceGains gains = reader.gains(item, index);
         frame.values = FrameValues::make(static_cast<float>(aperture), exposureTime, static_cast<float>(iso),
                                          static_cast<float>(targetOffset), gains);
+        if (exposures == Exposures::asACameraReports) {
+            // As the values are kept: a number beyond a float's range is no more finite.
+            const auto positive = [&](const char* key, double value) {
+                if (!(std::isfinite(value) && value > 0)) {
+                    reader.fail(index, std::string("\"") + key + "\" must be a number above 0, not " + written(value));
+                }
+            };
+            positive("aperture", frame.values.lensAperture);
+            // Kept in whole nanoseconds.
+            if (!(std::isfinite(exposureTime) && frame.values.exposureDuration.seconds() > 0)) {
+                reader.fail(index, "\"exposureTime\" must be a number of seconds from 1e-9, not " + written(exposureTime));
+            }
+            positive("iso", frame.values.ISO);
+            if (!std::isfinite(frame.values.exposureTargetOffset)) {
+                reader.fail(index, "\"targetOffset\" must be a finite number, not " + written(frame.values.exposureTargetOffset));
+            }
+            for (const float gain : {gains.redGain, gains.greenGain, gains.blueGain}) {
+                if (!(std::isfinite(gain) && gain > 0)) {
+                    reader.fail(index, "\"whiteBalanceGains\" must be three numbers above 0, not " + written(gain));
+                }
+            }
+        }
         frame.duration = defaultDuration;
         if (const auto it = item.find("duration"); it != item.end()) {
             frame.duration = reader.duration(*it, "frames[" + std::to_string(index) + "]: \"duration\"");

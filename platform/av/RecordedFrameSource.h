@@ -28,7 +28,13 @@ public:
     // file (and the frame) for: a file that is missing or unreadable, text that is not JSON, a
     // missing or mistyped entry, an image path that is absolute or leaves the file's folder, an
     // image that cannot be read, and sequences beyond the limits below.
-    static std::shared_ptr<RecordedFrameSource> load(const std::filesystem::path& file);
+    //
+    // The values pass through as written (null for NaN) unless `exposures` is `asACameraReports`:
+    // then an exposure no camera reports is refused the same way: an aperture, exposure time, ISO
+    // or white-balance gain that is not a finite number above 0, or a target offset that is not
+    // finite.
+    enum class Exposures { asWritten, asACameraReports };
+    static std::shared_ptr<RecordedFrameSource> load(const std::filesystem::path& file, Exposures exposures = Exposures::asWritten);
 
     static constexpr std::size_t maximumFrames = 100000;
     static constexpr std::size_t maximumImages = 1000;  // distinct images, 300 KB each once decoded

@@ -30,7 +30,8 @@ public:
     TerminationSignals(const TerminationSignals&) = delete;
     TerminationSignals& operator=(const TerminationSignals&) = delete;
 
-    // What the second signal calls instead of _exit (tests); must be async-signal-safe.
+    // What the second signal calls instead of _exit: a program that must put something back
+    // first (a terminal's settings), or a test; must be async-signal-safe and end the process.
     // nullptr restores _exit.
     static void setImmediateExit(ImmediateExit exit);
 

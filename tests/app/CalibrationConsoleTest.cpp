@@ -129,5 +129,23 @@ TEST_F(CalibrationConsoleTest, TheReferencePageTurnsToTheLastPageBySwipingOnlyWi
     }
 }
 
+// The reference field takes six digits: a longer reading is refused with the field's limit, and
+// the field keeps what it had.
+TEST_F(CalibrationConsoleTest, ARefusedReadingSaysTheFieldsLimitAndLeavesTheFieldAsItWas) {
+    openCalibration();
+    for (const std::string line : {"tap gotItButton", "tap meterCalibrationWorkflowView", "tap nextButton", "tap nextButton",
+                                   "tap inputTextField"}) {
+        EXPECT_EQ(perform(line), "") << line;
+    }
+    const auto shows = [this](const std::string& part) { return ui::textSnapshot(*window).find(part) != std::string::npos; };
+    ASSERT_TRUE(shows("field inputTextField: 0")) << ui::textSnapshot(*window);
+    EXPECT_EQ(perform("type 4000000"), "vantelo: inputTextField refused \"4000000\": it takes at most 6 characters and holds 1 already\n");
+    EXPECT_TRUE(shows("field inputTextField: 0")) << ui::textSnapshot(*window);
+    EXPECT_EQ(perform("type 4000"), "");
+    EXPECT_TRUE(shows("field inputTextField: 4000")) << ui::textSnapshot(*window);
+    EXPECT_EQ(perform("type 123"), "vantelo: inputTextField refused \"123\": it takes at most 6 characters and holds 4 already\n");
+    EXPECT_TRUE(shows("field inputTextField: 4000")) << ui::textSnapshot(*window);
+}
+
 }  // namespace
 }  // namespace app

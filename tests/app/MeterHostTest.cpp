@@ -112,9 +112,10 @@ protected:
     }
 
     // A one-frame sequence with these exposure values (JSON texts).
-    fs::path sequence(const std::string& exposureTime, const std::string& iso, const std::string& gains) {
+    fs::path sequence(const std::string& exposureTime, const std::string& iso, const std::string& gains,
+                      const std::string& aperture = "2.2") {
         vantelo::test::writeImageFile(env.directory() / "frame.png", cv::Mat(480, 640, CV_8UC1, cv::Scalar(128)));
-        return writeFile("one.json", R"({"frames": [{"image": "frame.png", "aperture": 2.2, "exposureTime": )" +
+        return writeFile("one.json", R"({"frames": [{"image": "frame.png", "aperture": )" + aperture + R"(, "exposureTime": )" +
                                          exposureTime + R"(, "iso": )" + iso +
                                          R"(, "targetOffset": 0, "whiteBalanceGains": )" + gains + "}]}");
     }
@@ -204,13 +205,9 @@ TEST_F(MeterHostTest, TheModelsWithAFrontCameraAreListedOneALineAndABadNameGetsT
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"iPhone 14 Pro Maxx", "vantelo: unknown device model \"iPhone 14 Pro Maxx\"; the closest: \"iPhone 14 Pro Max\", "
                                "\"iPhone 11 Pro Max\", \"iPhone 12 Pro Max\"; `vantelo --device list` shows them all\n"},
-        {"iphone14pro", "vantelo: unknown device model \"iphone14pro\"; the closest: \"iPhone 14 Pro\"; `vantelo --device list` "
-                        "shows them all\n"},
         // Display names before identifiers, and an identifier with its model's name.
         {"iPhone15,9", "vantelo: unknown device model \"iPhone15,9\"; the closest: \"iPhone 15\", \"iPhone15,2\" (iPhone 14 Pro), "
                        "\"iPhone15,3\" (iPhone 14 Pro Max); `vantelo --device list` shows them all\n"},
-        {"iphone14", "vantelo: unknown device model \"iphone14\"; the closest: \"iPhone 14\"; `vantelo --device list` "
-                     "shows them all\n"},
         {"Nokia 3310", "vantelo: unknown device model \"Nokia 3310\"; `vantelo --device list` shows them all\n"},
         {"homepod", "vantelo: the HomePod has no front camera to measure with; `vantelo --device list` shows the models "
                     "that have one\n"},
@@ -220,6 +217,19 @@ TEST_F(MeterHostTest, TheModelsWithAFrontCameraAreListedOneALineAndABadNameGetsT
         EXPECT_EQ(outcome.exitCode, MeterHost::badInput) << name;
         EXPECT_EQ(outcome.err, message);
         EXPECT_TRUE(outcome.out.empty()) << name;
+    }
+}
+
+TEST_F(MeterHostTest, ANameSpelledAsOneModelButForCaseBlanksAndPunctuationIsThatModel) {
+    // The comparison that suggests a model: where it finds one model only, that one is meant.
+    for (const auto& [typed, displayName] : std::vector<std::pair<std::string, std::string>>{
+             {"iphone14", "iPhone 14"}, {"iphone14pro", "iPhone 14 Pro"}, {"IPhone-SE (3rd generation)", "iPhone SE (3rd generation)"},
+             {"iphone 15 2", "iPhone 14 Pro"}}) {
+        SCOPED_TRACE(typed);
+        const auto outcome = run({"--seconds", "1", "--device", typed});
+        EXPECT_EQ(outcome.exitCode, MeterHost::success) << outcome.err;
+        EXPECT_EQ(device::ModelCatalogue::shared().current().displayName, displayName);
+        EXPECT_EQ(outcome.err, "vantelo: \"" + typed + "\" taken as the " + displayName + "\n");
     }
 }
 
@@ -404,6 +414,26 @@ TEST_F(MeterHostTest, TheConsoleSwipesToTheDliPageAndShowsItOnRequest) {
     EXPECT_TRUE(has(last, "  label measurementUnitLabel: DLI")) << ::testing::PrintToString(last);
     EXPECT_TRUE(has(last, "  label measurementValueLabel: 52.2")) << ::testing::PrintToString(last);
     EXPECT_EQ(outcome.err.find("vantelo: \""), std::string::npos) << outcome.err;
+}
+
+// A person at a prompt types `help` first: the commands, one a line, as --help shows them.
+TEST_F(MeterHostTest, HelpAtTheConsoleShowsTheCommandsOneALineAsTheHelpDoes) {
+    const auto outcome = run({"automated-screenshots", "--seconds", "1"}, 60, {"help"});
+    EXPECT_EQ(outcome.exitCode, MeterHost::success);
+    EXPECT_EQ(outcome.err, "") << "help is a command";
+    std::ostringstream usage;
+    std::ostringstream ignored;
+    ASSERT_EQ(MeterHost::runProgram({"--help"}, usage, ignored), MeterHost::success);
+    const auto commands = lines(ConsoleCommand::summary());
+    for (const char* verb : {"tap", "hold", "swipe", "drag", "pick", "type", "message", "volume", "wait", "show", "help", "quit"}) {
+        SCOPED_TRACE(verb);
+        const auto line = std::find_if(commands.begin(), commands.end(), [&](const std::string& each) {
+            return each.rfind("  " + std::string(verb) + " ", 0) == 0 || each == "  " + std::string(verb);
+        });
+        ASSERT_NE(line, commands.end()) << ConsoleCommand::summary();
+        EXPECT_TRUE(has(outcome.out, *line)) << ::testing::PrintToString(outcome.out);
+        EXPECT_NE(usage.str().find("\n" + *line + "\n"), std::string::npos) << usage.str();
+    }
 }
 
 // `show frames` tells where each view lies, as a person checks a layout that looks wrong; the
@@ -746,26 +776,31 @@ TEST_F(MeterHostTest, RefusedCameraEndsTheProgram) {
 
 }
 
-TEST_F(MeterHostTest, ImpossibleExposuresKeepTheProgramRunning) {
+TEST_F(MeterHostTest, ImpossibleExposuresEndTheProgramWithALineNamingTheFileAndTheFrame) {
+    // No camera reports them: the file was written wrong, and its readings would mean nothing.
     struct Case {
         const char* name;
-        std::string exposureTime, iso, gains;
-        const char* expected;  // in the last line
+        std::string exposureTime, iso, gains, aperture;
+        std::string problem;
     };
     const Case cases[] = {
-        {"zero exposure time", "0", "100", "[1.5, 1, 2]", " 200000 lux"},
-        {"zero ISO", "0.01", "0", "[1.5, 1, 2]", " 200000 lux"},
-        {"NaN exposure", "null", "100", "[1.5, 1, 2]", "   3 s  - lux (- fc)  PPFD -"},
-        {"NaN gains", "0.01", "100", "[null, null, null]", "  - K  light source"},
+        {"zero exposure time", "0", "100", "[1.5, 1, 2]", "2.2", "\"exposureTime\" must be a number of seconds from 1e-9, not 0.0"},
+        {"negative exposure time", "-1", "100", "[1.5, 1, 2]", "2.2", "\"exposureTime\" must be a number of seconds from 1e-9, not -1.0"},
+        {"NaN exposure time", "null", "100", "[1.5, 1, 2]", "2.2", "\"exposureTime\" must be a number of seconds from 1e-9, not null"},
+        {"zero ISO", "0.01", "0", "[1.5, 1, 2]", "2.2", "\"iso\" must be a number above 0, not 0.0"},
+        {"zero aperture", "0.01", "100", "[1.5, 1, 2]", "0", "\"aperture\" must be a number above 0, not 0.0"},
+        {"aperture beyond any", "0.01", "100", "[1.5, 1, 2]", "1e39", "\"aperture\" must be a number above 0, not a number too large"},
+        {"NaN gains", "0.01", "100", "[null, null, null]", "2.2", "\"whiteBalanceGains\" must be three numbers above 0, not null"},
+        {"negative gain", "0.01", "100", "[1.5, -1, 2]", "2.2", "\"whiteBalanceGains\" must be three numbers above 0, not -1.0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         env.relaunch();
-        const auto outcome = run({"--frames", sequence(c.exposureTime, c.iso, c.gains).string(), "--seconds", "3",
-                                  "--device", "iPhone 14"});
-        EXPECT_EQ(outcome.exitCode, MeterHost::success) << outcome.err;
-        ASSERT_EQ(outcome.out.size(), 3u);
-        EXPECT_NE(outcome.out[2].find(c.expected), std::string::npos) << outcome.out[2];
+        const auto file = sequence(c.exposureTime, c.iso, c.gains, c.aperture);
+        const auto outcome = run({"--frames", file.string(), "--seconds", "3", "--device", "iPhone 14"});
+        EXPECT_EQ(outcome.exitCode, MeterHost::badInput);
+        EXPECT_EQ(outcome.err, "vantelo: " + file.string() + ": frames[0]: " + c.problem + "\n");
+        EXPECT_TRUE(outcome.out.empty());
     }
 }
 

@@ -28,6 +28,7 @@
 #include "platform/foundation/PropertyList.h"
 #include "tests/app/ChildProgram.h"
 #include "tests/app/PrintedScreens.h"
+#include "tests/app/TerminalSession.h"
 #include "tests/support/ScopedEnvironmentVariable.h"
 
 namespace app {
@@ -38,6 +39,7 @@ using foundation::PropertyDictionary;
 using foundation::PropertyValue;
 
 using test::Program;
+using test::TerminalSession;
 using test::lastScreen;
 
 class ProgramTest : public ::testing::Test {
@@ -167,12 +169,13 @@ TEST_F(ProgramTest, CommandsLeftUnrunWhenTheProgramEndsAreCountedForAScript) {
     struct Case {
         const char* name;
         Program::Through through;
-        const char* commands;
+        std::string commands;
         std::vector<std::string> arguments;
         int status;
-        const char* errors;
+        std::string errors;
         bool keepOpen = false;  // the writer stays, as a person at a terminal does
     };
+    const std::string longLine = "tap " + std::string(4000, 'a');
     const std::vector<std::string> twoSeconds{"--device", "iPhone 14", "--seconds", "2"};
     const Case cases[] = {
         {"pipe", Program::Through::pipe, "wait 5\ntap nothingHere\n", twoSeconds, 4,
@@ -185,6 +188,12 @@ TEST_F(ProgramTest, CommandsLeftUnrunWhenTheProgramEndsAreCountedForAScript) {
         // The writer still there: more may have followed.
         {"pipe left open", Program::Through::pipe, "wait 5\nshow\n", twoSeconds, 4,
          "vantelo: 1 or more commands of the input were not run before the end (the first: \"show\")\n", true},
+        // Where the quotes end is plain, and a long line does not fill the screen.
+        {"quotes inside", Program::Through::pipe, "wait 5\ntap \"Accept and continue\"\n", twoSeconds, 4,
+         "vantelo: 1 command of the input was not run before the end (the first: \"tap \\\"Accept and continue\\\"\")\n"},
+        {"a long line", Program::Through::file, "wait 5\n" + longLine + "\n", twoSeconds, 4,
+         "vantelo: 1 command of the input was not run before the end (the first: \"" + longLine.substr(0, 80) +
+             "\"… (4004 bytes))\n"},
     };
     std::vector<std::unique_ptr<Program>> programs;
     for (const Case& c : cases) {
@@ -223,82 +232,6 @@ TEST_F(ProgramTest, ReadingPausesWhileAFewHundredCommandsWaitAndTheEndComesAtIts
     // Two seconds run at most three of them.
     EXPECT_GE(std::stoul(match[1]), kCommands - 3);
 }
-
-// The program at a terminal of its own (input, output and errors), as a person sees it: what
-// the terminal shows is read as it comes, and each step waits for what it expects to see.
-class TerminalSession {
-public:
-    TerminalSession(const fs::path& home, const std::vector<std::string>& arguments) {
-        winsize size{};
-        size.ws_row = 60;
-        size.ws_col = 200;
-        std::vector<std::string> commandLine{VANTELO_PROGRAM};
-        commandLine.insert(commandLine.end(), arguments.begin(), arguments.end());
-        std::vector<char*> argv;
-        for (auto& argument : commandLine) argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        const std::string homeVariable = home.string();
-        pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
-        if (pid_ == 0) {
-            ::setenv("VANTELO_HOME", homeVariable.c_str(), 1);
-            ::setenv("TERM", "xterm", 1);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
-        if (pid_ < 0) throw std::runtime_error("forkpty");
-    }
-    ~TerminalSession() {
-        if (pid_ > 0 && !ended_) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        if (master_ >= 0) ::close(master_);
-    }
-
-    void type(const std::string& keys) { ASSERT_EQ(::write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
-
-    // Where `text` appears on the terminal at or after `from`; npos when it did not in time.
-    std::size_t waitFor(const std::string& text, std::size_t from = 0) {
-        const auto deadline = std::chrono::steady_clock::now() + test::kPatience;
-        for (;;) {
-            if (const auto at = shown_.find(text, from); at != std::string::npos) return at;
-            if (!pump(deadline)) {
-                ADD_FAILURE() << "not shown: " << text << "\n" << ::testing::PrintToString(shown_.substr(from));
-                return std::string::npos;
-            }
-        }
-    }
-
-    int wait() {
-        const auto deadline = std::chrono::steady_clock::now() + test::kPatience;
-        while (pump(deadline)) {
-        }
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        ended_ = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-
-    const std::string& shown() const { return shown_; }
-
-private:
-    // False at the end of the terminal's output or at the deadline.
-    bool pump(std::chrono::steady_clock::time_point deadline) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        pollfd fd{master_, POLLIN, 0};
-        if (left.count() <= 0 || ::poll(&fd, 1, static_cast<int>(left.count())) <= 0) return false;
-        char buffer[4096];
-        const auto got = ::read(master_, buffer, sizeof buffer);
-        if (got <= 0) return false;
-        shown_.append(buffer, static_cast<std::size_t>(got));
-        return true;
-    }
-
-    int master_ = -1;
-    pid_t pid_ = -1;
-    bool ended_ = false;
-    std::string shown_;
-};
 
 TEST_F(ProgramTest, AtATerminalOutputGoesAboveTheLineBeingTypedWhichKeepsItsHistory) {
     TerminalSession terminal(home_, {"--device", "iPhone 14"});
@@ -609,5 +542,46 @@ TEST_F(ProgramTest, OpeningTheGuidesAgainWhileTheSitesLookupHangsLooksTheNameUpO
     }
     EXPECT_EQ(lookups, 1u) << program.errorText();
 }
+
+TEST_F(ProgramTest, ALinkThatCannotBeOpenedSaysSoOnStderr) {
+    // A machine without the desktop's opener, and one whose opener finds no browser.
+    const fs::path opener = home_ / "opener";
+    fs::create_directories(opener);
+    fs::create_directories(home_ / "nothing");
+    std::ofstream(opener / "xdg-open") << "#!/bin/sh\nexit 3\n";
+    fs::permissions(opener / "xdg-open", fs::perms::owner_all);
+    struct Case {
+        const char* name;
+        fs::path path;
+        std::string why;
+    };
+    const Case cases[] = {
+        {"no opener", home_ / "nothing", "xdg-open is not installed (package xdg-utils)"},
+        {"no browser", opener, "xdg-open ended with status 3 (is a web browser installed?)"},
+    };
+    // Side by side, each in a folder of its own.
+    std::vector<std::unique_ptr<Program>> programs;
+    for (const auto& c : cases) {
+        const fs::path home = home_ / c.name;
+        fs::create_directories(home);
+        ASSERT_TRUE(foundation::writeFileAtomically(home / "settings.plist",
+                                                    foundation::writePropertyListXml({{"hasAcceptedTerms", PropertyValue(true)},
+                                                                                      {"hasViewedWalkthrough", PropertyValue(true)},
+                                                                                      {"hasSeenGuides", PropertyValue(true)}})));
+        programs.push_back(std::make_unique<Program>(
+            home, std::vector<std::string>{"--device", "iPhone 14"}, std::vector<int>{},
+            Program::Input{"tap settingsButton\nwait 1\nswipe up\nwait 1\ntap Visit our website\n", true},
+            std::vector<std::string>{"PATH=" + c.path.string()}));
+    }
+    for (std::size_t i = 0; i < programs.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        auto& program = *programs[i];
+        EXPECT_TRUE(program.waitForError(" could not be opened: " + cases[i].why + "\n")) << program.errorText();
+        EXPECT_NE(program.errorText().find("vantelo: the link https://"), std::string::npos) << program.errorText();
+        program.send("quit");
+        EXPECT_EQ(program.wait(), 0) << program.errorText();
+    }
+}
+
 }  // namespace
 }  // namespace app

@@ -17,6 +17,7 @@ public:
     static bool isValidWebUrl(const std::string& url);
 
     // Starts the opener for `url`; false when it is no valid web URL or could not be started.
+    // When it cannot be started, or ends unsuccessfully (no browser), one line on stderr says so.
     static bool open(const std::string& url);
 };
 
