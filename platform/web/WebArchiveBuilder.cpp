@@ -253,11 +253,13 @@ struct Build : WebArchiveBuild, std::enable_shared_from_this<Build> {
                 },
                 error, [this] { return !cancelled.load(); }, &mutex);
             if (error) result.writeFailure = options.file.string() + ": " + error.message();
+            if (result.written && options.fileReplaced) options.fileReplaced();
         }
         if (tooLarge) result.errors.insert(result.errors.begin(), "not archived: the archive is larger than " + bytesText(limit));
-        if (cancelled) {
+        // Whether the file was replaced was decided under the lock a cancel takes: a cancel that
+        // came after it changes nothing of what was done.
+        if (cancelled && !result.written) {
             result.bytes.reset();
-            result.written = false;
             result.errors = {"cancelled"};
         }
     }

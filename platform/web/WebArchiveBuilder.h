@@ -49,6 +49,10 @@ struct WebArchiveBuildOptions {
     // there (through a temporary file and a rename) piece by piece as it is made, on a queue of
     // the builder's own, and the completion says whether it was.
     std::filesystem::path file;
+    // Called on the writers' queue as soon as the file has been replaced, before the completion
+    // is posted: from then on the new archive is what a reader of the file finds, whatever
+    // happens to the build.
+    std::function<void()> fileReplaced;
     // Whether the page may be kept, given the addresses its answer came by: the one asked for,
     // then each redirect's target, the last being where the page is. Called on the URL session's
     // queue, so it must only read what it holds itself. None: any that `pageProblem` lets through.
@@ -58,7 +62,9 @@ struct WebArchiveBuildOptions {
 // What a build gave.
 struct WebArchiveResult {
     std::optional<std::string> bytes;  // the archive, when no file was asked for
-    bool written = false;              // the archive is in the file asked for
+    // The archive is in the file asked for. Said as it happened: a cancel that comes once the
+    // file was replaced does not take it back.
+    bool written = false;
     // Subresources that failed or found no room, or why there is no archive (at least one then).
     std::vector<std::string> errors;
     std::optional<std::string> writeFailure;  // the file could not be written: where and why
@@ -74,7 +80,8 @@ public:
     virtual ~WebArchiveBuild() = default;
     // Stops its transfers and gives its bytes back at once; the completion follows on the main
     // queue without an archive and with the error "cancelled", and no file is replaced after this.
-    // Nothing once the completion was posted.
+    // A file already replaced stays so and is reported written. Nothing once the completion was
+    // posted.
     virtual void cancel() = 0;
     // What the build holds now: the answers it keeps and the room reserved for those under way.
     virtual std::size_t heldBytes() const = 0;

@@ -345,6 +345,44 @@ TEST_F(WebArchiveBuilderTest, ACancelledBuildEndsAtOnceWithoutAnArchive) {
     EXPECT_EQ(outcome->calls, 1);
 }
 
+TEST_F(WebArchiveBuilderTest, ACancelReportsWhatHappenedToTheFile) {
+    struct Case {
+        const char* when;
+        bool replaced;
+    };
+    for (const auto& c : {Case{"before the writing starts", false}, Case{"once the file was replaced", true}}) {
+        SCOPED_TRACE(c.when);
+        const auto file = env.directory() / "a.webarchive";
+        ASSERT_TRUE(foundation::writeFileAtomically(file, "the archive kept from earlier"));
+        std::shared_ptr<web::WebArchiveBuild> running;
+        web::WebArchiveBuildOptions options;
+        options.file = file;
+        if (c.replaced) options.fileReplaced = [&running] { running->cancel(); };
+        auto result = std::make_shared<std::optional<web::WebArchiveResult>>();
+        running = web::buildWebArchive(site.url("/guides/a/"), options,
+                                       [result](web::WebArchiveResult r) { *result = std::move(r); });
+        // Every transfer's completion is delivered; the writing waits on its own queue.
+        auto& session = foundation::URLSession::shared();
+        for (int round = 0; round < 100 && session.runningTaskCount() + session.delegateQueue().pendingCount() > 0; ++round) {
+            ASSERT_TRUE(session.waitUntilIdle(10));
+            session.delegateQueue().drain();
+        }
+        if (!c.replaced) running->cancel();
+        env.drain();
+
+        ASSERT_TRUE(result->has_value());
+        const auto bytes = foundation::readFile(file);
+        ASSERT_TRUE(bytes);
+        const auto archive = web::WebArchive::read(*bytes);
+        EXPECT_EQ((*result)->written, c.replaced);
+        EXPECT_EQ(archive.has_value(), c.replaced) << "what the file holds is what was reported";
+        EXPECT_EQ((*result)->errors == std::vector<std::string>{"cancelled"}, !c.replaced);
+        if (!c.replaced) {
+            EXPECT_EQ(*bytes, "the archive kept from earlier");
+        }
+    }
+}
+
 TEST_F(WebArchiveBuilderTest, StyleSheetAddressesAreFoundInEveryWritingOfUrl) {
     EXPECT_EQ(web::styleSheetURLs(R"css(a{b:url(x.png)} c{d:URL( 'y z.png' )} e{f:url("q.svg#i")}
         g{h:url(data:image/png;base64,AA)} i{j:url()} k{l:url("unterminated)css"),
