@@ -287,10 +287,13 @@ struct Build : WebArchiveBuild, std::enable_shared_from_this<Build> {
     }
 
     void cancel() override {
+        // Set before the lock is taken: a page being read under it stops at its next element
+        // rather than being waited for.
+        cancelled = true;
         {
-            // Under the lock the file's rename is decided under: once cancelled, no file is replaced.
+            // The lock the file's rename is decided under: a rename under way ends first, and none
+            // is made after this.
             std::lock_guard lock(mutex);
-            cancelled = true;
         }
         end("cancelled");
     }
@@ -348,7 +351,7 @@ std::vector<std::string> styleSheetURLs(std::string_view css) {
 }
 
 std::optional<std::string> pageProblem(const std::string& requestedURL, const foundation::HTTPURLResponse& response,
-                                       std::string_view body) {
+                                       std::string_view body, const HtmlParseBounds& bounds) {
     const std::string address = response.url.empty() ? requestedURL : response.url;
     if (!isSameOrigin(address, requestedURL)) return "redirected to " + address + ", another site";
     if (response.statusCode < 200 || response.statusCode > 299) return "status " + std::to_string(response.statusCode);
@@ -367,7 +370,9 @@ std::optional<std::string> pageProblem(const std::string& requestedURL, const fo
     } else if (!isUtf8Text(body)) {
         return "not UTF-8 text";
     }
-    if (!hasHeadOrBody(body)) return "no document with a head or a body";
+    const HtmlPageShape shape = htmlPageShape(body, bounds);
+    if (auto problem = parseProblem(shape.end, bounds)) return problem;
+    if (!shape.headOrBody) return "no document with a head or a body";
     return std::nullopt;
 }
 
@@ -420,7 +425,11 @@ std::shared_ptr<WebArchiveBuild> buildWebArchive(const std::string& url, WebArch
         build->fetch(build->page, room, [raw = build.get()](foundation::Data&& data,
                                                             const foundation::HTTPURLResponse& response) -> std::size_t {
             const std::string_view html(reinterpret_cast<const char*>(data.data()), data.size());
-            if (auto problem = pageProblem(raw->page, response, html)) {
+            // The page is read under the build's lock: a cancel stops its parse rather than wait
+            // for it.
+            HtmlParseBounds bounds;
+            bounds.stop = [raw] { return raw->cancelled.load(); };
+            if (auto problem = pageProblem(raw->page, response, html, bounds)) {
                 raw->errors.insert(raw->errors.begin(), "not archived: " + raw->page + ": " + *problem);
                 return 0;
             }
@@ -433,7 +442,11 @@ std::shared_ptr<WebArchiveBuild> buildWebArchive(const std::string& url, WebArch
             }
             const std::string address = response.url.empty() ? raw->page : response.url;
             const std::size_t entry = archiveEntryBytes(address.size(), data.capacity());
-            const auto summary = summarizeHtml(html, address);
+            const auto summary = summarizeHtml(html, address, bounds);
+            if (auto problem = parseProblem(summary.end, bounds)) {
+                raw->errors.insert(raw->errors.begin(), "not archived: " + raw->page + ": " + *problem);
+                return 0;
+            }
             raw->archive.mainResource = WebResource{address, std::move(data), "text/html", "UTF-8", ""};
             raw->pageKept = true;
             for (const auto& sheet : summary.styleSheets) raw->fetchSubresource(sheet, SubresourceKind::styleSheet);

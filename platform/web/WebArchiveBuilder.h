@@ -6,7 +6,7 @@
 //
 // Only a page is archived: the answer must come from the origin that was asked (after redirects),
 // with a 2xx status, an HTML content type, text valid in its encoding and a document with a head
-// or a body (`pageProblem`), by a way the caller accepts (`acceptsPage`); anything else gives no
+// or a body of no more than `maximumHtmlElements` elements (`pageProblem`), by a way the caller accepts (`acceptsPage`); anything else gives no
 // archive, so an archive kept from earlier is never replaced by a captive portal's login page or a
 // reply of random bytes. A subresource is kept only when its answer comes from the origin it was
 // asked of and has the type the page asked for (`subresourceProblem`).
@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "platform/foundation/HTTPURLResponse.h"
+#include "platform/web/HtmlDocument.h"
 #include "platform/web/WebArchiveLimits.h"
 
 namespace web {
@@ -93,9 +94,9 @@ std::shared_ptr<WebArchiveBuild> buildWebArchive(const std::string& url, WebArch
 // Why `response` (with `body`) to a request for `requestedURL` is not a page to archive; none when
 // it is one: its final address of the origin asked for, a 2xx status, an HTML content type, text
 // valid in its encoding (UTF-8, or ASCII when it says so; the archive labels the page UTF-8) and a
-// document with a head or a body.
+// document with a head or a body, read whole within `bounds` (no more elements than they allow).
 std::optional<std::string> pageProblem(const std::string& requestedURL, const foundation::HTTPURLResponse& response,
-                                       std::string_view body);
+                                       std::string_view body, const HtmlParseBounds& bounds = {});
 
 // What the page wants of a subresource: a style sheet, an image (or a font, which a style sheet
 // names in the same way), or a script.

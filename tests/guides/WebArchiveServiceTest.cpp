@@ -12,6 +12,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/network/PathMonitor.h"
 #include "platform/ui/Application.h"
+#include "platform/web/HtmlDocument.h"
 #include "platform/web/WebArchiveBuilder.h"
 #include "platform/web/WebArchiveLimits.h"
 #include "platform/web/WebView.h"
@@ -319,15 +320,29 @@ TEST_F(WebArchiveServiceTest, AReplyThatIsNotAPageKeepsTheArchivesAndTheRefreshD
 
     std::string noise(4096, '\0');
     for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 2654435761u) >> 11);
-    for (const char* type : {"text/html", "application/octet-stream"}) {
-        SCOPED_TRACE(type);
+    // A page of more elements than a page may have: one whose tree would cost some hundred MB.
+    std::string dense = "<html><head><title>dense</title></head><body>";
+    while (dense.size() < web::maximumResponseBytes - 8) dense += "<p>";
+    const struct {
+        const char* name;
+        test::LoopbackSite::Page reply;
+        std::string problem;
+    } cases[] = {
+        {"random bytes as a page", {200, "text/html", noise}, "not UTF-8 text"},
+        {"random bytes", {200, "application/octet-stream", noise}, "not an HTML page (application/octet-stream)"},
+        {"a page past the element bound", {200, "text/html", dense},
+         "more than " + std::to_string(web::maximumHtmlElements) + " elements"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         startAWeekLater();
-        for (Guide guide : allGuides) guides.site.set(guideUrl(guide).substr(guides.site.root().size()), {200, type, noise});
+        for (Guide guide : allGuides) guides.site.set(guideUrl(guide).substr(guides.site.root().size()), c.reply);
         WebArchiveService::shared().updateGuidesCacheIfNeeded();
         test::settleTransfers(env);
         for (const auto& [name, bytes] : archived) EXPECT_EQ(foundation::readFile(foundation::cachesDirectory() / name), bytes) << name;
         EXPECT_EQ(defaults().date(SettingsKey::lastGuidesCacheUpdate), aWeekAgo());
         EXPECT_FALSE(WebArchiveService::shared().archivingGuides.at(Guide::CALCULATOR));
+        EXPECT_TRUE(env.logged("ARCHIVE ERROR not archived: " + url("/guides/calculator/") + ": " + c.problem));
     }
 }
 
@@ -346,10 +361,11 @@ TEST_F(WebArchiveServiceTest, ARefreshRunsAFewBuildsAtATime) {
     EXPECT_EQ(service.heldBytes(), 0u);
 }
 
-TEST_F(WebArchiveServiceTest, ARefreshOfLargePagesAndImagesHoldsWhatItsBoundSays) {
+TEST_F(WebArchiveServiceTest, ARefreshOfLargeAndElementDensePagesAndImagesHoldsWhatItsBoundSays) {
     if (!test::HeapPeak::available()) GTEST_SKIP() << "the heap is measured in the sanitized build only";
-    // Every guide is a large page showing more photographs of the largest size an answer may have
-    // than an archive holds: each build fills its archive to the limit.
+    // Every guide is a large page of as many elements as a page may have, of the kind whose tree
+    // costs most, showing more photographs of the largest size an answer may have than an archive
+    // holds: each build fills its archive to the limit, and each page's tree is as large as any.
     std::string images;
     for (int i = 0; i < 6; ++i) {
         const std::string image = "/img/large-" + std::to_string(i) + ".jpg";
@@ -359,7 +375,8 @@ TEST_F(WebArchiveServiceTest, ARefreshOfLargePagesAndImagesHoldsWhatItsBoundSays
     const std::string text(256 * 1024, 't');
     for (Guide guide : allGuides) {
         std::string body = "<html><head><title>" + name(guide) + "</title></head><body>" + images;
-        for (int i = 0; i < 8; ++i) body += "<p>" + text + "</p>";
+        for (int i = 0; i < 6; ++i) body += "<p>" + text + "</p>";
+        for (std::size_t i = 40; i < web::maximumHtmlElements; ++i) body += "<i>a</i>";
         guides.site.setHtml(guideUrl(guide).substr(guides.site.root().size()), body + "</body></html>");
     }
     auto& service = WebArchiveService::shared();
