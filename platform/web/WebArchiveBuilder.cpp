@@ -13,6 +13,7 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/URLSession.h"
+#include "platform/web/ContentEncoding.h"
 #include "platform/web/HtmlDocument.h"
 #include "platform/web/WebArchive.h"
 
@@ -133,7 +134,19 @@ struct Build : WebArchiveBuild, std::enable_shared_from_this<Build> {
                 } else if (data && data->size() > limit) {
                     self->errors.push_back("request failed: " + url + ": larger than " + bytesText(limit));
                 } else {
-                    kept = received(data ? std::move(*data) : foundation::Data{}, *response);
+                    foundation::Data body = data ? std::move(*data) : foundation::Data{};
+                    data.reset();
+                    // A body the server encoded is kept as it was meant, within the same limit,
+                    // or not at all. While decoded it is held twice: only with room for both.
+                    const auto problem = decodeContent(
+                        response->value("Content-Encoding").value_or(""), body, limit, [&](std::size_t decoded) {
+                            return self->options.maximumArchiveBytes - self->held >= decoded;
+                        });
+                    if (problem) {
+                        self->errors.push_back("request failed: " + url + ": " + *problem);
+                    } else {
+                        kept = received(std::move(body), *response);
+                    }
                 }
                 self->giveBack(reserved - std::min(kept, reserved));
                 self->startWaiting();
