@@ -27,10 +27,11 @@ namespace {
 
 constexpr double kDay = 86'400;  // s
 
-class WebArchiveServiceTest : public ::testing::Test {
+// Run with the queues as manual executors and again on threads of their own, as in the program.
+class WebArchiveServiceTest : public ::testing::TestWithParam<test::Queues> {
 protected:
     test::GuideSite guides;
-    test::TestEnvironment env;
+    test::TestEnvironment env{GetParam()};
 
     static foundation::UserDefaults& defaults() { return foundation::UserDefaults::standard(); }
     std::string url(const std::string& path) const { return guides.site.url(path); }
@@ -64,7 +65,7 @@ protected:
     }
 };
 
-TEST_F(WebArchiveServiceTest, TheRefreshRuleComparesDateVersionTextAndLanguage) {
+TEST_P(WebArchiveServiceTest, TheRefreshRuleComparesDateVersionTextAndLanguage) {
     const foundation::Date now{1'700'000'000};
     auto ago = [&](double days) { return std::optional<foundation::Date>(foundation::Date{now.timeIntervalSince1970 - days * kDay}); };
     struct Case {
@@ -91,7 +92,7 @@ TEST_F(WebArchiveServiceTest, TheRefreshRuleComparesDateVersionTextAndLanguage) 
     }
 }
 
-TEST_F(WebArchiveServiceTest, ComingOnlineArchivesAllFourteenGuidesAndRecordsTheRefresh) {
+TEST_P(WebArchiveServiceTest, ComingOnlineArchivesAllFourteenGuidesAndRecordsTheRefresh) {
     registerGuidesStoryboard();
     NetworkService::shared();
     env.network().setStatus(network::Path::Status::satisfied);
@@ -115,7 +116,7 @@ TEST_F(WebArchiveServiceTest, ComingOnlineArchivesAllFourteenGuidesAndRecordsThe
     NetworkService::setCameOnlineHandler({});
 }
 
-TEST_F(WebArchiveServiceTest, AWrittenArchiveHasThePageAndItsResourcesUnderThePlatformsKeys) {
+TEST_P(WebArchiveServiceTest, AWrittenArchiveHasThePageAndItsResourcesUnderThePlatformsKeys) {
     WebArchiveService::shared().archive(url("/guides/common-mistakes/#anchor"), std::nullopt);
     test::settleTransfers(env);
     auto bytes = foundation::readFile(foundation::cachesDirectory() / "$cache$common-mistakes.webarchive");
@@ -147,7 +148,7 @@ TEST_F(WebArchiveServiceTest, AWrittenArchiveHasThePageAndItsResourcesUnderThePl
     EXPECT_FALSE(WebArchiveService::shared().archivingGuides.at(Guide::COMMON_MISTAKES));
 }
 
-TEST_F(WebArchiveServiceTest, ThirteenOfFourteenPagesRecordNothingUntilTheLastOneArrives) {
+TEST_P(WebArchiveServiceTest, ThirteenOfFourteenPagesRecordNothingUntilTheLastOneArrives) {
     guides.site.set("/guides/calculator/", {500, "text/html", "down"});
     WebArchiveService::shared().updateGuidesCacheIfNeeded();
     test::settleTransfers(env);
@@ -162,7 +163,7 @@ TEST_F(WebArchiveServiceTest, ThirteenOfFourteenPagesRecordNothingUntilTheLastOn
     EXPECT_EQ(defaults().date(SettingsKey::lastGuidesCacheUpdate), foundation::Date::now());
 }
 
-TEST_F(WebArchiveServiceTest, ARefreshUnderWayIsNotStartedAgain) {
+TEST_P(WebArchiveServiceTest, ARefreshUnderWayIsNotStartedAgain) {
     guides.site.hold();
     WebArchiveService::shared().updateGuidesCacheIfNeeded();
     ASSERT_TRUE(guides.site.waitForRequests(1));
@@ -175,7 +176,7 @@ TEST_F(WebArchiveServiceTest, ARefreshUnderWayIsNotStartedAgain) {
     EXPECT_TRUE(env.logged("📒 Guides cache refresh already under way; not started again"));
 }
 
-TEST_F(WebArchiveServiceTest, ACacheMadeInTheOldLanguageIsRefreshedAfterTheLanguageChanged) {
+TEST_P(WebArchiveServiceTest, ACacheMadeInTheOldLanguageIsRefreshedAfterTheLanguageChanged) {
     // Refreshed earlier in this run, in English, after the picker chose German.
     defaults().setDate(SettingsKey::lastGuidesCacheUpdate, foundation::Date::now());
     defaults().setString(SettingsKey::lastGuidesCacheUpdateAppVersion, "1.5.0");
@@ -190,7 +191,7 @@ TEST_F(WebArchiveServiceTest, ACacheMadeInTheOldLanguageIsRefreshedAfterTheLangu
     EXPECT_EQ(defaults().string(SettingsKey::lastGuidesCacheUpdateLanguage), "de");
 }
 
-TEST_F(WebArchiveServiceTest, ArchiveNamesComeFromTheRawLastSegmentMadeSafe) {
+TEST_P(WebArchiveServiceTest, ArchiveNamesComeFromTheRawLastSegmentMadeSafe) {
     const std::vector<std::pair<std::string, std::string>> cases{
         {"https://x.org/guides/common-mistakes/?utm_source=vantelo&utm_medium=ios&utm_campaign=guides#a", "common-mistakes"},
         {"https://x.org/guides/pro-settings-explained", "pro-settings-explained"},
@@ -210,7 +211,7 @@ TEST_F(WebArchiveServiceTest, ArchiveNamesComeFromTheRawLastSegmentMadeSafe) {
     }
 }
 
-TEST_F(WebArchiveServiceTest, OnlyPagesOfTheSiteAreArchived) {
+TEST_P(WebArchiveServiceTest, OnlyPagesOfTheSiteAreArchived) {
     test::LoopbackSite other;
     other.setHtml("/guides/common-mistakes/", "<html><title>look-alike</title></html>");
     WebArchiveService::shared().archive(other.url("/guides/common-mistakes/"), std::nullopt);
@@ -219,7 +220,7 @@ TEST_F(WebArchiveServiceTest, OnlyPagesOfTheSiteAreArchived) {
     EXPECT_TRUE(archiveFiles().empty());
 }
 
-TEST_F(WebArchiveServiceTest, LoadingAnArchiveIgnoresTheQueryAndPrefersTheWebViewsAddress) {
+TEST_P(WebArchiveServiceTest, LoadingAnArchiveIgnoresTheQueryAndPrefersTheWebViewsAddress) {
     auto webView = std::make_shared<web::WebView>();
     // Neither address: nothing to look for.
     EXPECT_FALSE(WebArchiveService::shared().loadArchive(*webView, std::nullopt));
@@ -237,7 +238,7 @@ TEST_F(WebArchiveServiceTest, LoadingAnArchiveIgnoresTheQueryAndPrefersTheWebVie
     EXPECT_TRUE(webView->url()->ends_with("/$cache$common-mistakes.webarchive"));
 }
 
-TEST_F(WebArchiveServiceTest, AForeignFileInTheCachesFolderLoadsNothing) {
+TEST_P(WebArchiveServiceTest, AForeignFileInTheCachesFolderLoadsNothing) {
     std::filesystem::create_directories(foundation::cachesDirectory());
     ASSERT_TRUE(foundation::writeFileAtomically(foundation::cachesDirectory() / "$cache$common-mistakes.webarchive",
                                                 "not a property list"));
@@ -251,7 +252,7 @@ TEST_F(WebArchiveServiceTest, AForeignFileInTheCachesFolderLoadsNothing) {
                            " is not a web archive"));
 }
 
-TEST_F(WebArchiveServiceTest, ARedirectToAnotherSiteIsNotArchivedAndTheOldArchiveStays) {
+TEST_P(WebArchiveServiceTest, ARedirectToAnotherSiteIsNotArchivedAndTheOldArchiveStays) {
     const auto file = foundation::cachesDirectory() / "$cache$common-mistakes.webarchive";
     WebArchiveService::shared().archive(url("/guides/common-mistakes/"), Guide::COMMON_MISTAKES);
     test::settleTransfers(env);
@@ -270,7 +271,7 @@ TEST_F(WebArchiveServiceTest, ARedirectToAnotherSiteIsNotArchivedAndTheOldArchiv
                            portal.url("/login") + ", another site"));
 }
 
-TEST_F(WebArchiveServiceTest, AGuideThatRedirectsOutsideTheGuidesKeepsItsArchiveAndTheRefreshDate) {
+TEST_P(WebArchiveServiceTest, AGuideThatRedirectsOutsideTheGuidesKeepsItsArchiveAndTheRefreshDate) {
     const auto archived = archiveEveryGuide();
     ASSERT_EQ(archived.size(), 14u);
 
@@ -301,7 +302,7 @@ TEST_F(WebArchiveServiceTest, AGuideThatRedirectsOutsideTheGuidesKeepsItsArchive
     }
 }
 
-TEST_F(WebArchiveServiceTest, AGuideMovedWithinTheGuidesIsArchivedAsTheViewShowsIt) {
+TEST_P(WebArchiveServiceTest, AGuideMovedWithinTheGuidesIsArchivedAsTheViewShowsIt) {
     guides.site.set("/guides/common-mistakes/", {301, "text/html", url("/guides/mistakes-to-avoid/")});
     guides.site.setHtml("/guides/mistakes-to-avoid/", test::GuideSite::page("mistakes-to-avoid"));
     WebArchiveService::shared().updateGuidesCacheIfNeeded();
@@ -314,7 +315,7 @@ TEST_F(WebArchiveServiceTest, AGuideMovedWithinTheGuidesIsArchivedAsTheViewShows
     EXPECT_EQ(webView->title(), "mistakes-to-avoid");
 }
 
-TEST_F(WebArchiveServiceTest, AReplyThatIsNotAPageKeepsTheArchivesAndTheRefreshDate) {
+TEST_P(WebArchiveServiceTest, AReplyThatIsNotAPageKeepsTheArchivesAndTheRefreshDate) {
     const auto archived = archiveEveryGuide();
     ASSERT_EQ(archived.size(), 14u);
 
@@ -346,7 +347,7 @@ TEST_F(WebArchiveServiceTest, AReplyThatIsNotAPageKeepsTheArchivesAndTheRefreshD
     }
 }
 
-TEST_F(WebArchiveServiceTest, ARefreshRunsAFewBuildsAtATime) {
+TEST_P(WebArchiveServiceTest, ARefreshRunsAFewBuildsAtATime) {
     guides.site.hold();
     auto& service = WebArchiveService::shared();
     service.updateGuidesCacheIfNeeded();
@@ -361,7 +362,7 @@ TEST_F(WebArchiveServiceTest, ARefreshRunsAFewBuildsAtATime) {
     EXPECT_EQ(service.heldBytes(), 0u);
 }
 
-TEST_F(WebArchiveServiceTest, ARefreshOfLargeAndElementDensePagesAndImagesHoldsWhatItsBoundSays) {
+TEST_P(WebArchiveServiceTest, ARefreshOfLargeAndElementDensePagesAndImagesHoldsWhatItsBoundSays) {
     if (!test::HeapPeak::available()) GTEST_SKIP() << "the heap is measured in the sanitized build only";
     // Every guide is a large page of as many elements as a page may have, of the kind whose tree
     // costs most, showing more photographs of the largest size an answer may have than an archive
@@ -398,7 +399,7 @@ TEST_F(WebArchiveServiceTest, ARefreshOfLargeAndElementDensePagesAndImagesHoldsW
     EXPECT_EQ(defaults().date(SettingsKey::lastGuidesCacheUpdate), foundation::Date::now());
 }
 
-TEST_F(WebArchiveServiceTest, TheEndOfTheProgramCancelsTheRefreshAndWritesNothing) {
+TEST_P(WebArchiveServiceTest, TheEndOfTheProgramCancelsTheRefreshAndWritesNothing) {
     guides.site.hold();
     auto& service = WebArchiveService::shared();
     service.updateGuidesCacheIfNeeded();
@@ -422,6 +423,9 @@ TEST_F(WebArchiveServiceTest, TheEndOfTheProgramCancelsTheRefreshAndWritesNothin
     EXPECT_FALSE(defaults().object(SettingsKey::lastGuidesCacheUpdate));
     EXPECT_EQ(pageRequests(), 4u) << "the waiting guides were not started";
 }
+
+INSTANTIATE_TEST_SUITE_P(Queues, WebArchiveServiceTest, ::testing::Values(test::Queues::manual, test::Queues::threads),
+                         test::QueuesName());
 
 }  // namespace
 }  // namespace vantelo
