@@ -212,13 +212,14 @@ ParsedHtml parseHtml(std::string_view html, const char* url, const char* encodin
     ParsedHtml parsed;
     const auto size = static_cast<int>(std::min(html.size(), maximumSummarisedHtmlSize));
     if (size == 0) return parsed;
-    parsed.turn = std::unique_lock(parseTurn());
-    if (bounds.stop && bounds.stop()) {
-        parsed.end = HtmlParseEnd::stopped;
-        return parsed;
-    }
     if (mostAttributesInATag(html.substr(0, static_cast<std::size_t>(size))) > maximumHtmlAttributesPerTag) {
         parsed.end = HtmlParseEnd::tooManyAttributes;
+        return parsed;
+    }
+    parsed.turn = std::unique_lock(parseTurn());
+    // Asked again once the turn came: the wait for it may have been long enough to stop.
+    if (bounds.stop && bounds.stop()) {
+        parsed.end = HtmlParseEnd::stopped;
         return parsed;
     }
     // The parser reads a copy of the page: its reading in place (a "static" input) reads some
