@@ -3,7 +3,9 @@
 // resources, and each address found split as the web layer's decisions split it; checked as the
 // archive builder checks an answer before it keeps it (an HTML page of the site asked for, or a
 // subresource of each kind), read as a style sheet for the addresses its url() name, and read as
-// plain text. An input that starts with "HTTP/" is a whole answer: a status line, header
+// plain text. It is read again within bounds of its own (at most as many elements as its length
+// modulo 64, a stop after as many questions as its first byte), each end checked. An input that
+// starts with "HTTP/" is a whole answer: a status line, header
 // fields up to an empty line ("Location" standing for the final address after redirects,
 // "Content-Type"), then the page.
 #include <cstdint>
@@ -76,5 +78,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& reference : web::styleSheetURLs(page)) (void)web::resolveURL(response.url, reference);
     (void)web::splitURL(page);
     (void)web::plainTextOfHtml(page);
+
+    web::HtmlParseBounds bounds;
+    bounds.maximumElements = size % 64;
+    std::size_t asked = 0;
+    const std::size_t stopAfter = size > 0 ? data[0] : 0;
+    bounds.stop = [&] { return asked++ >= stopAfter; };
+    const auto bounded = web::summarizeHtml(page, response.url, bounds);
+    if (bounded.links.size() > bounds.maximumElements + 1) __builtin_trap();
+    if ((bounded.end == web::HtmlParseEnd::complete) != !web::parseProblem(bounded.end, bounds)) __builtin_trap();
+    asked = 0;
+    (void)web::pageProblem(kRequested, response, page, bounds);
+    if (asked > stopAfter + 1) __builtin_trap();  // never asked again once it said stop
     return 0;
 }

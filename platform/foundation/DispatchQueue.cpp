@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -148,10 +149,13 @@ void DispatchQueue::workerLoop(const std::shared_ptr<Work>& work, DispatchQueue*
         if (work->blocks.empty()) continue;
         auto block = std::move(work->blocks.front());
         work->blocks.pop_front();
+        work->running = true;
         lock.unlock();
         block();
         block = nullptr;  // what it holds may own the queue: let go of it before the next look
         lock.lock();
+        work->running = false;
+        if (work->blocks.empty()) work->idle.notify_all();
     }
 }
 
@@ -193,6 +197,25 @@ void DispatchQueue::discardAll() {
         std::lock_guard lock(queue->work_->mutex);
         dropped.swap(queue->work_->blocks);
     }
+}
+
+bool DispatchQueue::waitUntilAllIdle(double timeoutSeconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                                  std::chrono::duration<double>(timeoutSeconds));
+    // A queue's work may hand work to a queue already looked at: done once a whole round waited
+    // for none.
+    for (bool waited = true; waited;) {
+        waited = false;
+        for (auto& queue : registeredQueues()) {
+            const std::shared_ptr<Work> work = queue->work_;
+            std::unique_lock lock(work->mutex);
+            const auto quiet = [&] { return work->blocks.empty() && !work->running; };
+            if (quiet()) continue;
+            waited = true;
+            if (!work->idle.wait_until(lock, deadline, quiet)) return false;
+        }
+    }
+    return true;
 }
 
 void assertMainQueue(const char* what) {

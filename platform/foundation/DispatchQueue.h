@@ -78,6 +78,10 @@ public:
     static std::size_t drainAll();
     // Drops queued work of every non-main queue (test isolation).
     static void discardAll();
+    // Threads: waits, at most `timeoutSeconds` of real time in all, until no queue but the main
+    // one has work queued or running, for a test whose queues are threads to look at what they
+    // did. False when the time ran out.
+    static bool waitUntilAllIdle(double timeoutSeconds);
 
     // Marks the work running on this thread as this queue's while it lives (the run loop for the
     // main queue, each queue's worker and drain for their own).
@@ -99,6 +103,8 @@ private:
         std::mutex mutex;
         std::condition_variable wake;
         std::deque<std::function<void()>> blocks;
+        bool running = false;          // the worker runs a block
+        std::condition_variable idle;  // no block queued, none running
         bool stopping = false;
         bool abandoned = false;
     };

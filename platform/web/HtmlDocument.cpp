@@ -1,7 +1,9 @@
 #include "platform/web/HtmlDocument.h"
 
 #include <libxml/HTMLparser.h>
+#include <libxml/encoding.h>
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 #include <libxml/uri.h>
 #include <libxml/xmlstring.h>
@@ -11,6 +13,7 @@
 #include <initializer_list>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "platform/foundation/Utf8.h"
 
@@ -108,12 +111,148 @@ void walk(xmlDoc* doc, xmlNode* root, Enter enter, Leave leave) {
 
 constexpr int lenientParsing = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET;
 
-std::unique_ptr<xmlDoc, DocumentDeleter> parseHtml(std::string_view html, const char* url, const char* encoding,
-                                                   int options) {
+// A page's tree costs many times the page: one tree at a time in the process keeps what parsing
+// costs the cost of one page, however many builds and views read pages at once.
+std::mutex& parseTurn() {
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
+
+// The parse's own state, reached from the parser's callbacks: the elements counted so far and the
+// tree builder's own callbacks, which the counting ones hand on to.
+struct ParseCount {
+    const HtmlParseBounds* bounds = nullptr;
+    std::size_t elements = 0;
+    HtmlParseEnd end = HtmlParseEnd::complete;
+    startElementSAXFunc startElement = nullptr;
+    charactersSAXFunc characters = nullptr;
+    commentSAXFunc comment = nullptr;
+};
+
+ParseCount& countOf(void* context) { return *static_cast<ParseCount*>(static_cast<xmlParserCtxtPtr>(context)->_private); }
+
+// Counts `added` elements; stops the parser once past the bound or asked to stop.
+bool goOn(void* context, std::size_t added) {
+    ParseCount& count = countOf(context);
+    if (count.end != HtmlParseEnd::complete) return false;
+    count.elements += added;
+    if (count.elements > count.bounds->maximumElements) {
+        count.end = HtmlParseEnd::tooManyElements;
+    } else if (count.bounds->stop && count.bounds->stop()) {
+        count.end = HtmlParseEnd::stopped;
+    }
+    if (count.end == HtmlParseEnd::complete) return true;
+    xmlStopParser(static_cast<xmlParserCtxtPtr>(context));
+    return false;
+}
+
+void countedStartElement(void* context, const xmlChar* name, const xmlChar** attributes) {
+    std::size_t added = 1;
+    for (const xmlChar** at = attributes; at && *at; at += 2) ++added;
+    goOn(context, added);
+    // Built even when it is the one past the bound: the parser ends the elements it started
+    // whatever happens, and the tree builder must have started them.
+    countOf(context).startElement(context, name, attributes);
+}
+
+void countedCharacters(void* context, const xmlChar* text, int length) {
+    if (goOn(context, 0)) countOf(context).characters(context, text, length);
+}
+
+void countedComment(void* context, const xmlChar* text) {
+    if (goOn(context, 1)) countOf(context).comment(context, text);
+}
+
+// The most attribute names any start tag has, as the parser reads tags: "<" and a letter begin
+// one, white space separates names, a value follows "=" (quoted, or up to white space), ">" ends
+// the tag. An upper bound: "<" and a letter in a script or a comment count too.
+std::size_t mostAttributesInATag(std::string_view html) {
+    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; };
+    const auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    std::size_t most = 0;
+    std::size_t at = 0;
+    const std::size_t size = html.size();
+    while ((at = html.find('<', at)) != std::string_view::npos) {
+        ++at;
+        if (at >= size || !isLetter(html[at])) continue;
+        while (at < size && !isSpace(html[at]) && html[at] != '>') ++at;  // the tag's name
+        std::size_t names = 0;
+        while (at < size && html[at] != '>') {
+            if (isSpace(html[at])) {
+                ++at;
+            } else if (html[at] == '=') {
+                ++at;
+                while (at < size && isSpace(html[at])) ++at;
+                if (at < size && (html[at] == '"' || html[at] == '\'')) {
+                    const auto close = html.find(html[at], at + 1);
+                    at = close == std::string_view::npos ? size : close + 1;
+                } else {
+                    while (at < size && !isSpace(html[at]) && html[at] != '>') ++at;
+                }
+            } else {
+                ++names;
+                while (at < size && !isSpace(html[at]) && html[at] != '=' && html[at] != '>') ++at;
+            }
+        }
+        most = std::max(most, names);
+    }
+    return most;
+}
+
+// A page's tree, with the process's turn to hold one (given back once the tree is gone).
+struct ParsedHtml {
+    std::unique_lock<std::mutex> turn;
+    std::unique_ptr<xmlDoc, DocumentDeleter> doc;
+    HtmlParseEnd end = HtmlParseEnd::complete;
+};
+
+ParsedHtml parseHtml(std::string_view html, const char* url, const char* encoding, int options,
+                     const HtmlParseBounds& bounds) {
     initialiseLibxml();
+    ParsedHtml parsed;
     const auto size = static_cast<int>(std::min(html.size(), maximumSummarisedHtmlSize));
-    if (size == 0) return nullptr;
-    return std::unique_ptr<xmlDoc, DocumentDeleter>(htmlReadMemory(html.data(), size, url, encoding, options));
+    if (size == 0) return parsed;
+    if (mostAttributesInATag(html.substr(0, static_cast<std::size_t>(size))) > maximumHtmlAttributesPerTag) {
+        parsed.end = HtmlParseEnd::tooManyAttributes;
+        return parsed;
+    }
+    parsed.turn = std::unique_lock(parseTurn());
+    // Asked again once the turn came: the wait for it may have been long enough to stop.
+    if (bounds.stop && bounds.stop()) {
+        parsed.end = HtmlParseEnd::stopped;
+        return parsed;
+    }
+    // The parser reads a copy of the page: its reading in place (a "static" input) reads some
+    // pages' content twice.
+    htmlParserCtxtPtr context = htmlCreateMemoryParserCtxt(html.data(), size);
+    if (!context) return parsed;
+    htmlCtxtUseOptions(context, options);
+    if (url && context->input && !context->input->filename) {
+        context->input->filename = reinterpret_cast<char*>(xmlStrdup(reinterpret_cast<const xmlChar*>(url)));
+    }
+    if (encoding) {
+        // As the parser's own reading functions do: the encoding named wins over one the page names.
+        if (xmlCharEncodingHandlerPtr handler = xmlFindCharEncodingHandler(encoding)) {
+            xmlSwitchToEncoding(context, handler);
+            if (context->input->encoding) xmlFree(const_cast<xmlChar*>(context->input->encoding));
+            context->input->encoding = xmlStrdup(reinterpret_cast<const xmlChar*>(encoding));
+        }
+    }
+    ParseCount count;
+    count.bounds = &bounds;
+    count.startElement = context->sax->startElement;
+    count.characters = context->sax->characters;
+    count.comment = context->sax->comment;
+    context->sax->startElement = countedStartElement;
+    context->sax->characters = countedCharacters;
+    context->sax->comment = countedComment;
+    context->_private = &count;
+    htmlParseDocument(context);
+    parsed.doc.reset(context->myDoc);
+    context->myDoc = nullptr;
+    htmlFreeParserCtxt(context);
+    parsed.end = count.end;
+    return parsed;
 }
 
 bool isAnyOf(const xmlNode* node, std::initializer_list<const char*> names) {
@@ -125,24 +264,40 @@ bool isAnyOf(const xmlNode* node, std::initializer_list<const char*> names) {
 
 }  // namespace
 
-bool hasHeadOrBody(std::string_view html) {
-    // Without implied elements: bare text or a lone paragraph gets no <body> from the parser.
-    auto doc = parseHtml(html, nullptr, nullptr, lenientParsing | HTML_PARSE_NOIMPLIED);
-    if (!doc) return false;
-    bool found = false;
-    walk(doc.get(), doc->children, [&](xmlNode* node) {
-        if (node->type == XML_ELEMENT_NODE && (named(node, "head") || named(node, "body"))) found = true;
-        return !found;
-    }, [](xmlNode*) {});
-    return found;
+std::optional<std::string> parseProblem(HtmlParseEnd end, const HtmlParseBounds& bounds) {
+    switch (end) {
+        case HtmlParseEnd::complete: return std::nullopt;
+        case HtmlParseEnd::tooManyElements: return "more than " + std::to_string(bounds.maximumElements) + " elements";
+        case HtmlParseEnd::stopped: return "parse stopped";
+        case HtmlParseEnd::tooManyAttributes:
+            return "a tag with more than " + std::to_string(maximumHtmlAttributesPerTag) + " attributes";
+    }
+    return std::nullopt;
 }
+
+HtmlPageShape htmlPageShape(std::string_view html, const HtmlParseBounds& bounds) {
+    // Without implied elements: bare text or a lone paragraph gets no <body> from the parser.
+    auto parsed = parseHtml(html, nullptr, nullptr, lenientParsing | HTML_PARSE_NOIMPLIED, bounds);
+    HtmlPageShape shape;
+    shape.end = parsed.end;
+    if (!parsed.doc) return shape;
+    xmlDoc* doc = parsed.doc.get();
+    walk(doc, doc->children, [&](xmlNode* node) {
+        if (node->type == XML_ELEMENT_NODE && (named(node, "head") || named(node, "body"))) shape.headOrBody = true;
+        return !shape.headOrBody;
+    }, [](xmlNode*) {});
+    return shape;
+}
+
+bool hasHeadOrBody(std::string_view html) { return htmlPageShape(html).headOrBody; }
 
 bool isUtf8Text(std::string_view text) {
     return text.find('\0') == std::string_view::npos && foundation::isValidUtf8(text);
 }
 
 std::string plainTextOfHtml(std::string_view html) {
-    auto doc = parseHtml(html, nullptr, "UTF-8", lenientParsing);
+    auto parsed = parseHtml(html, nullptr, "UTF-8", lenientParsing, {});
+    auto& doc = parsed.doc;
     if (!doc) return {};
     xmlNode* root = xmlDocGetRootElement(doc.get());
     if (!root) return {};
@@ -259,9 +414,11 @@ std::string withoutFragment(const std::string& url) {
     return hash == std::string::npos ? url : url.substr(0, hash);
 }
 
-HtmlSummary summarizeHtml(std::string_view html, const std::string& pageURL) {
+HtmlSummary summarizeHtml(std::string_view html, const std::string& pageURL, const HtmlParseBounds& bounds) {
     HtmlSummary summary;
-    auto doc = parseHtml(html, pageURL.c_str(), nullptr, lenientParsing);
+    auto parsed = parseHtml(html, pageURL.c_str(), nullptr, lenientParsing, bounds);
+    summary.end = parsed.end;
+    auto& doc = parsed.doc;
     if (!doc) return summary;
     xmlNode* root = xmlDocGetRootElement(doc.get());
     if (!root) return summary;

@@ -3,12 +3,45 @@
 // links to, the frames it embeds and the style sheets, images and scripts it loads, every address
 // resolved against the page's own (or its <base href>). Parsed leniently, as browsers do: any
 // bytes give a summary, possibly empty. Also the few address operations the web layer needs.
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace web {
+
+// Most elements a page may have for the web layer to read it whole; each attribute and comment
+// counts as one too. What reading a page costs is its parser's tree, a few hundred bytes an
+// element where the page spends a few: a page of 4 MiB made of bare "<p>" would be a tree of
+// some 200 MB. A guide page has some thousands of elements.
+inline constexpr std::size_t maximumHtmlElements = 40'000;
+// What reading one page costs at most, in bytes: its tree, the parser's copy of the page (of at
+// most `WebArchiveLimits.h`'s 4 MiB, the largest answer kept) and the parser's own state.
+// Measured on the densest kinds of page: 13.4 MiB (`AnElementDensePageIsReadUpToItsBoundAtTheCostOfThatMany`).
+inline constexpr std::size_t maximumHtmlParseBytes = 16 * 1024 * 1024;
+
+// Most attributes one tag may have for the web layer to read the page at all. The parser compares
+// each attribute of a tag with those before it, so that a tag's cost grows with the square of its
+// attributes (one tag of 40 000 takes seconds, with no element to stop at); a real tag has a few.
+inline constexpr std::size_t maximumHtmlAttributesPerTag = 500;
+
+// How the parse of a page ended: it read the whole page, or it stopped at the element past the
+// bound, or it was asked to stop; or the page was not read, for a tag past the attributes' bound.
+enum class HtmlParseEnd { complete, tooManyElements, stopped, tooManyAttributes };
+
+// What ends a parse before the end of the page. Pages are parsed one at a time in the whole
+// process, whatever the thread: a caller waits for the parse under way to end.
+struct HtmlParseBounds {
+    std::size_t maximumElements = maximumHtmlElements;
+    // Asked at each element and each piece of text: true stops the parse at once (whoever waits
+    // for it has gone, the program is ending). None: never.
+    std::function<bool()> stop;
+};
+
+// Why a parse that ended that way did not read the page; none for a complete one.
+std::optional<std::string> parseProblem(HtmlParseEnd end, const HtmlParseBounds& bounds);
 
 struct HtmlSummary {
     std::string title;  // whitespace collapsed
@@ -17,6 +50,8 @@ struct HtmlSummary {
     std::vector<std::string> styleSheets;  // <link rel="stylesheet" href>
     std::vector<std::string> images;       // <img src>
     std::vector<std::string> scripts;      // <script src>
+    // Complete, or summarised from the elements read before the parse ended.
+    HtmlParseEnd end = HtmlParseEnd::complete;
 };
 
 // Pages above this size are summarised from their first bytes only.
@@ -24,11 +59,16 @@ inline constexpr std::size_t maximumSummarisedHtmlSize = 8 * 1024 * 1024;
 // Each list stops growing at this many entries.
 inline constexpr std::size_t maximumSummaryEntries = 4096;
 
-HtmlSummary summarizeHtml(std::string_view html, const std::string& pageURL);
+HtmlSummary summarizeHtml(std::string_view html, const std::string& pageURL, const HtmlParseBounds& bounds = {});
 
 // Whether the bytes are a document with a <head> or a <body> element of its own (one the parser
-// would only imply, around bare text, does not count). Looked for in the first
-// `maximumSummarisedHtmlSize` bytes.
+// would only imply, around bare text, does not count), and how the parse that found it out ended.
+// Looked for in the first `maximumSummarisedHtmlSize` bytes.
+struct HtmlPageShape {
+    bool headOrBody = false;
+    HtmlParseEnd end = HtmlParseEnd::complete;
+};
+HtmlPageShape htmlPageShape(std::string_view html, const HtmlParseBounds& bounds = {});
 bool hasHeadOrBody(std::string_view html);
 // Whether the bytes are UTF-8 text: well formed as the platform keeps its texts (foundation::isValidUtf8),
 // without NUL characters.
@@ -37,7 +77,8 @@ bool isUtf8Text(std::string_view text);
 // The text of an HTML fragment as plain text, for a reader of plain text: paragraphs, headings,
 // lists and tables are separated by an empty line, <br>, list items, rows and divisions start a
 // new line, runs of white space are one space, entities are decoded, scripts, styles and the head
-// are left out. Lines keep no trailing spaces; the text ends without white space.
+// are left out. Lines keep no trailing spaces; the text ends without white space. A fragment past
+// `maximumHtmlElements` gives the text of its first elements.
 std::string plainTextOfHtml(std::string_view html);
 
 // `reference` resolved against `base` (RFC 3986); nullopt when either does not parse.

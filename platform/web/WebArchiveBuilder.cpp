@@ -13,6 +13,7 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/URLSession.h"
+#include "platform/web/ContentEncoding.h"
 #include "platform/web/HtmlDocument.h"
 #include "platform/web/WebArchive.h"
 
@@ -133,7 +134,19 @@ struct Build : WebArchiveBuild, std::enable_shared_from_this<Build> {
                 } else if (data && data->size() > limit) {
                     self->errors.push_back("request failed: " + url + ": larger than " + bytesText(limit));
                 } else {
-                    kept = received(data ? std::move(*data) : foundation::Data{}, *response);
+                    foundation::Data body = data ? std::move(*data) : foundation::Data{};
+                    data.reset();
+                    // A body the server encoded is kept as it was meant, within the same limit,
+                    // or not at all. While decoded it is held twice: only with room for both.
+                    const auto problem = decodeContent(
+                        response->value("Content-Encoding").value_or(""), body, limit, [&](std::size_t decoded) {
+                            return self->options.maximumArchiveBytes - self->held >= decoded;
+                        });
+                    if (problem) {
+                        self->errors.push_back("request failed: " + url + ": " + *problem);
+                    } else {
+                        kept = received(std::move(body), *response);
+                    }
                 }
                 self->giveBack(reserved - std::min(kept, reserved));
                 self->startWaiting();
@@ -253,11 +266,13 @@ struct Build : WebArchiveBuild, std::enable_shared_from_this<Build> {
                 },
                 error, [this] { return !cancelled.load(); }, &mutex);
             if (error) result.writeFailure = options.file.string() + ": " + error.message();
+            if (result.written && options.fileReplaced) options.fileReplaced();
         }
         if (tooLarge) result.errors.insert(result.errors.begin(), "not archived: the archive is larger than " + bytesText(limit));
-        if (cancelled) {
+        // Whether the file was replaced was decided under the lock a cancel takes: a cancel that
+        // came after it changes nothing of what was done.
+        if (cancelled && !result.written) {
             result.bytes.reset();
-            result.written = false;
             result.errors = {"cancelled"};
         }
     }
@@ -285,10 +300,13 @@ struct Build : WebArchiveBuild, std::enable_shared_from_this<Build> {
     }
 
     void cancel() override {
+        // Set before the lock is taken: a page being read under it stops at its next element
+        // rather than being waited for.
+        cancelled = true;
         {
-            // Under the lock the file's rename is decided under: once cancelled, no file is replaced.
+            // The lock the file's rename is decided under: a rename under way ends first, and none
+            // is made after this.
             std::lock_guard lock(mutex);
-            cancelled = true;
         }
         end("cancelled");
     }
@@ -346,7 +364,7 @@ std::vector<std::string> styleSheetURLs(std::string_view css) {
 }
 
 std::optional<std::string> pageProblem(const std::string& requestedURL, const foundation::HTTPURLResponse& response,
-                                       std::string_view body) {
+                                       std::string_view body, const HtmlParseBounds& bounds) {
     const std::string address = response.url.empty() ? requestedURL : response.url;
     if (!isSameOrigin(address, requestedURL)) return "redirected to " + address + ", another site";
     if (response.statusCode < 200 || response.statusCode > 299) return "status " + std::to_string(response.statusCode);
@@ -365,7 +383,9 @@ std::optional<std::string> pageProblem(const std::string& requestedURL, const fo
     } else if (!isUtf8Text(body)) {
         return "not UTF-8 text";
     }
-    if (!hasHeadOrBody(body)) return "no document with a head or a body";
+    const HtmlPageShape shape = htmlPageShape(body, bounds);
+    if (auto problem = parseProblem(shape.end, bounds)) return problem;
+    if (!shape.headOrBody) return "no document with a head or a body";
     return std::nullopt;
 }
 
@@ -418,7 +438,11 @@ std::shared_ptr<WebArchiveBuild> buildWebArchive(const std::string& url, WebArch
         build->fetch(build->page, room, [raw = build.get()](foundation::Data&& data,
                                                             const foundation::HTTPURLResponse& response) -> std::size_t {
             const std::string_view html(reinterpret_cast<const char*>(data.data()), data.size());
-            if (auto problem = pageProblem(raw->page, response, html)) {
+            // The page is read under the build's lock: a cancel stops its parse rather than wait
+            // for it.
+            HtmlParseBounds bounds;
+            bounds.stop = [raw] { return raw->cancelled.load(); };
+            if (auto problem = pageProblem(raw->page, response, html, bounds)) {
                 raw->errors.insert(raw->errors.begin(), "not archived: " + raw->page + ": " + *problem);
                 return 0;
             }
@@ -431,7 +455,11 @@ std::shared_ptr<WebArchiveBuild> buildWebArchive(const std::string& url, WebArch
             }
             const std::string address = response.url.empty() ? raw->page : response.url;
             const std::size_t entry = archiveEntryBytes(address.size(), data.capacity());
-            const auto summary = summarizeHtml(html, address);
+            const auto summary = summarizeHtml(html, address, bounds);
+            if (auto problem = parseProblem(summary.end, bounds)) {
+                raw->errors.insert(raw->errors.begin(), "not archived: " + raw->page + ": " + *problem);
+                return 0;
+            }
             raw->archive.mainResource = WebResource{address, std::move(data), "text/html", "UTF-8", ""};
             raw->pageKept = true;
             for (const auto& sheet : summary.styleSheets) raw->fetchSubresource(sheet, SubresourceKind::styleSheet);

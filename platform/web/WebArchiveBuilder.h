@@ -6,7 +6,7 @@
 //
 // Only a page is archived: the answer must come from the origin that was asked (after redirects),
 // with a 2xx status, an HTML content type, text valid in its encoding and a document with a head
-// or a body (`pageProblem`), by a way the caller accepts (`acceptsPage`); anything else gives no
+// or a body of no more than `maximumHtmlElements` elements (`pageProblem`), by a way the caller accepts (`acceptsPage`); anything else gives no
 // archive, so an archive kept from earlier is never replaced by a captive portal's login page or a
 // reply of random bytes. A subresource is kept only when its answer comes from the origin it was
 // asked of and has the type the page asked for (`subresourceProblem`).
@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "platform/foundation/HTTPURLResponse.h"
+#include "platform/web/HtmlDocument.h"
 #include "platform/web/WebArchiveLimits.h"
 
 namespace web {
@@ -49,6 +50,10 @@ struct WebArchiveBuildOptions {
     // there (through a temporary file and a rename) piece by piece as it is made, on a queue of
     // the builder's own, and the completion says whether it was.
     std::filesystem::path file;
+    // Called on the writers' queue as soon as the file has been replaced, before the completion
+    // is posted: from then on the new archive is what a reader of the file finds, whatever
+    // happens to the build.
+    std::function<void()> fileReplaced;
     // Whether the page may be kept, given the addresses its answer came by: the one asked for,
     // then each redirect's target, the last being where the page is. Called on the URL session's
     // queue, so it must only read what it holds itself. None: any that `pageProblem` lets through.
@@ -58,7 +63,9 @@ struct WebArchiveBuildOptions {
 // What a build gave.
 struct WebArchiveResult {
     std::optional<std::string> bytes;  // the archive, when no file was asked for
-    bool written = false;              // the archive is in the file asked for
+    // The archive is in the file asked for. Said as it happened: a cancel that comes once the
+    // file was replaced does not take it back.
+    bool written = false;
     // Subresources that failed or found no room, or why there is no archive (at least one then).
     std::vector<std::string> errors;
     std::optional<std::string> writeFailure;  // the file could not be written: where and why
@@ -74,7 +81,8 @@ public:
     virtual ~WebArchiveBuild() = default;
     // Stops its transfers and gives its bytes back at once; the completion follows on the main
     // queue without an archive and with the error "cancelled", and no file is replaced after this.
-    // Nothing once the completion was posted.
+    // A file already replaced stays so and is reported written. Nothing once the completion was
+    // posted.
     virtual void cancel() = 0;
     // What the build holds now: the answers it keeps and the room reserved for those under way.
     virtual std::size_t heldBytes() const = 0;
@@ -86,9 +94,9 @@ std::shared_ptr<WebArchiveBuild> buildWebArchive(const std::string& url, WebArch
 // Why `response` (with `body`) to a request for `requestedURL` is not a page to archive; none when
 // it is one: its final address of the origin asked for, a 2xx status, an HTML content type, text
 // valid in its encoding (UTF-8, or ASCII when it says so; the archive labels the page UTF-8) and a
-// document with a head or a body.
+// document with a head or a body, read whole within `bounds` (no more elements than they allow).
 std::optional<std::string> pageProblem(const std::string& requestedURL, const foundation::HTTPURLResponse& response,
-                                       std::string_view body);
+                                       std::string_view body, const HtmlParseBounds& bounds = {});
 
 // What the page wants of a subresource: a style sheet, an image (or a font, which a style sheet
 // names in the same way), or a script.

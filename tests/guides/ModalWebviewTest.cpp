@@ -39,7 +39,8 @@ namespace {
 using Decision = ModalWebviewViewController::Decision;
 
 // Opens the guide web view over a root screen, as the main screen and the settings do.
-class ModalWebviewTest : public ::testing::Test {
+// Run with the queues as manual executors and again on threads of their own, as in the program.
+class ModalWebviewTest : public ::testing::TestWithParam<test::Queues> {
 protected:
     ModalWebviewTest() {
         installInterfaceExtensions();
@@ -92,13 +93,13 @@ protected:
     }
 
     test::GuideSite guides;
-    test::TestEnvironment env;
+    test::TestEnvironment env{GetParam()};
     std::shared_ptr<ui::ViewController> root;
     std::shared_ptr<ui::Window> window;
     std::shared_ptr<ModalWebviewViewController> screen;
 };
 
-TEST_F(ModalWebviewTest, OnlineTheGuideIsReadFromTheSiteAndArchivedAfterwards) {
+TEST_P(ModalWebviewTest, OnlineTheGuideIsReadFromTheSiteAndArchivedAfterwards) {
     goOnline();
     // The site holds its answer until the state while loading has been looked at.
     guides.site.hold();
@@ -140,7 +141,7 @@ TEST_F(ModalWebviewTest, OnlineTheGuideIsReadFromTheSiteAndArchivedAfterwards) {
     EXPECT_TRUE(screen->offlineView->isHidden());
 }
 
-TEST_F(ModalWebviewTest, NavigationRulesKeepTheReaderInTheGuides) {
+TEST_P(ModalWebviewTest, NavigationRulesKeepTheReaderInTheGuides) {
     goOnline();
     open(Guide::GUIDE_OVERVIEW);
     const std::string site = guides.site.root();
@@ -179,7 +180,7 @@ TEST_F(ModalWebviewTest, NavigationRulesKeepTheReaderInTheGuides) {
     }
 }
 
-TEST_F(ModalWebviewTest, AGuideThatRedirectsOutsideTheGuidesIsOpenedOutsideAndNeverShown) {
+TEST_P(ModalWebviewTest, AGuideThatRedirectsOutsideTheGuidesIsOpenedOutsideAndNeverShown) {
     guides.site.setHtml("/portal/login/", "<html><head><title>Sign in</title></head><body></body></html>");
     test::LoopbackSite sso;
     sso.set("/authorize", {302, "text/html", url("/portal/login/")});
@@ -209,7 +210,7 @@ TEST_F(ModalWebviewTest, AGuideThatRedirectsOutsideTheGuidesIsOpenedOutsideAndNe
     }
 }
 
-TEST_F(ModalWebviewTest, LinksOutsideTheGuidesOpenOutsideAndForeignFramesStayOut) {
+TEST_P(ModalWebviewTest, LinksOutsideTheGuidesOpenOutsideAndForeignFramesStayOut) {
     goOnline();
     test::LoopbackSite other;
     other.setHtml("/widget", "<html><title>widget</title></html>");
@@ -236,7 +237,7 @@ TEST_F(ModalWebviewTest, LinksOutsideTheGuidesOpenOutsideAndForeignFramesStayOut
     EXPECT_EQ(webView().title(), "mistakes");
 }
 
-TEST_F(ModalWebviewTest, FiveSecondsWithoutProgressShowTheOfflineViewWhenThereIsNoArchive) {
+TEST_P(ModalWebviewTest, FiveSecondsWithoutProgressShowTheOfflineViewWhenThereIsNoArchive) {
     goOnline();
     guides.site.hold();
     open(Guide::COMMON_MISTAKES);
@@ -264,7 +265,7 @@ TEST_F(ModalWebviewTest, FiveSecondsWithoutProgressShowTheOfflineViewWhenThereIs
     EXPECT_FALSE(screen->offlineView->isHidden());
 }
 
-TEST_F(ModalWebviewTest, FiveSecondsWithoutProgressShowTheArchive) {
+TEST_P(ModalWebviewTest, FiveSecondsWithoutProgressShowTheArchive) {
     goOnline();
     archive("/guides/common-mistakes/");
     const auto asked = guides.site.requested().size();
@@ -284,7 +285,7 @@ TEST_F(ModalWebviewTest, FiveSecondsWithoutProgressShowTheArchive) {
     EXPECT_TRUE(showsArchiveOf("common-mistakes"));
 }
 
-TEST_F(ModalWebviewTest, OfflineTheArchiveIsShownAtOnce) {
+TEST_P(ModalWebviewTest, OfflineTheArchiveIsShownAtOnce) {
     {
         goOnline();
         archive("/guides/how-to-calibrate-vantelo/");
@@ -303,7 +304,7 @@ TEST_F(ModalWebviewTest, OfflineTheArchiveIsShownAtOnce) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(foundation::cachesDirectory()), {}), 1);
 }
 
-TEST_F(ModalWebviewTest, ScriptMessagesAreTakenOnlyFromTheGuidesMainFrame) {
+TEST_P(ModalWebviewTest, ScriptMessagesAreTakenOnlyFromTheGuidesMainFrame) {
     goOnline();
     open(Guide::DIFFUSER_REQUIRED);
     test::settleTransfers(env);
@@ -339,7 +340,7 @@ TEST_F(ModalWebviewTest, ScriptMessagesAreTakenOnlyFromTheGuidesMainFrame) {
     EXPECT_EQ(webView().url(), pageURL("/guides/diffuser-required/"));
 }
 
-TEST_F(ModalWebviewTest, ThePagesSupportButtonOffersTheSupportSheetAboutTheArticle) {
+TEST_P(ModalWebviewTest, ThePagesSupportButtonOffersTheSupportSheetAboutTheArticle) {
     auto transport = std::make_shared<mail::RecordingMailTransport>();
     mail::MailTransport::setCurrent(transport);
     goOnline();
@@ -357,7 +358,7 @@ TEST_F(ModalWebviewTest, ThePagesSupportButtonOffersTheSupportSheetAboutTheArtic
     EXPECT_EQ(composer->mail().subject, Alerts::supportSubject("Diffuser required"));
 }
 
-TEST_F(ModalWebviewTest, ThePageScriptEmbedsItsValuesAsJsonAndTheDirectFlagAsALiteral) {
+TEST_P(ModalWebviewTest, ThePageScriptEmbedsItsValuesAsJsonAndTheDirectFlagAsALiteral) {
     goOnline();
     open(Guide::COMMON_MISTAKES);
     test::settleTransfers(env);
@@ -385,7 +386,7 @@ std::filesystem::path writeArchiveFile(const std::string& name, const std::strin
     return file;
 }
 
-TEST_F(ModalWebviewTest, ArchivesWithinEachLimitAreShownOfflineAndOthersGiveTheOfflineView) {
+TEST_P(ModalWebviewTest, ArchivesWithinEachLimitAreShownOfflineAndOthersGiveTheOfflineView) {
     const std::string path = "/guides/common-mistakes/";
     const auto file = foundation::cachesDirectory() / "$cache$common-mistakes.webarchive";
     std::string page = "<html><head><title>Mistakes</title></head><body>";
@@ -459,7 +460,7 @@ TEST_F(ModalWebviewTest, ArchivesWithinEachLimitAreShownOfflineAndOthersGiveTheO
     }
 }
 
-TEST_F(ModalWebviewTest, AnArchiveIsTrustedOnlyAsThePageOfTheSiteItRecords) {
+TEST_P(ModalWebviewTest, AnArchiveIsTrustedOnlyAsThePageOfTheSiteItRecords) {
     // Left by an earlier version that archived whatever a redirect led to.
     writeArchiveFile("common-mistakes", "http://portal.example/login", "Sign in");
     writeArchiveFile("how-to-calibrate-vantelo", url("/guides/how-to-calibrate-vantelo/"), "Calibrate");
@@ -502,7 +503,7 @@ public:
     int updates = 0;
 };
 
-TEST_F(ModalWebviewTest, ClosingResumesMeasuringOnlyForTheMainScreen) {
+TEST_P(ModalWebviewTest, ClosingResumesMeasuringOnlyForTheMainScreen) {
     goOnline();
     for (const bool fromMainScreen : {true, false}) {
         SCOPED_TRACE(fromMainScreen ? "opened by the main screen" : "opened by another screen");
@@ -527,6 +528,9 @@ TEST_F(ModalWebviewTest, ClosingResumesMeasuringOnlyForTheMainScreen) {
         Core::shared().onHold = false;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Queues, ModalWebviewTest, ::testing::Values(test::Queues::manual, test::Queues::threads),
+                         test::QueuesName());
 
 }  // namespace
 }  // namespace vantelo

@@ -12,6 +12,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/network/PathMonitor.h"
 #include "platform/ui/Application.h"
+#include "platform/web/HtmlDocument.h"
 #include "platform/web/WebArchiveBuilder.h"
 #include "platform/web/WebArchiveLimits.h"
 #include "platform/web/WebView.h"
@@ -26,10 +27,11 @@ namespace {
 
 constexpr double kDay = 86'400;  // s
 
-class WebArchiveServiceTest : public ::testing::Test {
+// Run with the queues as manual executors and again on threads of their own, as in the program.
+class WebArchiveServiceTest : public ::testing::TestWithParam<test::Queues> {
 protected:
     test::GuideSite guides;
-    test::TestEnvironment env;
+    test::TestEnvironment env{GetParam()};
 
     static foundation::UserDefaults& defaults() { return foundation::UserDefaults::standard(); }
     std::string url(const std::string& path) const { return guides.site.url(path); }
@@ -63,7 +65,7 @@ protected:
     }
 };
 
-TEST_F(WebArchiveServiceTest, TheRefreshRuleComparesDateVersionTextAndLanguage) {
+TEST_P(WebArchiveServiceTest, TheRefreshRuleComparesDateVersionTextAndLanguage) {
     const foundation::Date now{1'700'000'000};
     auto ago = [&](double days) { return std::optional<foundation::Date>(foundation::Date{now.timeIntervalSince1970 - days * kDay}); };
     struct Case {
@@ -90,7 +92,7 @@ TEST_F(WebArchiveServiceTest, TheRefreshRuleComparesDateVersionTextAndLanguage) 
     }
 }
 
-TEST_F(WebArchiveServiceTest, ComingOnlineArchivesAllFourteenGuidesAndRecordsTheRefresh) {
+TEST_P(WebArchiveServiceTest, ComingOnlineArchivesAllFourteenGuidesAndRecordsTheRefresh) {
     registerGuidesStoryboard();
     NetworkService::shared();
     env.network().setStatus(network::Path::Status::satisfied);
@@ -114,7 +116,7 @@ TEST_F(WebArchiveServiceTest, ComingOnlineArchivesAllFourteenGuidesAndRecordsThe
     NetworkService::setCameOnlineHandler({});
 }
 
-TEST_F(WebArchiveServiceTest, AWrittenArchiveHasThePageAndItsResourcesUnderThePlatformsKeys) {
+TEST_P(WebArchiveServiceTest, AWrittenArchiveHasThePageAndItsResourcesUnderThePlatformsKeys) {
     WebArchiveService::shared().archive(url("/guides/common-mistakes/#anchor"), std::nullopt);
     test::settleTransfers(env);
     auto bytes = foundation::readFile(foundation::cachesDirectory() / "$cache$common-mistakes.webarchive");
@@ -146,7 +148,7 @@ TEST_F(WebArchiveServiceTest, AWrittenArchiveHasThePageAndItsResourcesUnderThePl
     EXPECT_FALSE(WebArchiveService::shared().archivingGuides.at(Guide::COMMON_MISTAKES));
 }
 
-TEST_F(WebArchiveServiceTest, ThirteenOfFourteenPagesRecordNothingUntilTheLastOneArrives) {
+TEST_P(WebArchiveServiceTest, ThirteenOfFourteenPagesRecordNothingUntilTheLastOneArrives) {
     guides.site.set("/guides/calculator/", {500, "text/html", "down"});
     WebArchiveService::shared().updateGuidesCacheIfNeeded();
     test::settleTransfers(env);
@@ -161,7 +163,7 @@ TEST_F(WebArchiveServiceTest, ThirteenOfFourteenPagesRecordNothingUntilTheLastOn
     EXPECT_EQ(defaults().date(SettingsKey::lastGuidesCacheUpdate), foundation::Date::now());
 }
 
-TEST_F(WebArchiveServiceTest, ARefreshUnderWayIsNotStartedAgain) {
+TEST_P(WebArchiveServiceTest, ARefreshUnderWayIsNotStartedAgain) {
     guides.site.hold();
     WebArchiveService::shared().updateGuidesCacheIfNeeded();
     ASSERT_TRUE(guides.site.waitForRequests(1));
@@ -174,7 +176,7 @@ TEST_F(WebArchiveServiceTest, ARefreshUnderWayIsNotStartedAgain) {
     EXPECT_TRUE(env.logged("📒 Guides cache refresh already under way; not started again"));
 }
 
-TEST_F(WebArchiveServiceTest, ACacheMadeInTheOldLanguageIsRefreshedAfterTheLanguageChanged) {
+TEST_P(WebArchiveServiceTest, ACacheMadeInTheOldLanguageIsRefreshedAfterTheLanguageChanged) {
     // Refreshed earlier in this run, in English, after the picker chose German.
     defaults().setDate(SettingsKey::lastGuidesCacheUpdate, foundation::Date::now());
     defaults().setString(SettingsKey::lastGuidesCacheUpdateAppVersion, "1.5.0");
@@ -189,7 +191,7 @@ TEST_F(WebArchiveServiceTest, ACacheMadeInTheOldLanguageIsRefreshedAfterTheLangu
     EXPECT_EQ(defaults().string(SettingsKey::lastGuidesCacheUpdateLanguage), "de");
 }
 
-TEST_F(WebArchiveServiceTest, ArchiveNamesComeFromTheRawLastSegmentMadeSafe) {
+TEST_P(WebArchiveServiceTest, ArchiveNamesComeFromTheRawLastSegmentMadeSafe) {
     const std::vector<std::pair<std::string, std::string>> cases{
         {"https://x.org/guides/common-mistakes/?utm_source=vantelo&utm_medium=ios&utm_campaign=guides#a", "common-mistakes"},
         {"https://x.org/guides/pro-settings-explained", "pro-settings-explained"},
@@ -209,7 +211,7 @@ TEST_F(WebArchiveServiceTest, ArchiveNamesComeFromTheRawLastSegmentMadeSafe) {
     }
 }
 
-TEST_F(WebArchiveServiceTest, OnlyPagesOfTheSiteAreArchived) {
+TEST_P(WebArchiveServiceTest, OnlyPagesOfTheSiteAreArchived) {
     test::LoopbackSite other;
     other.setHtml("/guides/common-mistakes/", "<html><title>look-alike</title></html>");
     WebArchiveService::shared().archive(other.url("/guides/common-mistakes/"), std::nullopt);
@@ -218,7 +220,7 @@ TEST_F(WebArchiveServiceTest, OnlyPagesOfTheSiteAreArchived) {
     EXPECT_TRUE(archiveFiles().empty());
 }
 
-TEST_F(WebArchiveServiceTest, LoadingAnArchiveIgnoresTheQueryAndPrefersTheWebViewsAddress) {
+TEST_P(WebArchiveServiceTest, LoadingAnArchiveIgnoresTheQueryAndPrefersTheWebViewsAddress) {
     auto webView = std::make_shared<web::WebView>();
     // Neither address: nothing to look for.
     EXPECT_FALSE(WebArchiveService::shared().loadArchive(*webView, std::nullopt));
@@ -236,7 +238,7 @@ TEST_F(WebArchiveServiceTest, LoadingAnArchiveIgnoresTheQueryAndPrefersTheWebVie
     EXPECT_TRUE(webView->url()->ends_with("/$cache$common-mistakes.webarchive"));
 }
 
-TEST_F(WebArchiveServiceTest, AForeignFileInTheCachesFolderLoadsNothing) {
+TEST_P(WebArchiveServiceTest, AForeignFileInTheCachesFolderLoadsNothing) {
     std::filesystem::create_directories(foundation::cachesDirectory());
     ASSERT_TRUE(foundation::writeFileAtomically(foundation::cachesDirectory() / "$cache$common-mistakes.webarchive",
                                                 "not a property list"));
@@ -250,7 +252,7 @@ TEST_F(WebArchiveServiceTest, AForeignFileInTheCachesFolderLoadsNothing) {
                            " is not a web archive"));
 }
 
-TEST_F(WebArchiveServiceTest, ARedirectToAnotherSiteIsNotArchivedAndTheOldArchiveStays) {
+TEST_P(WebArchiveServiceTest, ARedirectToAnotherSiteIsNotArchivedAndTheOldArchiveStays) {
     const auto file = foundation::cachesDirectory() / "$cache$common-mistakes.webarchive";
     WebArchiveService::shared().archive(url("/guides/common-mistakes/"), Guide::COMMON_MISTAKES);
     test::settleTransfers(env);
@@ -269,7 +271,7 @@ TEST_F(WebArchiveServiceTest, ARedirectToAnotherSiteIsNotArchivedAndTheOldArchiv
                            portal.url("/login") + ", another site"));
 }
 
-TEST_F(WebArchiveServiceTest, AGuideThatRedirectsOutsideTheGuidesKeepsItsArchiveAndTheRefreshDate) {
+TEST_P(WebArchiveServiceTest, AGuideThatRedirectsOutsideTheGuidesKeepsItsArchiveAndTheRefreshDate) {
     const auto archived = archiveEveryGuide();
     ASSERT_EQ(archived.size(), 14u);
 
@@ -300,7 +302,7 @@ TEST_F(WebArchiveServiceTest, AGuideThatRedirectsOutsideTheGuidesKeepsItsArchive
     }
 }
 
-TEST_F(WebArchiveServiceTest, AGuideMovedWithinTheGuidesIsArchivedAsTheViewShowsIt) {
+TEST_P(WebArchiveServiceTest, AGuideMovedWithinTheGuidesIsArchivedAsTheViewShowsIt) {
     guides.site.set("/guides/common-mistakes/", {301, "text/html", url("/guides/mistakes-to-avoid/")});
     guides.site.setHtml("/guides/mistakes-to-avoid/", test::GuideSite::page("mistakes-to-avoid"));
     WebArchiveService::shared().updateGuidesCacheIfNeeded();
@@ -313,25 +315,39 @@ TEST_F(WebArchiveServiceTest, AGuideMovedWithinTheGuidesIsArchivedAsTheViewShows
     EXPECT_EQ(webView->title(), "mistakes-to-avoid");
 }
 
-TEST_F(WebArchiveServiceTest, AReplyThatIsNotAPageKeepsTheArchivesAndTheRefreshDate) {
+TEST_P(WebArchiveServiceTest, AReplyThatIsNotAPageKeepsTheArchivesAndTheRefreshDate) {
     const auto archived = archiveEveryGuide();
     ASSERT_EQ(archived.size(), 14u);
 
     std::string noise(4096, '\0');
     for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 2654435761u) >> 11);
-    for (const char* type : {"text/html", "application/octet-stream"}) {
-        SCOPED_TRACE(type);
+    // A page of more elements than a page may have: one whose tree would cost some hundred MB.
+    std::string dense = "<html><head><title>dense</title></head><body>";
+    while (dense.size() < web::maximumResponseBytes - 8) dense += "<p>";
+    const struct {
+        const char* name;
+        test::LoopbackSite::Page reply;
+        std::string problem;
+    } cases[] = {
+        {"random bytes as a page", {200, "text/html", noise}, "not UTF-8 text"},
+        {"random bytes", {200, "application/octet-stream", noise}, "not an HTML page (application/octet-stream)"},
+        {"a page past the element bound", {200, "text/html", dense},
+         "more than " + std::to_string(web::maximumHtmlElements) + " elements"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         startAWeekLater();
-        for (Guide guide : allGuides) guides.site.set(guideUrl(guide).substr(guides.site.root().size()), {200, type, noise});
+        for (Guide guide : allGuides) guides.site.set(guideUrl(guide).substr(guides.site.root().size()), c.reply);
         WebArchiveService::shared().updateGuidesCacheIfNeeded();
         test::settleTransfers(env);
         for (const auto& [name, bytes] : archived) EXPECT_EQ(foundation::readFile(foundation::cachesDirectory() / name), bytes) << name;
         EXPECT_EQ(defaults().date(SettingsKey::lastGuidesCacheUpdate), aWeekAgo());
         EXPECT_FALSE(WebArchiveService::shared().archivingGuides.at(Guide::CALCULATOR));
+        EXPECT_TRUE(env.logged("ARCHIVE ERROR not archived: " + url("/guides/calculator/") + ": " + c.problem));
     }
 }
 
-TEST_F(WebArchiveServiceTest, ARefreshRunsAFewBuildsAtATime) {
+TEST_P(WebArchiveServiceTest, ARefreshRunsAFewBuildsAtATime) {
     guides.site.hold();
     auto& service = WebArchiveService::shared();
     service.updateGuidesCacheIfNeeded();
@@ -346,10 +362,11 @@ TEST_F(WebArchiveServiceTest, ARefreshRunsAFewBuildsAtATime) {
     EXPECT_EQ(service.heldBytes(), 0u);
 }
 
-TEST_F(WebArchiveServiceTest, ARefreshOfLargePagesAndImagesHoldsWhatItsBoundSays) {
+TEST_P(WebArchiveServiceTest, ARefreshOfLargeAndElementDensePagesAndImagesHoldsWhatItsBoundSays) {
     if (!test::HeapPeak::available()) GTEST_SKIP() << "the heap is measured in the sanitized build only";
-    // Every guide is a large page showing more photographs of the largest size an answer may have
-    // than an archive holds: each build fills its archive to the limit.
+    // Every guide is a large page of as many elements as a page may have, of the kind whose tree
+    // costs most, showing more photographs of the largest size an answer may have than an archive
+    // holds: each build fills its archive to the limit, and each page's tree is as large as any.
     std::string images;
     for (int i = 0; i < 6; ++i) {
         const std::string image = "/img/large-" + std::to_string(i) + ".jpg";
@@ -359,7 +376,8 @@ TEST_F(WebArchiveServiceTest, ARefreshOfLargePagesAndImagesHoldsWhatItsBoundSays
     const std::string text(256 * 1024, 't');
     for (Guide guide : allGuides) {
         std::string body = "<html><head><title>" + name(guide) + "</title></head><body>" + images;
-        for (int i = 0; i < 8; ++i) body += "<p>" + text + "</p>";
+        for (int i = 0; i < 6; ++i) body += "<p>" + text + "</p>";
+        for (std::size_t i = 40; i < web::maximumHtmlElements; ++i) body += "<i>a</i>";
         guides.site.setHtml(guideUrl(guide).substr(guides.site.root().size()), body + "</body></html>");
     }
     auto& service = WebArchiveService::shared();
@@ -381,7 +399,7 @@ TEST_F(WebArchiveServiceTest, ARefreshOfLargePagesAndImagesHoldsWhatItsBoundSays
     EXPECT_EQ(defaults().date(SettingsKey::lastGuidesCacheUpdate), foundation::Date::now());
 }
 
-TEST_F(WebArchiveServiceTest, TheEndOfTheProgramCancelsTheRefreshAndWritesNothing) {
+TEST_P(WebArchiveServiceTest, TheEndOfTheProgramCancelsTheRefreshAndWritesNothing) {
     guides.site.hold();
     auto& service = WebArchiveService::shared();
     service.updateGuidesCacheIfNeeded();
@@ -405,6 +423,9 @@ TEST_F(WebArchiveServiceTest, TheEndOfTheProgramCancelsTheRefreshAndWritesNothin
     EXPECT_FALSE(defaults().object(SettingsKey::lastGuidesCacheUpdate));
     EXPECT_EQ(pageRequests(), 4u) << "the waiting guides were not started";
 }
+
+INSTANTIATE_TEST_SUITE_P(Queues, WebArchiveServiceTest, ::testing::Values(test::Queues::manual, test::Queues::threads),
+                         test::QueuesName());
 
 }  // namespace
 }  // namespace vantelo

@@ -43,8 +43,9 @@ void resetPlatform(const fs::path& directory) {
 }
 }  // namespace
 
-TestEnvironment::TestEnvironment()
-    : clock_(std::make_shared<foundation::ManualClock>()),
+TestEnvironment::TestEnvironment(Queues queues)
+    : queues_(queues),
+      clock_(std::make_shared<foundation::ManualClock>()),
       logLines_(std::make_shared<std::vector<std::string>>()) {
     directory_ = fs::temp_directory_path() /
                  ("vantelo-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
@@ -53,7 +54,7 @@ TestEnvironment::TestEnvironment()
     clock_->set(foundation::Nanoseconds(0));
     foundation::RunLoop::main().setClock(clock_);
     foundation::RunLoop::main().setLeeway(foundation::Nanoseconds(0));
-    foundation::DispatchQueue::setManualMode(true);
+    foundation::DispatchQueue::setManualMode(queues_ == Queues::manual);
     foundation::setWallClock([] { return foundation::Date{1'700'000'000.0}; });
     foundation::ProcessInfo::processInfo().setArguments({"vantelo"});
     foundation::ProcessInfo::processInfo().setOperatingSystemVersion(foundation::ProcessInfo::emulatedSystemVersion);
@@ -66,6 +67,10 @@ TestEnvironment::TestEnvironment()
 }
 
 TestEnvironment::~TestEnvironment() {
+    // Nothing still running on a queue's thread while what it may use is torn down.
+    if (queues_ == Queues::threads) {
+        EXPECT_TRUE(foundation::DispatchQueue::waitUntilAllIdle(10)) << "a queue's work did not end";
+    }
     foundation::SharedInstances::resetAll();
     foundation::RunLoop::main().reset();
     foundation::DispatchQueue::discardAll();
@@ -86,7 +91,17 @@ void TestEnvironment::advanceBy(double seconds) { foundation::RunLoop::main().ad
 
 void TestEnvironment::drain() {
     for (int round = 0; round < 1000; ++round) {
-        auto ran = foundation::RunLoop::main().runDueTasks() + foundation::DispatchQueue::drainAll();
+        std::size_t ran = foundation::RunLoop::main().runDueTasks();
+        if (queues_ == Queues::manual) {
+            ran += foundation::DispatchQueue::drainAll();
+        } else {
+            if (!foundation::DispatchQueue::waitUntilAllIdle(10)) {
+                ADD_FAILURE() << "a queue's work did not end";
+                return;
+            }
+            // What they posted to the main queue while it was waited for.
+            ran += foundation::RunLoop::main().runDueTasks();
+        }
         if (ran == 0) return;
     }
     ADD_FAILURE() << "queues did not become quiet";

@@ -14,17 +14,32 @@
 
 namespace vantelo::test {
 
+// How the queues other than the main one run: as manual executors the test drains (the order is
+// then always the same), or on threads of their own as in the program (so that a sanitizer sees
+// their work side by side with the main queue's).
+enum class Queues { manual, threads };
+// Names a test run with these queues: "Manual", "Threads".
+struct QueuesName {
+    template <typename Info>
+    std::string operator()(const Info& info) const {
+        return info.param == Queues::manual ? "Manual" : "Threads";
+    }
+};
+
 class TestEnvironment {
 public:
-    TestEnvironment();
+    explicit TestEnvironment(Queues queues = Queues::manual);
     ~TestEnvironment();
     TestEnvironment(const TestEnvironment&) = delete;
     TestEnvironment& operator=(const TestEnvironment&) = delete;
 
     // Moves virtual time forward, running every timer and main-queue task that falls due.
     void advanceBy(double seconds);
-    // Runs what is due now on the main queue and everything queued elsewhere, until quiet.
+    // Runs what is due now on the main queue and everything queued elsewhere, until quiet. With
+    // queues on threads: runs the main queue's tasks while waiting (at most ten seconds of real
+    // time each round, on their completion, never a sleep) for the other queues to finish theirs.
     void drain();
+    Queues queues() const { return queues_; }
     double now() const;
 
     const std::filesystem::path& directory() const { return directory_; }
@@ -44,6 +59,7 @@ public:
     bool logged(const std::string& line) const;
 
 private:
+    Queues queues_ = Queues::manual;
     std::filesystem::path directory_;
     std::shared_ptr<foundation::ManualClock> clock_;
     std::shared_ptr<std::vector<std::string>> logLines_;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "platform/web/WebArchiveLimits.h"
+#include "tests/support/HeapPeak.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -69,6 +73,80 @@ TEST_F(HtmlDocumentTest, DeepNestingAndLongListsStayBounded) {
     std::string many;
     for (std::size_t i = 0; i < web::maximumSummaryEntries + 10; ++i) many += "<a href=x>";
     EXPECT_EQ(web::summarizeHtml(many, "https://site.example/").links.size(), web::maximumSummaryEntries);
+}
+
+TEST_F(HtmlDocumentTest, AnElementDensePageIsReadUpToItsBoundAtTheCostOfThatMany) {
+    // Pages of the largest size an answer may have, made of the elements that cost the parser
+    // most for their bytes.
+    for (const char* unit : {"<p>", "<i>a</i>", "<a href=x>l</a>", "<p a b c d>", "<!---->", "<br>&amp;"}) {
+        SCOPED_TRACE(unit);
+        std::string page = "<html><head><title>dense</title></head><body>";
+        while (page.size() + std::strlen(unit) < web::maximumResponseBytes) page += unit;
+        std::size_t peak = 0;
+        web::HtmlPageShape shape;
+        web::HtmlSummary summary;
+        {
+            vantelo::test::HeapPeak heap;
+            shape = web::htmlPageShape(page);
+            summary = web::summarizeHtml(page, "https://site.example/");
+            peak = heap.bytes();
+        }
+        EXPECT_EQ(shape.end, web::HtmlParseEnd::tooManyElements);
+        EXPECT_TRUE(shape.headOrBody);
+        EXPECT_EQ(summary.end, web::HtmlParseEnd::tooManyElements);
+        EXPECT_EQ(summary.title, "dense") << "summarised from its first elements";
+        if (vantelo::test::HeapPeak::available()) {
+            EXPECT_LE(peak, web::maximumHtmlParseBytes) << "held at most " << peak / 1024 << " KiB";
+        }
+    }
+    // At the bound the page is read whole: <html>, <head>, <title>, <body> and the paragraphs.
+    std::string page = "<html><head><title>t</title></head><body>";
+    for (std::size_t i = 4; i < web::maximumHtmlElements; ++i) page += "<p>";
+    EXPECT_EQ(web::htmlPageShape(page).end, web::HtmlParseEnd::complete);
+    EXPECT_EQ(web::summarizeHtml(page, "https://site.example/").end, web::HtmlParseEnd::complete);
+    EXPECT_EQ(web::htmlPageShape(page + "<p>").end, web::HtmlParseEnd::tooManyElements);
+}
+
+TEST_F(HtmlDocumentTest, APageWithATagOfTooManyAttributesIsNotRead) {
+    // The parser's time grows with the square of a tag's attributes: such a page is not read.
+    const auto tag = [](std::size_t attributes, const std::string& between) {
+        std::string text = "<p";
+        for (std::size_t i = 0; i < attributes; ++i) text += " a" + std::to_string(i) + between;
+        return text + ">";
+    };
+    const std::string head = "<html><head><title>t</title></head><body>";
+    const std::pair<std::string, web::HtmlParseEnd> cases[] = {
+        {head + tag(web::maximumHtmlAttributesPerTag, ""), web::HtmlParseEnd::complete},
+        {head + tag(web::maximumHtmlAttributesPerTag, "=\"x y>z\""), web::HtmlParseEnd::complete},
+        {head + tag(web::maximumHtmlAttributesPerTag + 1, ""), web::HtmlParseEnd::tooManyAttributes},
+        {head + tag(web::maximumHtmlAttributesPerTag + 1, " = v"), web::HtmlParseEnd::tooManyAttributes},
+        {head + tag(40'000, "='1'"), web::HtmlParseEnd::tooManyAttributes},
+        // A quote where a name belongs starts no value: the names after it count.
+        {head + "<p \"" + tag(web::maximumHtmlAttributesPerTag + 1, "").substr(2), web::HtmlParseEnd::tooManyAttributes},
+    };
+    for (const auto& [page, end] : cases) {
+        SCOPED_TRACE(page.substr(0, 120));
+        EXPECT_EQ(web::htmlPageShape(page).end, end);
+        EXPECT_EQ(web::summarizeHtml(page, "https://site.example/").end, end);
+    }
+}
+
+TEST_F(HtmlDocumentTest, AParseStopsAtTheNextElementOnceAskedTo) {
+    std::string page = "<html><head><title>t</title></head><body>";
+    for (int i = 0; i < 1000; ++i) page += "<a href=x>link</a>";
+    for (const std::size_t stopAfter : {0, 1, 100}) {
+        SCOPED_TRACE(stopAfter);
+        std::size_t asked = 0;
+        web::HtmlParseBounds bounds;
+        bounds.stop = [&] { return asked++ >= stopAfter; };
+        const auto summary = web::summarizeHtml(page, "https://site.example/", bounds);
+        EXPECT_EQ(summary.end, web::HtmlParseEnd::stopped);
+        EXPECT_EQ(asked, stopAfter + 1) << "not asked again once it said stop";
+        EXPECT_LE(summary.links.size(), stopAfter);
+        asked = 0;
+        EXPECT_EQ(web::htmlPageShape(page, bounds).end, web::HtmlParseEnd::stopped);
+        EXPECT_EQ(asked, stopAfter + 1);
+    }
 }
 
 TEST_F(HtmlDocumentTest, AnHtmlFragmentReadsAsPlainTextWithItsParagraphsAndLineBreaks) {

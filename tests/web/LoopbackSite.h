@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace vantelo::test {
@@ -22,6 +23,8 @@ public:
         int status = 200;
         std::string contentType = "text/html; charset=utf-8";
         std::string body;
+        // More header fields, as a server that sends them sets them (a Content-Encoding).
+        std::vector<std::pair<std::string, std::string>> headers = {};
     };
 
     LoopbackSite() {
@@ -38,6 +41,7 @@ public:
             }
             const std::shared_ptr<const Page> page = it->second;
             response.status = page->status;
+            for (const auto& [name, value] : page->headers) response.set_header(name, value);
             // A redirect names its target in the body.
             if (page->status >= 300 && page->status < 400) {
                 response.set_header("Location", page->body);

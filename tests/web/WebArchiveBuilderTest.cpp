@@ -1,6 +1,7 @@
 #include "platform/web/WebArchiveBuilder.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Paths.h"
@@ -133,6 +134,97 @@ TEST_F(WebArchiveBuilderTest, ASubresourceIsKeptOnlyFromItsOriginAndOfTheTypeThe
             EXPECT_TRUE(outcome->errors.empty()) << outcome->errors.front();
         }
     }
+}
+
+// `text` compressed with deflate in the format `windowBits` names to zlib: 15 + 16 gzip, 15
+// zlib's own, -15 bare deflate data.
+std::string compressed(const std::string& text, int windowBits) {
+    z_stream stream{};
+    EXPECT_EQ(deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string out(deflateBound(&stream, static_cast<uLong>(text.size())) + 32, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    stream.avail_in = static_cast<uInt>(text.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
+TEST_F(WebArchiveBuilderTest, AnEncodedAnswerIsKeptDecodedWithinTheLimitOrLeftOut) {
+    constexpr int gzip = MAX_WBITS + 16, zlib = MAX_WBITS, rawDeflate = -MAX_WBITS;
+    const std::string css = "body { background: url(/img/bg.png) } " + std::string(3000, ' ') + ".end {}";
+    const std::string image = "\x89PNG\r\n\x1a\n" + std::string(5000, 'p');
+    using Headers = std::vector<std::pair<std::string, std::string>>;
+    struct Case {
+        const char* name;
+        std::string path;  // what the page asks for: a style sheet or an image
+        std::string body;
+        Headers headers;
+        std::optional<std::string> problem;  // none: kept, decoded
+    };
+    const std::string cut = compressed(image, gzip);
+    const std::vector<Case> cases{
+        {"a style sheet in gzip", "/site.css", compressed(css, gzip), {{"Content-Encoding", "gzip"}}, std::nullopt},
+        {"an image in gzip", "/p.png", compressed(image, gzip), {{"Content-Encoding", "GZIP"}}, std::nullopt},
+        {"an image in x-gzip, two members", "/p.png",
+         compressed(image.substr(0, 100), gzip) + compressed(image.substr(100), gzip), {{"Content-Encoding", "x-gzip"}},
+         std::nullopt},
+        {"an image in deflate", "/p.png", compressed(image, zlib), {{"Content-Encoding", "deflate"}}, std::nullopt},
+        {"an image in bare deflate", "/p.png", compressed(image, rawDeflate), {{"Content-Encoding", "deflate"}}, std::nullopt},
+        {"an image said to be as it is", "/p.png", image, {{"Content-Encoding", "identity"}}, std::nullopt},
+        {"an image in gzip, cut short", "/p.png", cut.substr(0, cut.size() / 2), {{"Content-Encoding", "gzip"}},
+         "encoded as gzip: the encoded body is cut short"},
+        {"an image in gzip, then other bytes", "/p.png", cut + "trailing", {{"Content-Encoding", "gzip"}},
+         "encoded as gzip: other data after the encoded body"},
+        {"an image said to be gzip that is not", "/p.png", image, {{"Content-Encoding", "gzip"}},
+         "encoded as gzip: not valid data of its encoding"},
+        {"an image in an encoding not decoded", "/p.png", "br bytes", {{"Content-Encoding", "br"}},
+         "encoded as br, which is not decoded"},
+        {"an image in gzip twice", "/p.png", compressed(compressed(image, gzip), gzip), {{"Content-Encoding", "gzip, gzip"}},
+         "encoded more than once (gzip, gzip), which is not decoded"},
+        {"an image whose decoding is past the limit", "/p.png", compressed(std::string(20'000, 'p'), gzip),
+         {{"Content-Encoding", "gzip"}}, "encoded as gzip: decoded, longer than 10000 bytes"},
+    };
+    web::WebArchiveBuildOptions options;
+    options.maximumResponseBytes = 10'000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool styleSheet = c.path.ends_with(".css");
+        site.setHtml("/page/", "<html><head>" + (styleSheet ? "<link rel=\"stylesheet\" href=\"" + c.path + "\">" : std::string()) +
+                                   "</head><body>" + (styleSheet ? std::string() : "<img src=\"" + c.path + "\">") +
+                                   "</body></html>");
+        site.set(c.path, {200, styleSheet ? "text/css" : "image/png", c.body, c.headers});
+        auto outcome = build(site.url("/page/"), options);
+        settle();
+        ASSERT_TRUE(outcome->archive);
+        auto archive = web::WebArchive::read(*outcome->archive);
+        ASSERT_TRUE(archive);
+        std::optional<std::string> kept;
+        for (const auto& r : archive->subresources) {
+            if (r.url == site.url(c.path)) kept = std::string(r.data.begin(), r.data.end());
+        }
+        if (c.problem) {
+            EXPECT_FALSE(kept);
+            EXPECT_EQ(outcome->errors, std::vector<std::string>{"request failed: " + site.url(c.path) + ": " + *c.problem});
+        } else {
+            EXPECT_EQ(kept, styleSheet ? css : image) << "kept as it was meant, not as it was sent";
+            EXPECT_TRUE(outcome->errors.empty()) << outcome->errors.front();
+        }
+        // What the decoded style sheet names is fetched too.
+        EXPECT_EQ(archive->subresources.size(), (kept ? 1u : 0u) + (styleSheet && kept ? 1u : 0u));
+    }
+    // The page itself, in gzip, is checked and archived as it was meant.
+    const std::string page = "<html><head><title>Zipped</title></head><body><img src=\"/img/bg.png\"></body></html>";
+    site.set("/page/", {200, "text/html; charset=utf-8", compressed(page, gzip), {{"Content-Encoding", "gzip"}}});
+    auto outcome = build(site.url("/page/"));
+    settle();
+    ASSERT_TRUE(outcome->archive);
+    auto archive = web::WebArchive::read(*outcome->archive);
+    ASSERT_TRUE(archive);
+    EXPECT_EQ(std::string(archive->mainResource.data.begin(), archive->mainResource.data.end()), page);
+    EXPECT_EQ(archive->subresources.size(), 1u);
 }
 
 TEST_F(WebArchiveBuilderTest, WithoutScriptsAndOverTheResourceLimitLessIsFetched) {
@@ -343,6 +435,44 @@ TEST_F(WebArchiveBuilderTest, ACancelledBuildEndsAtOnceWithoutAnArchive) {
     env.advanceBy(web::maximumBuildSeconds + 1);
     env.drain();
     EXPECT_EQ(outcome->calls, 1);
+}
+
+TEST_F(WebArchiveBuilderTest, ACancelReportsWhatHappenedToTheFile) {
+    struct Case {
+        const char* when;
+        bool replaced;
+    };
+    for (const auto& c : {Case{"before the writing starts", false}, Case{"once the file was replaced", true}}) {
+        SCOPED_TRACE(c.when);
+        const auto file = env.directory() / "a.webarchive";
+        ASSERT_TRUE(foundation::writeFileAtomically(file, "the archive kept from earlier"));
+        std::shared_ptr<web::WebArchiveBuild> running;
+        web::WebArchiveBuildOptions options;
+        options.file = file;
+        if (c.replaced) options.fileReplaced = [&running] { running->cancel(); };
+        auto result = std::make_shared<std::optional<web::WebArchiveResult>>();
+        running = web::buildWebArchive(site.url("/guides/a/"), options,
+                                       [result](web::WebArchiveResult r) { *result = std::move(r); });
+        // Every transfer's completion is delivered; the writing waits on its own queue.
+        auto& session = foundation::URLSession::shared();
+        for (int round = 0; round < 100 && session.runningTaskCount() + session.delegateQueue().pendingCount() > 0; ++round) {
+            ASSERT_TRUE(session.waitUntilIdle(10));
+            session.delegateQueue().drain();
+        }
+        if (!c.replaced) running->cancel();
+        env.drain();
+
+        ASSERT_TRUE(result->has_value());
+        const auto bytes = foundation::readFile(file);
+        ASSERT_TRUE(bytes);
+        const auto archive = web::WebArchive::read(*bytes);
+        EXPECT_EQ((*result)->written, c.replaced);
+        EXPECT_EQ(archive.has_value(), c.replaced) << "what the file holds is what was reported";
+        EXPECT_EQ((*result)->errors == std::vector<std::string>{"cancelled"}, !c.replaced);
+        if (!c.replaced) {
+            EXPECT_EQ(*bytes, "the archive kept from earlier");
+        }
+    }
 }
 
 TEST_F(WebArchiveBuilderTest, StyleSheetAddressesAreFoundInEveryWritingOfUrl) {

@@ -23,6 +23,7 @@
 
 #include "platform/foundation/Date.h"
 #include "platform/foundation/ObserverList.h"
+#include "platform/web/HtmlDocument.h"
 #include "platform/web/WebArchiveLimits.h"
 #include "vantelo/guides/Guide.h"
 
@@ -51,9 +52,10 @@ public:
     static constexpr std::size_t maximumConcurrentBuilds = 3;
     // What a refresh holds at most, in bytes: each build holds no more than one archive's limit
     // (the answers it keeps and the room reserved for those under way; it writes its file from
-    // them without a copy), and a build parsing its page holds the parser's tree of that page for
-    // a moment. So the program (some 32 MiB when idle) stays within 100 MB during a refresh.
-    static constexpr std::size_t maximumRefreshBytes = 64 * 1024 * 1024;
+    // them without a copy), and one page at a time is parsed, its tree bounded by the elements a
+    // page may have. So the program (some 32 MiB when idle) stays within 100 MB during a refresh.
+    static constexpr std::size_t maximumRefreshBytes =
+        maximumConcurrentBuilds * web::maximumArchiveBytes + web::maximumHtmlParseBytes;
 
     ~WebArchiveService();
 
