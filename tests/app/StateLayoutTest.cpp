@@ -4,13 +4,16 @@
 // two languages of LayoutJourney.h, each stop checked as ScreenLayoutTest checks the main screen.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/ui/Application.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
 #include "tests/app/LayoutJourney.h"
 #include "tests/support/TestEnvironment.h"
+#include "vantelo/main/TooltipView.h"
 #include "vantelo/support/SettingsKeys.h"
 
 namespace app::layout {
@@ -39,6 +42,54 @@ TEST_P(StateLayoutTest, TheHoldHeldAndLatched) {
     LayoutJourney journey(env, GetParam(), latchingUser());
     journey.visit("the hold latched", {"tap holdButton", "wait 1"});
     journey.visit("the latched hold released", {"tap holdButton", "wait 1"});
+}
+
+// The calibration's tooltip shown now, if any.
+std::shared_ptr<vantelo::TooltipView> shownTooltip() {
+    std::shared_ptr<vantelo::TooltipView> found;
+    auto search = [&](auto&& self, const std::shared_ptr<ui::View>& view) -> void {
+        if (found || view->isHidden()) return;
+        if (auto tooltip = std::dynamic_pointer_cast<vantelo::TooltipView>(view)) found = tooltip;
+        for (const auto& child : view->subviews()) self(self, child);
+    };
+    if (auto window = ui::Application::shared().keyWindow()) search(search, window);
+    return found;
+}
+
+// A label inside `view`, if any.
+std::shared_ptr<ui::Label> labelIn(const std::shared_ptr<ui::View>& view) {
+    if (auto label = std::dynamic_pointer_cast<ui::Label>(view)) return label;
+    for (const auto& child : view->subviews()) {
+        if (auto label = labelIn(child)) return label;
+    }
+    return nullptr;
+}
+
+// Each warning's tooltip lies on the screen, its text within it in the lines it needs.
+void expectTooltipOnScreen(LayoutJourney& journey, const std::string& which) {
+    auto tooltip = shownTooltip();
+    ASSERT_TRUE(tooltip) << which << journey.screenText();
+    const double width = ui::Application::shared().keyWindow()->bounds().width();
+    const ui::Rect frame = tooltip->frameInWindow();
+    EXPECT_GE(frame.minX(), 0) << which;
+    EXPECT_LE(frame.maxX(), width) << which;
+    auto label = labelIn(tooltip);
+    ASSERT_TRUE(label) << which;
+    const double needed = label->textRect({0, 0, label->bounds().width(), 1e9}, 0).height();
+    const double held = label->textRect(label->bounds(), label->numberOfLines()).height();
+    EXPECT_LE(needed, held + 0.5) << which << ": " << label->text().value_or("") << " in " << label->bounds().width() << " points";
+}
+
+TEST_P(StateLayoutTest, TheCalibrationWarningsLieOnTheScreen) {
+    LayoutJourney journey(env, GetParam(), returningUser(3));
+    journey.perform("the calibration", {"tap settingsButton", "wait 1", tapText("settings.calibrate.button.label"), "wait 1",
+                                         "tap gotItButton", "wait 1", "tap meterCalibrationWorkflowView", "wait 1", "tap nextButton",
+                                         "wait 1", "tap nextButton", "wait 1", "tap inputTextField", "type 100", "wait 1"});
+    expectTooltipOnScreen(journey, "the low-light warning");
+    journey.perform("the calibration", {"type 000", "wait 1", "tap nextButton", "wait 1"});
+    // The demonstration's frames show the camera without a diffuser now and then.
+    for (int waited = 0; waited < 30 && !shownTooltip(); ++waited) journey.perform("the calibration", {"wait 1"});
+    expectTooltipOnScreen(journey, "the not-diffused warning");
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryModel, StateLayoutTest, ::testing::ValuesIn(everyConfiguration()), &nameOf);

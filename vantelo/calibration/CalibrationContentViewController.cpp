@@ -1,5 +1,6 @@
 #include "vantelo/calibration/CalibrationContentViewController.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -353,11 +354,14 @@ void CalibrationContentViewController::showTooltip(const std::string& text, ui::
     auto content = loadFromNib<TextTooltipView>();
     if (!content) return;
     content->textLabel->setText(text);
-    const double width = content->textLabel->intrinsicContentSize().width + TOOLTIP_TEXT_PADDING;
     // The anchor's frame in the container's space, wherever the anchor sits.
     const auto superview = anchor.superview();
     const ui::Rect frame = superview ? superview->convert(anchor.frame(), container.get()) : anchor.frame();
     const ui::Point centre = frame.center();
+    // As wide as the text, centred over the anchor, but no wider than the page's margins leave
+    // (the container spans the page between them): a longer text wraps to a second line.
+    const double room = 2 * std::min(centre.x, container->bounds().width() - centre.x);
+    const double width = std::min(content->textLabel->intrinsicContentSize().width + TOOLTIP_TEXT_PADDING, room);
     calibrationWarningTooltipView =
         TooltipView::make(content, ToolTipPosition::middle,
                           {centre.x - width / 2, centre.y - TOOLTIP_HEIGHT - frame.height() / 2, width, TOOLTIP_HEIGHT});
