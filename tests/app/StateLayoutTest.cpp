@@ -44,6 +44,16 @@ TEST_P(StateLayoutTest, TheHoldHeldAndLatched) {
     journey.visit("the latched hold released", {"tap holdButton", "wait 1"});
 }
 
+TEST_P(StateLayoutTest, TheCalibrationWarnings) {
+    LayoutJourney journey(env, GetParam(), returningUser(3));
+    journey.perform("the calibration", {"tap settingsButton", "wait 1", tapText("settings.calibrate.button.label"), "wait 1",
+                                         "tap gotItButton", "wait 1", "tap meterCalibrationWorkflowView", "wait 1", "tap nextButton",
+                                         "wait 1", "tap nextButton", "wait 1"});
+    journey.visit("the low-light warning", {"tap inputTextField", "type 100", "wait 1"});
+    journey.visit("the reference of enough light", {"type 000", "wait 1"});
+    journey.visit("the not-diffused warning", {"tap nextButton", "wait 2"});
+}
+
 // The calibration's tooltip shown now, if any.
 std::shared_ptr<vantelo::TooltipView> shownTooltip() {
     std::shared_ptr<vantelo::TooltipView> found;

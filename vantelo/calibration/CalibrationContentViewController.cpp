@@ -35,6 +35,7 @@ namespace {
 
 constexpr double kLowLightLabelMinHeight = 700;  // points
 constexpr double kDiffuserLabelMinHeight = 600;  // points
+constexpr double kWarningBottomMargin = 8;       // points below a warning at the page's end
 constexpr double kTallSpacingHeight = 700;       // points
 constexpr double kTallerSpacingHeight = 750;     // points
 constexpr double kTooltipGrowDuration = 0.1;     // s
@@ -287,6 +288,21 @@ void CalibrationContentViewController::evaluateLowLight() {
         lowLightWarningLabel->setHidden(true);
         lowLightWarningButton->setHidden(true);
     }
+    fitContentToWarnings();
+}
+
+void CalibrationContentViewController::fitContentToWarnings() {
+    // A short page ends above the warning it shows below its reference field: the page then
+    // scrolls as far as the warning reaches.
+    double bottom = scrollView->bounds().height();
+    const std::shared_ptr<ui::View> warnings[] = {lowLightWarningButton.get(), lowLightWarningLabel.get(), diffuserWarningButton.get(),
+                                                  diffuserLabel.get()};
+    for (const auto& warning : warnings) {
+        const auto holder = warning->superview();
+        if (warning->isHidden() || !holder || holder->isHidden()) continue;
+        bottom = std::max(bottom, holder->convert(warning->frame(), scrollView.get().get()).maxY() + kWarningBottomMargin);
+    }
+    if (scrollView->contentSize().height != bottom) scrollView->setContentSize({scrollView->contentSize().width, bottom});
 }
 
 // The live reading ------------------------------------------------------------------------------
@@ -309,6 +325,7 @@ void CalibrationContentViewController::updateDiffuserState() {
     }
     diffuserLabel->setHidden(screenHeight() < kDiffuserLabelMinHeight);
     diffuserWarningButton->setHidden(false);
+    fitContentToWarnings();
     if (index != 3 || hasTooltip(*peakMeasurementView) || diffuserTooltipScheduled_) return;
     // One tooltip however many updates arrive before the main queue's next turn.
     diffuserTooltipScheduled_ = true;
