@@ -54,6 +54,61 @@ TEST_P(StateLayoutTest, TheCalibrationWarnings) {
     journey.visit("the not-diffused warning", {"tap nextButton", "wait 2"});
 }
 
+// Taps `name`, swiping first as the console says where it lies out of sight; each screen on the
+// way is checked as `stop`.
+void tapInSight(LayoutJourney& journey, const std::string& stop, const std::string& name) {
+    for (int swipes = 0; swipes < 6; ++swipes) {
+        const std::string said = journey.attempt("tap " + name);
+        if (said.empty()) return;
+        const auto swipe = said.find("swipe ");
+        ASSERT_NE(swipe, std::string::npos) << stop << ": " << said;
+        journey.visit(stop + " swiped", {said.substr(swipe, said.find_first_of(" \n", swipe + 6) - swipe), "wait 1"});
+    }
+    ADD_FAILURE() << name << " never came into sight at " << stop << journey.screenText();
+}
+
+TEST_P(StateLayoutTest, TheDiffuserRequiredFromTheSettings) {
+    LayoutJourney journey(env, GetParam(), returningUser(3));
+    journey.perform("the settings", {"tap settingsButton", "wait 1"});
+    tapInSight(journey, "the settings", "diffuserDetectionSwitch");
+    journey.visit("the detection's confirmation", {"wait 2"});
+    journey.visit("the diffuser required", {tapText("generic.learn_more.button"), "wait 1"});
+    tapInSight(journey, "the diffuser required", "learnMoreButton");
+    journey.visit("the diffuser required's guide", {"wait 1"});
+}
+
+TEST_P(StateLayoutTest, TheDiffuserRequiredFromTheTooltip) {
+    LayoutJourney journey(env, GetParam(), returningUser(1));
+    journey.perform("the hint on the hold button", {"hold holdButton 1", "wait 13"});
+    journey.visit("the diffuser notice", {"tap diffuserButton", "wait 1"});
+    journey.visit("the diffuser required", {"tap primaryButton", "wait 1"});
+    tapInSight(journey, "the diffuser required", "learnMoreButton");
+    journey.visit("the diffuser required's guide", {"wait 1"});
+}
+
+// The line of the card in the carousel's ring on the screen `shown`.
+std::string cardInTheRing(const std::string& shown) {
+    const auto end = shown.find(" (in the ring)");
+    if (end == std::string::npos) return {};
+    const auto start = shown.rfind('\n', end);
+    return shown.substr(start == std::string::npos ? 0 : start + 1, end - start);
+}
+
+TEST_P(StateLayoutTest, EveryCardOfTheCarousel) {
+    LayoutJourney journey(env, GetParam(), returningUser(3));
+    journey.visit("the carousel", {"tap lightSourceMenuButton", "wait 1"});
+    journey.visit("the carousel's first card", {"drag lightSourceCollectionView 5000 0", "wait 1"});
+    // One card along at a time, until the last one stays in the ring.
+    std::string before;
+    for (int card = 2; card < 40; ++card) {
+        const std::string ring = cardInTheRing(journey.screenText());
+        ASSERT_NE(ring, "") << journey.screenText();
+        if (ring == before) break;
+        before = ring;
+        journey.visit("the carousel's card " + std::to_string(card), {"drag lightSourceCollectionView -88 0", "wait 1"});
+    }
+}
+
 // The calibration's tooltip shown now, if any.
 std::shared_ptr<vantelo::TooltipView> shownTooltip() {
     std::shared_ptr<vantelo::TooltipView> found;

@@ -176,7 +176,9 @@ bool MainViewController::shouldHideDiffuserTooltip() const {
 }
 
 void MainViewController::updateDiffuserButton() {
-    diffuserButton->setHidden(Core::shared().isDiffused != false);
+    // The open carousel's middle card lies where the button is: it is hidden until the carousel
+    // closes.
+    diffuserButton->setHidden(Core::shared().isDiffused != false || !isLightSourcesHidden);
     if (shouldHideDiffuserTooltip()) {
         removeDiffuserTooltip();
         return;
