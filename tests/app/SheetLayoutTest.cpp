@@ -1,0 +1,103 @@
+// Sheets and the screens over them laid out from their own safe area, driven through the touch
+// console on the models where they went wrong: the ✕ of a sheet level on every model, and the
+// diffuser-required sheet's buttons in sight.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Application.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+#include "tests/app/LayoutJourney.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace app::layout {
+namespace {
+
+constexpr double kCrossBelowSheetTop = 16;  // points
+
+// The screen in front: the last one presented over the window's root screen.
+std::shared_ptr<ui::View> sheetInFront() {
+    auto window = ui::Application::shared().keyWindow();
+    if (!window || !window->rootViewController()) return window;
+    auto front = window->rootViewController();
+    while (auto next = front->presentedViewController()) front = next;
+    return front->view();
+}
+
+// The view called `name` that `view` shows, if any.
+std::shared_ptr<ui::View> namedIn(const std::shared_ptr<ui::View>& view, const std::string& name) {
+    if (!view || view->isHidden()) return nullptr;
+    if (view->outletName() == name) return view;
+    for (const auto& child : view->subviews()) {
+        if (auto found = namedIn(child, name)) return found;
+    }
+    return nullptr;
+}
+
+struct Sheet {
+    std::string name;
+    std::string model;
+    std::int64_t opens;                 // the accessory promotion comes at the fifth
+    std::vector<std::string> commands;  // from the main screen to the sheet
+    std::string cross;                  // the ✕'s name
+};
+
+void PrintTo(const Sheet& sheet, std::ostream* out) { *out << sheet.name << " on the " << sheet.model; }
+
+class CloseButtonTest : public ::testing::TestWithParam<Sheet> {
+protected:
+    vantelo::test::TestEnvironment env;
+};
+
+// On a home-button phone, a notched one and the tallest, the sheet's ✕ lies as far below the
+// sheet's top edge.
+TEST_P(CloseButtonTest, TheCrossLiesLevelBelowTheSheetsTop) {
+    const auto& sheet = GetParam();
+    LayoutJourney journey(env, {sheet.model, "en"}, returningUser(3, sheet.opens));
+    journey.perform(sheet.name, sheet.commands);
+    auto screen = sheetInFront();
+    auto close = namedIn(screen, sheet.cross);
+    ASSERT_TRUE(close) << journey.screenText();
+    EXPECT_EQ(close->frameInWindow().minY() - screen->frameInWindow().minY(), kCrossBelowSheetTop)
+        << journey.screenText();
+}
+
+std::vector<Sheet> everySheetOnThreeModels() {
+    const std::vector<Sheet> sheets{
+        {"the calibration information", "", 2, {"tap settingsButton", "wait 1", "tap Calibrate", "wait 1"}, "closeButton"},
+        {"the accessory promotion", "", 5, {}, "dismissButton"},
+        {"the get-a-diffuser screen", "", 5, {"tap actionButton", "wait 1"}, "closeButton"},
+    };
+    std::vector<Sheet> all;
+    for (const auto& sheet : sheets) {
+        for (const char* model : {"iPhone 8", "iPhone 14", "iPhone 16 Pro Max"}) {
+            all.push_back(sheet);
+            all.back().model = model;
+        }
+    }
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySheetKind, CloseButtonTest, ::testing::ValuesIn(everySheetOnThreeModels()));
+
+// The diffuser-required sheet opened from the settings on a notched phone: its column starts at the
+// sheet's top, not the status bar's height below it, so that "Learn more" lies whole above the
+// home indicator.
+TEST(DiffuserRequiredSheetTest, LearnMoreLiesInSightOnANotchedPhone) {
+    vantelo::test::TestEnvironment env;
+    LayoutJourney journey(env, {"iPhone 14", "en"}, returningUser(3));
+    journey.perform("the diffuser required", {"tap settingsButton", "wait 1", "swipe up", "wait 1", "swipe up", "wait 1",
+                                              "tap diffuserDetectionSwitch", "wait 2", "tap primaryButton", "wait 1"});
+    auto learnMore = namedIn(sheetInFront(), "learnMoreButton");
+    ASSERT_TRUE(learnMore) << journey.screenText();
+    auto window = ui::Application::shared().keyWindow();
+    EXPECT_LE(learnMore->frameInWindow().maxY(), window->bounds().height() - window->safeAreaInsets().bottom) << journey.screenText();
+}
+
+}  // namespace
+}  // namespace app::layout
