@@ -468,8 +468,11 @@ std::string TouchConsole::perform(const ConsoleCommand& command, const std::stri
                 const ui::Point from = scroll->contentOffset();
                 const ui::Point to = scroll->clampedContentOffset({from.x + offset.x, from.y + offset.y});
                 // Content that cannot move along the swipe leaves it to what holds it: a page's
-                // own scroll view to the pager that turns the pages.
-                if (towards.x != 0 ? to.x != from.x : to.y != from.y) {
+                // own scroll view to the pager that turns the pages. A list that bounces and
+                // whose rows all fit takes a vertical swipe all the same, and springs back.
+                const bool bounces = towards.y != 0 && scroll->alwaysBounceVertical() &&
+                                     scroll->clampedContentOffset({from.x, -1e9}).y == scroll->clampedContentOffset({from.x, 1e9}).y;
+                if ((towards.x != 0 ? to.x != from.x : to.y != from.y) || bounces) {
                     scroll->drag(offset, {-towards.x * kSwipeVelocity, -towards.y * kSwipeVelocity});
                     finishCommand(line, true);
                     return {};

@@ -178,6 +178,9 @@ public:
         }
     }
 
+    // What the program printed on its standard output (the screens the console printed).
+    std::string printed() const { return out_.str(); }
+
     std::string screenText() const {
         auto window = ui::Application::shared().keyWindow();
         return window ? "\n" + ui::textSnapshot(*window) : std::string();

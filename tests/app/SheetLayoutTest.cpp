@@ -1,10 +1,13 @@
 // Sheets and the screens over them laid out from their own safe area, driven through the touch
-// console on the models where they went wrong: the ✕ of a sheet level on every model, and the
-// diffuser-required sheet's buttons in sight.
+// console on the models where they went wrong: the ✕ of a sheet level on every model, the
+// diffuser-required sheet's buttons in sight, and the settings' rows closed up around hidden
+// ones.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -97,6 +100,52 @@ TEST(DiffuserRequiredSheetTest, LearnMoreLiesInSightOnANotchedPhone) {
     ASSERT_TRUE(learnMore) << journey.screenText();
     auto window = ui::Application::shared().keyWindow();
     EXPECT_LE(learnMore->frameInWindow().maxY(), window->bounds().height() - window->safeAreaInsets().bottom) << journey.screenText();
+}
+
+// Where the last `show frames` printed the view of the first line that starts with `start`.
+std::optional<ui::Rect> printedFrame(const std::string& printed, const std::string& start) {
+    const auto screen = printed.rfind("after \"show frames\"");
+    if (screen == std::string::npos) return std::nullopt;
+    const auto line = printed.find("\n  " + start, screen);
+    if (line == std::string::npos) return std::nullopt;
+    const auto at = printed.find(" @ (", line);
+    ui::Rect frame;
+    if (at == std::string::npos ||
+        std::sscanf(printed.c_str() + at, " @ (%lf,%lf %lf\xC3\x97%lf)", &frame.origin.x, &frame.origin.y, &frame.size.width,
+                    &frame.size.height) != 4) {
+        return std::nullopt;
+    }
+    return frame;
+}
+
+// The settings of a person with the paper diffuser, no calibration of their own, in English: the
+// custom-calibration block, the accessory-placement row and the translation row are hidden, and
+// the rows around them lie as far apart as any two rows (8 points), as `show frames` prints them.
+TEST(SettingsRowsTest, HiddenRowsLeaveNoHoles) {
+    vantelo::test::TestEnvironment env;
+    LayoutJourney journey(env, {"iPhone 14", "en"}, returningUser(3));
+    journey.perform("the settings", {"tap settingsButton", "wait 1", "show frames"});
+    const std::string upper = journey.printed();
+    journey.perform("the settings", {"swipe up", "wait 1", "swipe up", "wait 1", "show frames"});
+    const std::string lower = journey.printed();
+    struct Gap {
+        std::string above, below;  // the lines of two views
+        const std::string* printed;
+        double points;  // from the top of the one to the top of the other
+    };
+    const Gap gaps[] = {
+        // The calibration's row, then the unit's (each 56 points and 8 apart), then the diffuser's.
+        {"view selectWorkflowButton: (tap)", "view diffuserWorkflowView: (tap)", &upper, 2 * (56 + 8)},
+        {"view diffuserWorkflowView: (tap)", "view languageWorkflowView: (tap)", &upper, 56 + 8},
+        {"label workflowLabel: Visit our website", "label workflowLabel: Send feedback", &lower, 56 + 8},
+    };
+    for (const auto& gap : gaps) {
+        SCOPED_TRACE(gap.above + " / " + gap.below);
+        const auto above = printedFrame(*gap.printed, gap.above);
+        const auto below = printedFrame(*gap.printed, gap.below);
+        ASSERT_TRUE(above && below) << *gap.printed;
+        EXPECT_EQ(below->minY() - above->minY(), gap.points) << *gap.printed;
+    }
 }
 
 }  // namespace
