@@ -1,11 +1,12 @@
 // Sheets and the screens over them laid out from their own safe area, driven through the touch
 // console on the models where they went wrong: the ✕ of a sheet level on every model, the
-// diffuser-required sheet's buttons in sight, and the settings' rows closed up around hidden
-// ones.
+// diffuser-required sheet's buttons in sight, the settings' rows closed up around hidden ones, and
+// the system's screens inside the safe area.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "platform/ui/Application.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "tests/app/LayoutJourney.h"
@@ -145,6 +147,47 @@ TEST(SettingsRowsTest, HiddenRowsLeaveNoHoles) {
         const auto below = printedFrame(*gap.printed, gap.below);
         ASSERT_TRUE(above && below) << *gap.printed;
         EXPECT_EQ(below->minY() - above->minY(), gap.points) << *gap.printed;
+    }
+}
+
+// The system's screens the program stands in for, on a notched phone: the terms page's browser
+// with Done below the sensor housing and the address in the lines it needs, and the share sheet
+// within the screen's margins and above the home indicator.
+TEST(SystemScreensTest, TheBrowserAndTheShareSheetKeepToTheSafeArea) {
+    vantelo::test::TestEnvironment env;
+    const struct {
+        std::string name;
+        std::int64_t opens;  // 0: the first start, on the terms
+        std::vector<std::string> commands;
+        std::vector<std::string> views;  // each inside the safe area
+        double sideMargin;               // points at least from the safe area's sides
+    } screens[] = {
+        {"the terms page", 0, {"tap termsAndConditionsButton", "wait 1"}, {"done", "url"}, 0},
+        {"the share sheet", 2, {"tap settingsButton", "wait 1", "swipe up", "wait 1", "swipe up", "wait 1", "tap \"Tell a friend\"", "wait 1"},
+         {"item", "cancel"}, 16},
+    };
+    for (const auto& screen : screens) {
+        SCOPED_TRACE(screen.name);
+        LayoutJourney journey(env, {"iPhone 14", "en"}, screen.opens > 0 ? std::function<void(foundation::UserDefaults&)>(returningUser(3, screen.opens)) : nullptr);
+        journey.perform(screen.name, screen.commands);
+        auto window = ui::Application::shared().keyWindow();
+        ui::EdgeInsets insets = window->safeAreaInsets();
+        insets.left += screen.sideMargin;
+        insets.right += screen.sideMargin;
+        const ui::Rect safe = window->bounds().inset(insets);
+        for (const auto& name : screen.views) {
+            auto view = namedIn(sheetInFront(), name);
+            ASSERT_TRUE(view) << name << journey.screenText();
+            const ui::Rect frame = view->frameInWindow();
+            EXPECT_TRUE(frame.minX() >= safe.minX() && frame.maxX() <= safe.maxX() && frame.minY() >= safe.minY() &&
+                        frame.maxY() <= safe.maxY())
+                << name << " at " << frame.minX() << "," << frame.minY() << " " << frame.width() << "x" << frame.height();
+            if (auto label = std::dynamic_pointer_cast<ui::Label>(view)) {
+                const double needed = label->textRect({0, 0, label->bounds().width(), 1e9}, 0).height();
+                EXPECT_LE(needed, label->textRect(label->bounds(), label->numberOfLines()).height() + 0.5)
+                    << name << ": " << label->text().value_or("");
+            }
+        }
     }
 }
 
