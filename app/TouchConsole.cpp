@@ -153,26 +153,30 @@ ui::Rect overlap(const ui::Rect& a, const ui::Rect& b) {
     return {x, y, std::max(0.0, std::min(a.maxX(), b.maxX()) - x), std::max(0.0, std::min(a.maxY(), b.maxY()) - y)};
 }
 
+// Where `view` lies beyond the visible part of a scroll view around it, which a swipe brings into
+// sight: wholly beyond it, or with `partly` any of it. The side, and the swipe.
+std::optional<std::pair<const char*, const char*>> beyondScrolling(const View& view, const ui::Window& window, bool partly) {
+    const ui::Rect frame = view.frameInWindow();
+    for (auto v = view.superview(); v; v = v->superview()) {
+        auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(v);
+        if (!scroll || !scroll->isScrollEnabled()) continue;
+        const ui::Rect visible = overlap(scroll->frameInWindow(), window.bounds());
+        if (partly ? frame.maxY() > visible.maxY() : frame.minY() >= visible.maxY()) return std::pair{"below", "up"};
+        if (partly ? frame.minY() < visible.minY() : frame.maxY() <= visible.minY()) return std::pair{"above", "down"};
+        if (partly ? frame.maxX() > visible.maxX() : frame.minX() >= visible.maxX()) return std::pair{"right of", "left"};
+        if (partly ? frame.minX() < visible.minX() : frame.maxX() <= visible.minX()) return std::pair{"left of", "right"};
+    }
+    return std::nullopt;
+}
+
 // Why `view` is not shown, and for one that a scroll view holds outside its visible part, the
 // swipe that brings it in.
 std::string whyHidden(const View& view, const ui::Window& window) {
     for (auto v = view.shared_from_this(); v; v = v->superview()) {
         if (v->isHidden() || v->alpha() < 0.01) return "";
     }
-    const ui::Rect frame = view.frameInWindow();
-    for (auto v = view.superview(); v; v = v->superview()) {
-        auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(v);
-        if (!scroll || !scroll->isScrollEnabled()) continue;
-        const ui::Rect visible = overlap(scroll->frameInWindow(), window.bounds());
-        const auto where = [&](const char* side, const char* swipe) {
-            return std::string(", ") + side + " the visible part: swipe " + swipe;
-        };
-        if (frame.minY() >= visible.maxY()) return where("below", "up");
-        if (frame.maxY() <= visible.minY()) return where("above", "down");
-        if (frame.minX() >= visible.maxX()) return where("right of", "left");
-        if (frame.maxX() <= visible.minX()) return where("left of", "right");
-    }
-    return "";
+    const auto beyond = beyondScrolling(view, window, false);
+    return beyond ? std::string(", ") + beyond->first + " the visible part: swipe " + beyond->second : "";
 }
 
 // The part of `view` a person sees: inside the window and inside every view around it that shows
@@ -189,18 +193,8 @@ ui::Rect visiblePart(const View& view, const ui::Window& window) {
 // Why a finger cannot reach `view`, which lies partly or wholly outside what is shown: the swipe
 // that brings it into sight, where a scroll view around it holds more beyond its visible part.
 std::string outOfSight(const View& view, const ui::Window& window) {
-    const ui::Rect frame = view.frameInWindow();
-    for (auto v = view.superview(); v; v = v->superview()) {
-        auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(v);
-        if (!scroll || !scroll->isScrollEnabled()) continue;
-        const ui::Rect visible = overlap(scroll->frameInWindow(), window.bounds());
-        const auto where = [&](const char* side, const char* swipe) {
-            return std::string("lies ") + side + " the visible part: swipe " + swipe + " to bring it into sight";
-        };
-        if (frame.maxY() > visible.maxY()) return where("below", "up");
-        if (frame.minY() < visible.minY()) return where("above", "down");
-        if (frame.maxX() > visible.maxX()) return where("right of", "left");
-        if (frame.minX() < visible.minX()) return where("left of", "right");
+    if (const auto beyond = beyondScrolling(view, window, true)) {
+        return std::string("lies ") + beyond->first + " the visible part: swipe " + beyond->second + " to bring it into sight";
     }
     return "lies outside the screen, where a finger cannot touch it";
 }
