@@ -56,6 +56,13 @@ INSTANTIATE_TEST_SUITE_P(
         // above the safe area, where a finger touches the screen's root.
         Aim{"iPhone SE", 5, {"tap actionButton", "wait 1", "swipe up", "wait 1"}, "tap closeButton",
             "above the visible part: swipe down", "[GetDiffuserViewController"},
+        // The calibration's kinds with the developer row on the 4-inch phone, swiped up to the
+        // how-to panel: ✕ lies above the screen's top but for its lowest points, under the status
+        // bar, where a finger touches the screen's root.
+        Aim{"iPhone SE", 2,
+            {"tap settingsButton", "wait 1", "tap Calibrate", "wait 1", "tap gotItButton", "wait 1", "tap calibrationReferenceLabel 7",
+             "wait 1", "swipe up", "wait 1"},
+            "tap dismissButton", "above the visible part: swipe down", "[CalibrationReferenceViewController"},
         // Dragged up by less: the lower part of ✕ shows below the status bar, and a finger there
         // presses it.
         Aim{"iPhone SE", 5, {"tap actionButton", "wait 1", "drag getDiffuserScrollView 0 -40", "wait 1"}, "tap closeButton", "",
