@@ -104,6 +104,17 @@ TEST(DiffuserRequiredSheetTest, LearnMoreLiesInSightOnANotchedPhone) {
     EXPECT_LE(learnMore->frameInWindow().maxY(), window->bounds().height() - window->safeAreaInsets().bottom) << journey.screenText();
 }
 
+// The calibration's kinds in a sheet on a notched phone: the column moves up to the sheet's top,
+// and its how-to panel still reaches the screen's bottom edge, under the home indicator.
+TEST(CalibrationKindsSheetTest, TheHowToPanelStillReachesTheBottomEdge) {
+    vantelo::test::TestEnvironment env;
+    LayoutJourney journey(env, {"iPhone 14", "en"}, returningUser(3));
+    journey.perform("the calibration's kinds", {"tap settingsButton", "wait 1", "tap Calibrate", "wait 1", "tap gotItButton", "wait 1"});
+    auto panel = namedIn(sheetInFront(), "howToView");
+    ASSERT_TRUE(panel) << journey.screenText();
+    EXPECT_EQ(panel->frameInWindow().maxY(), ui::Application::shared().keyWindow()->bounds().height()) << journey.screenText();
+}
+
 // Where the last `show frames` printed the view of the first line that starts with `start`.
 std::optional<ui::Rect> printedFrame(const std::string& printed, const std::string& start) {
     const auto screen = printed.rfind("after \"show frames\"");

@@ -91,9 +91,11 @@ inline double topShift() { return std::max(0.0, safeInsets().top - 20); }
 // indicator where there is one).
 inline double safeBottom() { return safeBounds().maxY(); }
 
-// A view of class `V` that covers its superview's safe area, as that view's own insets give it
-// when laid out: a sheet, which starts below the status bar, has no top inset of its own; a full
-// screen has the status bar's or the sensor housing's.
+// A view of class `V` that starts at the top of its superview's safe area, as that view's own
+// insets give it when laid out: a sheet, which starts below the status bar, has no top inset of
+// its own; a full screen has the status bar's or the sensor housing's. Its bottom edge stays where
+// the screen put it (above the home indicator, or at the screen's edge for a panel that reaches
+// it), and follows a sheet's height as the autoresizing mask has it.
 template <typename V>
 class OverSafeArea : public V {
 public:
@@ -106,8 +108,9 @@ public:
 
     void layoutSubviews() override {
         if (auto holder = this->superview()) {
-            const ui::Rect safe = holder->bounds().inset(holder->safeAreaInsets());
-            if (this->frame() != safe) this->setFrame(safe);
+            const double top = holder->bounds().minY() + holder->safeAreaInsets().top;
+            const ui::Rect f = this->frame();
+            if (f.minY() != top) this->setFrame({f.minX(), top, f.width(), std::max(0.0, f.maxY() - top)});
         }
         V::layoutSubviews();
     }
