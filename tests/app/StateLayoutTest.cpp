@@ -14,7 +14,6 @@
 #include "tests/app/LayoutJourney.h"
 #include "tests/support/TestEnvironment.h"
 #include "vantelo/main/TooltipView.h"
-#include "vantelo/support/SettingsKeys.h"
 
 namespace app::layout {
 namespace {
@@ -23,36 +22,6 @@ class StateLayoutTest : public ::testing::TestWithParam<Configuration> {
 protected:
     vantelo::test::TestEnvironment env;
 };
-
-// A returning user who switched "Hold stays on" on (a guides tooltip still unseen on the main
-// screen, which the hold label must leave readable).
-auto latchingUser() {
-    return [](foundation::UserDefaults& defaults) {
-        returningUser(3)(defaults);
-        defaults.setBool(std::string(vantelo::SettingsKey::latchingHoldMode), true);
-    };
-}
-
-TEST_P(StateLayoutTest, TheHoldHeldAndLatched) {
-    {
-        LayoutJourney journey(env, GetParam(), returningUser(3));
-        journey.visitWhile("the hold held by a finger", "hold holdButton 3", 1);
-        journey.visit("the hold let go", {"wait 1"});
-    }
-    LayoutJourney journey(env, GetParam(), latchingUser());
-    journey.visit("the hold latched", {"tap holdButton", "wait 1"});
-    journey.visit("the latched hold released", {"tap holdButton", "wait 1"});
-}
-
-TEST_P(StateLayoutTest, TheCalibrationWarnings) {
-    LayoutJourney journey(env, GetParam(), returningUser(3));
-    journey.perform("the calibration", {"tap settingsButton", "wait 1", tapText("settings.calibrate.button.label"), "wait 1",
-                                         "tap gotItButton", "wait 1", "tap meterCalibrationWorkflowView", "wait 1", "tap nextButton",
-                                         "wait 1", "tap nextButton", "wait 1"});
-    journey.visit("the low-light warning", {"tap inputTextField", "type 100", "wait 1"});
-    journey.visit("the reference of enough light", {"type 000", "wait 1"});
-    journey.visit("the not-diffused warning", {"tap nextButton", "wait 2"});
-}
 
 // Taps `name`, swiping first as the console says where it lies out of sight; each screen on the
 // way is checked as `stop`.
@@ -65,6 +34,33 @@ void tapInSight(LayoutJourney& journey, const std::string& stop, const std::stri
         journey.visit(stop + " swiped", {said.substr(swipe, said.find_first_of(" \n", swipe + 6) - swipe), "wait 1"});
     }
     ADD_FAILURE() << name << " never came into sight at " << stop << journey.screenText();
+}
+
+TEST_P(StateLayoutTest, TheHoldHeldAndLatched) {
+    {
+        LayoutJourney journey(env, GetParam(), returningUser(3));
+        journey.visitWhile("the hold held by a finger", "hold holdButton 3", 1);
+        journey.visit("the hold let go", {"wait 1"});
+    }
+    // "Hold stays on" switched on in the settings, over the guides tooltip still unseen.
+    LayoutJourney journey(env, GetParam(), returningUser(3));
+    journey.perform("the settings", {"tap settingsButton", "wait 1"});
+    tapInSight(journey, "the settings", "latchingHoldModeSwitch");
+    journey.visit("the main screen with the hold staying on", {"wait 1", "tap closeButton", "wait 1"});
+    journey.visit("the hold latched", {"tap holdButton", "wait 1"});
+    EXPECT_NE(journey.screenText().find(foundation::localized("main.latching_hold.bottom.label")), std::string::npos)
+        << journey.screenText();
+    journey.visit("the latched hold released", {"tap holdButton", "wait 1"});
+}
+
+TEST_P(StateLayoutTest, TheCalibrationWarnings) {
+    LayoutJourney journey(env, GetParam(), returningUser(3));
+    journey.perform("the calibration", {"tap settingsButton", "wait 1", tapText("settings.calibrate.button.label"), "wait 1",
+                                         "tap gotItButton", "wait 1", "tap meterCalibrationWorkflowView", "wait 1", "tap nextButton",
+                                         "wait 1", "tap nextButton", "wait 1"});
+    journey.visit("the low-light warning", {"tap inputTextField", "type 100", "wait 1"});
+    journey.visit("the reference of enough light", {"type 000", "wait 1"});
+    journey.visit("the not-diffused warning", {"tap nextButton", "wait 2"});
 }
 
 TEST_P(StateLayoutTest, TheDiffuserRequiredFromTheSettings) {
