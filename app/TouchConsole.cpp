@@ -155,31 +155,56 @@ ui::Rect overlap(const ui::Rect& a, const ui::Rect& b) {
     return {x, y, std::max(0.0, std::min(a.maxX(), b.maxX()) - x), std::max(0.0, std::min(a.maxY(), b.maxY()) - y)};
 }
 
+// Where `view` lies beyond the visible part of a scroll view around it, which a swipe brings into
+// sight: wholly beyond it, or with `partly` any of it. The side, and the swipe.
+std::optional<std::pair<const char*, const char*>> beyondScrolling(const View& view, const ui::Window& window, bool partly) {
+    const ui::Rect frame = view.frameInWindow();
+    for (auto v = view.superview(); v; v = v->superview()) {
+        auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(v);
+        if (!scroll || !scroll->isScrollEnabled()) continue;
+        const ui::Rect visible = overlap(scroll->frameInWindow(), window.bounds());
+        if (partly ? frame.maxY() > visible.maxY() : frame.minY() >= visible.maxY()) return std::pair{"below", "up"};
+        if (partly ? frame.minY() < visible.minY() : frame.maxY() <= visible.minY()) return std::pair{"above", "down"};
+        if (partly ? frame.maxX() > visible.maxX() : frame.minX() >= visible.maxX()) return std::pair{"right of", "left"};
+        if (partly ? frame.minX() < visible.minX() : frame.maxX() <= visible.minX()) return std::pair{"left of", "right"};
+    }
+    return std::nullopt;
+}
+
 // Why `view` is not shown, and for one that a scroll view holds outside its visible part, the
 // swipe that brings it in.
 std::string whyHidden(const View& view, const ui::Window& window) {
     for (auto v = view.shared_from_this(); v; v = v->superview()) {
         if (v->isHidden() || v->alpha() < 0.01) return "";
     }
-    const ui::Rect frame = view.frameInWindow();
-    for (auto v = view.superview(); v; v = v->superview()) {
-        auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(v);
-        if (!scroll || !scroll->isScrollEnabled()) continue;
-        const ui::Rect visible = overlap(scroll->frameInWindow(), window.bounds());
-        const auto where = [&](const char* side, const char* swipe) {
-            return std::string(", ") + side + " the visible part: swipe " + swipe;
-        };
-        if (frame.minY() >= visible.maxY()) return where("below", "up");
-        if (frame.maxY() <= visible.minY()) return where("above", "down");
-        if (frame.minX() >= visible.maxX()) return where("right of", "left");
-        if (frame.maxX() <= visible.minX()) return where("left of", "right");
-    }
-    return "";
+    const auto beyond = beyondScrolling(view, window, false);
+    return beyond ? std::string(", ") + beyond->first + " the visible part: swipe " + beyond->second : "";
 }
 
-// Where a finger touches `view`: the middle of its part on the screen, else, when something covers
+// The part of `view` a person sees: inside the window and inside every view around it that shows
+// only what lies within its bounds (one that clips, and every scroll view, whose visible part is
+// its frame). Empty when none of it shows.
+ui::Rect visiblePart(const View& view, const ui::Window& window) {
+    ui::Rect part = overlap(view.frameInWindow(), window.bounds());
+    for (auto v = view.superview(); v; v = v->superview()) {
+        if (v->clipsToBounds() || dynamic_cast<const ui::ScrollView*>(v.get())) part = overlap(part, v->frameInWindow());
+    }
+    return part;
+}
+
+// Why a finger cannot reach `view`, which lies partly or wholly outside what is shown: the swipe
+// that brings it into sight, where a scroll view around it holds more beyond its visible part.
+std::string outOfSight(const View& view, const ui::Window& window) {
+    if (const auto beyond = beyondScrolling(view, window, true)) {
+        return std::string("lies ") + beyond->first + " the visible part: swipe " + beyond->second + " to bring it into sight";
+    }
+    return "lies outside the screen, where a finger cannot touch it";
+}
+
+// Where a finger touches `view`: the middle of the part a person sees, else, when something covers
 // that, the first point of a grid over that part that nothing covers (a full-screen view under a
-// panel). The reason when a finger cannot use it.
+// panel). A finger there presses the view itself or a view inside it; a view that takes no touches
+// of its own (a label) passes them to the view around it. The reason when a finger cannot use it.
 std::variant<ui::Point, std::string> aim(View& view, const ui::Window& window) {
     if (auto* control = dynamic_cast<ui::Control*>(&view); control && (!control->isEnabled() || !control->isUserInteractionEnabled())) {
         return std::string("is disabled");
@@ -188,12 +213,13 @@ std::variant<ui::Point, std::string> aim(View& view, const ui::Window& window) {
         if (!v->isUserInteractionEnabled()) return "is disabled (" + nameOf(*v) + " takes no touches)";
     }
     const auto hitAt = [&](ui::Point point) { return const_cast<ui::Window&>(window).hitTest(point); };
-    const auto ours = [&](const View& hit) { return hit.isDescendant(view) || view.isDescendant(hit); };
-    // The middle of the part on the screen: a finger cannot touch what lies beyond its edge.
-    const ui::Rect part = overlap(view.frameInWindow(), window.bounds());
+    const bool passesTouches = !view.isUserInteractionEnabled();
+    const auto ours = [&](const View& hit) { return hit.isDescendant(view) || (passesTouches && view.isDescendant(hit)); };
+    const ui::Rect part = visiblePart(view, window);
+    if (part.width() <= 0 || part.height() <= 0) return outOfSight(view, window);
     const ui::Point middle = part.center();
     const auto cover = hitAt(middle);
-    if (!cover || ours(*cover)) return middle;
+    if (cover && ours(*cover)) return middle;
     for (int row = 0; row < kAimGrid; ++row) {
         for (int column = 0; column < kAimGrid; ++column) {
             const ui::Point point{part.minX() + part.width() * (column + 0.5) / kAimGrid,
@@ -201,6 +227,8 @@ std::variant<ui::Point, std::string> aim(View& view, const ui::Window& window) {
             if (auto hit = hitAt(point); hit && ours(*hit)) return point;
         }
     }
+    // What holds it takes the touch: the part shown lies outside the bounds of a view around it.
+    if (!cover || view.isDescendant(*cover)) return outOfSight(view, window);
     return "is covered by " + nameOfCover(*cover, view);
 }
 
@@ -461,8 +489,11 @@ std::string TouchConsole::perform(const ConsoleCommand& command, const std::stri
                 const ui::Point from = scroll->contentOffset();
                 const ui::Point to = scroll->clampedContentOffset({from.x + offset.x, from.y + offset.y});
                 // Content that cannot move along the swipe leaves it to what holds it: a page's
-                // own scroll view to the pager that turns the pages.
-                if (towards.x != 0 ? to.x != from.x : to.y != from.y) {
+                // own scroll view to the pager that turns the pages. A list that bounces and
+                // whose rows all fit takes a vertical swipe all the same, and springs back.
+                const bool bounces = towards.y != 0 && scroll->alwaysBounceVertical() &&
+                                     scroll->clampedContentOffset({from.x, -1e9}).y == scroll->clampedContentOffset({from.x, 1e9}).y;
+                if ((towards.x != 0 ? to.x != from.x : to.y != from.y) || bounces) {
                     scroll->drag(offset, {-towards.x * kSwipeVelocity, -towards.y * kSwipeVelocity});
                     finishCommand(line, true);
                     return {};

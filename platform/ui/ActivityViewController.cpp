@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "platform/foundation/WeakFrom.h"
 #include "platform/ui/Button.h"
@@ -36,9 +37,50 @@ bool ActivityViewController::complete(std::optional<std::string> activityType, b
     return true;
 }
 
+namespace {
+
+// The sheet's rows (the items shared, then the activities and Cancel) one below the other along
+// the bottom of the view's own safe area, within the screen's side margins: a shared text takes
+// the lines it needs.
+class ShareSheetView final : public View {
+public:
+    using View::View;
+
+    void didMoveToWindow() override {
+        View::didMoveToWindow();
+        setNeedsLayout();
+    }
+
+    void layoutSubviews() override {
+        View::layoutSubviews();
+        const Rect safe = bounds().inset(safeAreaInsets());
+        const double x = safe.minX() + sideMargin;
+        const double width = std::max(0.0, safe.width() - 2 * sideMargin);
+        const auto rows = subviews();
+        std::vector<double> heights;
+        double total = 0;
+        for (const auto& row : rows) {
+            double height = sheetRowHeight;
+            if (auto label = std::dynamic_pointer_cast<Label>(row)) height = std::max(height, label->sizeThatFits({width, 1e6}).height);
+            heights.push_back(height);
+            total += height;
+        }
+        double y = std::max(safe.minY(), safe.maxY() - total);
+        for (std::size_t i = 0; i < heights.size(); ++i) {
+            rows[i]->setFrame({x, y, width, heights[i]});
+            y += heights[i];
+        }
+    }
+
+private:
+    static constexpr double sideMargin = 16;  // points
+};
+
+}  // namespace
+
 void ActivityViewController::loadView() {
     const Rect screen = Screen::main().bounds();
-    auto root = std::make_shared<View>(screen);
+    auto root = std::make_shared<ShareSheetView>(screen);
     root->setBackgroundColor(Color::white(0, 0.2));
     const double width = screen.width();
     double y = screen.height() / 2;

@@ -37,6 +37,10 @@ public:
     void setDecelerationRate(double rate) { decelerationRate_ = rate; }
     bool isScrollEnabled() const { return scrollEnabled_; }
     void setScrollEnabled(bool enabled) { scrollEnabled_ = enabled; }
+    // Whether a finger dragging the content up or down moves it, and lets it spring back, also
+    // where the content fits (a list does so, to show that it is one).
+    bool alwaysBounceVertical() const { return alwaysBounceVertical_; }
+    void setAlwaysBounceVertical(bool bounces) { alwaysBounceVertical_ = bounces; }
     bool isDecelerating() const { return decelerating_; }
     std::shared_ptr<ScrollViewDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<ScrollViewDelegate> delegate) { delegate_ = std::move(delegate); }
@@ -66,6 +70,7 @@ private:
     EdgeInsets contentInset_;
     double decelerationRate_ = decelerationRateNormal;
     bool scrollEnabled_ = true;
+    bool alwaysBounceVertical_ = false;
     bool decelerating_ = false;
     std::weak_ptr<ScrollViewDelegate> delegate_;
     std::shared_ptr<GestureRecognizer> pinch_;

@@ -1,5 +1,7 @@
 #include "platform/web/SafariViewController.h"
 
+#include <algorithm>
+
 #include "platform/foundation/SharedInstance.h"
 #include "platform/foundation/WeakFrom.h"
 #include "platform/ui/Button.h"
@@ -23,20 +25,56 @@ ShownURLs& shown() {
 SafariViewController::SafariViewController(std::string url, SafariViewControllerConfiguration configuration)
     : url_(std::move(url)), configuration_(configuration) {}
 
+namespace {
+
+// The browser's bar along the top of the safe area: Done on the left, the address beside it in as
+// many lines as it takes; laid out from the view's own safe area, so that the bar comes below the
+// status bar or the sensor housing of a full screen and at the top of a sheet.
+class BrowserView final : public ui::View {
+public:
+    BrowserView(ui::Rect frame, std::shared_ptr<ui::Button> done, std::shared_ptr<ui::Label> address)
+        : ui::View(frame), done_(std::move(done)), address_(std::move(address)) {}
+
+    void didMoveToWindow() override {
+        ui::View::didMoveToWindow();
+        setNeedsLayout();
+    }
+
+    void layoutSubviews() override {
+        ui::View::layoutSubviews();
+        const ui::Rect safe = bounds().inset(safeAreaInsets());
+        done_->setFrame({safe.minX(), safe.minY(), kDoneWidth, kBarHeight});
+        const double width = std::max(0.0, safe.maxX() - kMargin - (safe.minX() + kDoneWidth + kMargin));
+        const double height = std::max(kBarHeight, address_->sizeThatFits({width, 1e6}).height);
+        address_->setFrame({safe.minX() + kDoneWidth + kMargin, safe.minY(), width, height});
+    }
+
+private:
+    static constexpr double kDoneWidth = 80;  // points
+    static constexpr double kBarHeight = 44;  // points
+    static constexpr double kMargin = 8;      // points beside the address
+
+    std::shared_ptr<ui::Button> done_;
+    std::shared_ptr<ui::Label> address_;
+};
+
+}  // namespace
+
 void SafariViewController::loadView() {
     const ui::Rect screen = ui::Screen::main().bounds();
-    auto root = std::make_shared<ui::View>(screen);
-    root->setBackgroundColor(ui::Color::whiteColor());
-    auto doneButton = std::make_shared<ui::Button>(ui::Rect{0, 0, 80, 44});
+    auto doneButton = std::make_shared<ui::Button>();
     doneButton->setTitle("Done", ui::ControlState::normal);
     doneButton->setOutletName("done");
     doneButton->addAction(ui::ControlEvents::touchUpInside, [weak = foundation::weakFrom(this)](ui::Control&) {
         if (auto self = weak.lock()) self->done();
     });
-    root->addSubview(doneButton);
-    auto address = std::make_shared<ui::Label>(ui::Rect{88, 0, screen.width() - 96, 44});
+    auto address = std::make_shared<ui::Label>();
     address->setText(url_);
+    address->setNumberOfLines(0);
     address->setOutletName("url");
+    auto root = std::make_shared<BrowserView>(screen, doneButton, address);
+    root->setBackgroundColor(ui::Color::whiteColor());
+    root->addSubview(doneButton);
     root->addSubview(address);
     setView(root);
 }

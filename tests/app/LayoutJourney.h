@@ -139,6 +139,31 @@ public:
         }
     }
 
+    // Performs `command` as a person types it; what the console said on stderr (empty when it was
+    // taken).
+    std::string attempt(const std::string& command) {
+        if (!started_) return {};
+        err_.str("");
+        host_->console()->receive(command);
+        settle();
+        return err_.str();
+    }
+
+    // Starts `command` (a finger resting on a button), checks the screen `seconds` into it, as a
+    // person sees it before the finger lifts, then lets the command end.
+    void visitWhile(const std::string& stop, const std::string& command, double seconds) {
+        if (!started_) return;
+        const int before = host_->console()->refusals();
+        err_.str("");
+        host_->console()->receive(command);
+        env_.drain();
+        env_.advanceBy(seconds);
+        EXPECT_EQ(host_->console()->refusals(), before)
+            << where(stop) << ": \"" << command << "\" was refused: " << err_.str() << screenText();
+        check(stop);
+        settle();
+    }
+
     // The layout check on the screen shown now.
     void check(const std::string& stop) {
         auto window = ui::Application::shared().keyWindow();
@@ -147,6 +172,9 @@ public:
             ADD_FAILURE() << where(stop) << " [" << problem.screen << "]: " << problem.description;
         }
     }
+
+    // What the program printed on its standard output (the screens the console printed).
+    std::string printed() const { return out_.str(); }
 
     std::string screenText() const {
         auto window = ui::Application::shared().keyWindow();

@@ -154,8 +154,8 @@ TEST_F(AlertTest, TheShareSheetShowsInTheSnapshotAndIsAnsweredThroughTheWindow) 
         {"Copy", ui::ActivityViewController::copyToPasteboard, true, "Try Vantelo"},
         {"Cancel", std::nullopt, false, std::nullopt},
     };
-    // Rows of 44 points from the middle of the 667-point screen: the item, then the buttons.
-    const auto rowCentre = [](int row) { return 667 / 2.0 + row * 44 + 22; };
+    // Six rows of 44 points along the bottom of the 667-point screen: the item, then the buttons.
+    const auto rowCentre = [](int row) { return 667 - 6 * 44 + row * 44 + 22.0; };
     const std::map<std::string, int> buttonRows{{"Message", 1}, {"Copy", 3}, {"Cancel", 5}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tapped);

@@ -1,5 +1,6 @@
 #include "vantelo/calibration/CalibrationContentViewController.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -34,6 +35,7 @@ namespace {
 
 constexpr double kLowLightLabelMinHeight = 700;  // points
 constexpr double kDiffuserLabelMinHeight = 600;  // points
+constexpr double kWarningBottomMargin = 8;       // points below a warning at the page's end
 constexpr double kTallSpacingHeight = 700;       // points
 constexpr double kTallerSpacingHeight = 750;     // points
 constexpr double kTooltipGrowDuration = 0.1;     // s
@@ -288,6 +290,21 @@ void CalibrationContentViewController::evaluateLowLight() {
         lowLightWarningLabel->setHidden(true);
         lowLightWarningButton->setHidden(true);
     }
+    fitContentToWarnings();
+}
+
+void CalibrationContentViewController::fitContentToWarnings() {
+    // A short page ends above the warning it shows below its reference field: the page then
+    // scrolls as far as the warning reaches.
+    double bottom = scrollView->bounds().height();
+    const std::shared_ptr<ui::View> warnings[] = {lowLightWarningButton.get(), lowLightWarningLabel.get(), diffuserWarningButton.get(),
+                                                  diffuserLabel.get()};
+    for (const auto& warning : warnings) {
+        const auto holder = warning->superview();
+        if (warning->isHidden() || !holder || holder->isHidden()) continue;
+        bottom = std::max(bottom, holder->convert(warning->frame(), scrollView.get().get()).maxY() + kWarningBottomMargin);
+    }
+    if (scrollView->contentSize().height != bottom) scrollView->setContentSize({scrollView->contentSize().width, bottom});
 }
 
 // The live reading ------------------------------------------------------------------------------
@@ -310,6 +327,7 @@ void CalibrationContentViewController::updateDiffuserState() {
     }
     diffuserLabel->setHidden(screenHeight() < kDiffuserLabelMinHeight);
     diffuserWarningButton->setHidden(false);
+    fitContentToWarnings();
     if (index != 3 || hasTooltip(*peakMeasurementView) || diffuserTooltipScheduled_) return;
     // One tooltip however many updates arrive before the main queue's next turn.
     diffuserTooltipScheduled_ = true;
@@ -355,11 +373,14 @@ void CalibrationContentViewController::showTooltip(const std::string& text, ui::
     auto content = loadFromNib<TextTooltipView>();
     if (!content) return;
     content->textLabel->setText(text);
-    const double width = content->textLabel->intrinsicContentSize().width + TOOLTIP_TEXT_PADDING;
     // The anchor's frame in the container's space, wherever the anchor sits.
     const auto superview = anchor.superview();
     const ui::Rect frame = superview ? superview->convert(anchor.frame(), container.get()) : anchor.frame();
     const ui::Point centre = frame.center();
+    // As wide as the text, centred over the anchor, but no wider than the page's margins leave
+    // (the container spans the page between them): a longer text wraps to a second line.
+    const double room = 2 * std::min(centre.x, container->bounds().width() - centre.x);
+    const double width = std::min(content->textLabel->intrinsicContentSize().width + TOOLTIP_TEXT_PADDING, room);
     calibrationWarningTooltipView =
         TooltipView::make(content, ToolTipPosition::middle,
                           {centre.x - width / 2, centre.y - TOOLTIP_HEIGHT - frame.height() / 2, width, TOOLTIP_HEIGHT});

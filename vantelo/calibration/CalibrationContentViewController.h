@@ -113,6 +113,8 @@ private:
     void showContent();
     void showLightSourceCard();
     void updateDiffuserState();
+    // The page's content reaches down to the lowest warning shown.
+    void fitContentToWarnings();
     void showLowLightTooltip();
     void showDiffuserTooltip();
     void showTooltip(const std::string& text, ui::View& anchor, const std::shared_ptr<ui::View>& container);

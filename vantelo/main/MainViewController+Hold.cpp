@@ -17,6 +17,10 @@ namespace vantelo {
 
 namespace {
 constexpr double kLatchedZPosition = 1000;
+
+bool overlap(const ui::Rect& a, const ui::Rect& b) {
+    return a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() && b.minY() < a.maxY();
+}
 }
 
 bool MainViewController::isMomentaryStep() const {
@@ -67,6 +71,8 @@ void MainViewController::updateHoldState() {
     const double target = onHold ? 1 : 0;
     if (holdLabel->alpha() == target) return;  // the styling changes only with the hold state
     holdLabel->setAlpha(target);
+    // On a phone the guides tooltip lies where the HOLD label shows: it gives way while held.
+    if (guidesTooltipView) guidesTooltipView->setHidden(onHold && overlap(guidesTooltipView->frame(), holdLabel->frame()));
 
     const bool latched = onHold && isLatching();
     if (latched) {

@@ -91,12 +91,38 @@ inline double topShift() { return std::max(0.0, safeInsets().top - 20); }
 // indicator where there is one).
 inline double safeBottom() { return safeBounds().maxY(); }
 
+// A view of class `V` that starts at the top of its superview's safe area, as that view's own
+// insets give it when laid out: a sheet, which starts below the status bar, has no top inset of
+// its own; a full screen has the status bar's or the sensor housing's. Its bottom edge stays where
+// the screen put it (above the home indicator, or at the screen's edge for a panel that reaches
+// it), and follows a sheet's height as the autoresizing mask has it.
+template <typename V>
+class OverSafeArea : public V {
+public:
+    using V::V;
+
+    void didMoveToWindow() override {
+        V::didMoveToWindow();
+        this->setNeedsLayout();
+    }
+
+    void layoutSubviews() override {
+        if (auto holder = this->superview()) {
+            const double top = holder->bounds().minY() + holder->safeAreaInsets().top;
+            const ui::Rect f = this->frame();
+            if (f.minY() != top) this->setFrame({f.minX(), top, f.width(), std::max(0.0, f.maxY() - top)});
+        }
+        V::layoutSubviews();
+    }
+};
+
 // A scroll view over the safe area of `root` for content that may not fit a small phone, as a
 // storyboard's scroll view would hold it; lay the content out in its coordinates, then call
-// fitContent. `S` is the scroll view's class where a screen needs one of its own kind.
+// fitContent. `S` is the scroll view's class where a screen needs one of its own kind. Built for
+// the screen's safe area, it moves to `root`'s own when laid out.
 template <typename S = ui::ScrollView>
 std::shared_ptr<S> safeScrollView(ui::View& root) {
-    auto scroll = std::make_shared<S>(safeBounds());
+    auto scroll = std::make_shared<OverSafeArea<S>>(safeBounds());
     scroll->setAutoresizingMask(ui::AutoresizingMask::flexibleWidth | ui::AutoresizingMask::flexibleHeight);
     root.addSubview(scroll);
     return scroll;
@@ -185,6 +211,40 @@ inline std::shared_ptr<ui::View> blackRoot() {
     return root;
 }
 
+// A screen's ✕: a fixed distance below the top of its screen's own safe area, measured when it is
+// laid out, so that it lies level on every model: in a sheet, which starts below the status bar,
+// as far from the sheet's top edge on a notched phone as on one with a home button.
+class CloseButton : public ui::Button {
+public:
+    static constexpr double kTopMargin = 16;        // points below a top edge without a status bar
+    static constexpr double kBelowSafeAreaTop = 8;  // points below the safe area's top
+
+    void didMoveToWindow() override {
+        ui::Button::didMoveToWindow();
+        setNeedsLayout();
+    }
+
+    void layoutSubviews() override {
+        place();
+        ui::Button::layoutSubviews();
+    }
+
+private:
+    void place() {
+        // The screen's root view, and how far below its top the view holding the ✕ starts (a
+        // scroll view's content scrolls the ✕ with it, so its offset does not count).
+        double holderTop = 0;
+        std::shared_ptr<ui::View> screenRoot = superview();
+        while (screenRoot && !screenRoot->owningViewController() && screenRoot->superview()) {
+            holderTop += screenRoot->frame().minY();
+            screenRoot = screenRoot->superview();
+        }
+        if (!screenRoot) return;
+        const double top = std::max(kTopMargin, screenRoot->safeAreaInsets().top + kBelowSafeAreaTop) - holderTop;
+        if (frame().minY() != top) setFrame({frame().minX(), top, frame().width(), frame().height()});
+    }
+};
+
 // The close button ("✕", named `outletName`, titled in `color`) in the top right corner of
 // `root`, which calls `action` on `screen`. A screen whose other views would cover it adds it last.
 template <typename T>
@@ -192,8 +252,10 @@ std::shared_ptr<ui::Button> closeButton(ui::View& root, T& screen, void (T::*act
                                         const ui::Color& color = ui::Color::whiteColor()) {
     auto self = std::dynamic_pointer_cast<T>(screen.shared_from_this());
     // In a scroll view over the safe area it scrolls with the content (nothing passes under it).
-    auto close = add(root, titled(outletName), {root.bounds().width() - 60, topEdge() - root.frame().minY(), 44, 44},
-                     ui::AutoresizingMask::flexibleLeftMargin);
+    auto close = std::make_shared<CloseButton>();
+    close->setTitleColor(ui::Color::whiteColor(), ui::ControlState::normal);
+    close->setOutletName(outletName);
+    add(root, close, {root.bounds().width() - 60, topEdge() - root.frame().minY(), 44, 44}, ui::AutoresizingMask::flexibleLeftMargin);
     close->setTitle("✕", ui::ControlState::normal);
     close->setTitleColor(color, ui::ControlState::normal);
     close->addTarget(self, action, ui::ControlEvents::touchUpInside);

@@ -83,6 +83,66 @@ private:
     std::shared_ptr<ui::ScrollView> rows_;
 };
 
+// The settings' rows in their scroll view, top to bottom with the spacing they were built with: a
+// hidden row takes no room, nor the spacing below it, and a block of boxes is as tall as the boxes
+// it shows. Laid out again whenever a row is shown or hidden (SettingsViewController).
+class SettingsRows final : public ui::ScrollView {
+public:
+    using ui::ScrollView::ScrollView;
+
+    // Once every row is in place: the spacing above each, kept from now on; `blocks` are the rows
+    // made of boxes one above the other.
+    void keepSpacing(std::vector<std::shared_ptr<ui::View>> blocks, double bottomMargin) {
+        rows_.clear();
+        double above = 0;
+        for (const auto& row : subviews()) {
+            rows_.push_back({row, row->frame().minY() - above});
+            above = row->frame().maxY();
+        }
+        blocks_ = std::move(blocks);
+        bottomMargin_ = bottomMargin;
+        setNeedsLayout();
+    }
+
+    void layoutSubviews() override {
+        ui::ScrollView::layoutSubviews();
+        if (rows_.empty()) return;
+        double above = 0;
+        for (const auto& [row, spacing] : rows_) {
+            if (row->isHidden()) continue;
+            Rect frame = row->frame();
+            frame.origin.y = above + spacing;
+            if (std::find(blocks_.begin(), blocks_.end(), row) != blocks_.end()) frame.size.height = shownHeight(*row);
+            row->setFrame(frame);
+            above = frame.maxY();
+        }
+        setContentSize({bounds().width(), above + bottomMargin_});
+    }
+
+private:
+    // The boxes of a block follow each other without a gap: the block ends where its last shown
+    // box does.
+    static double shownHeight(ui::View& block) {
+        double y = 0;
+        for (const auto& box : block.subviews()) {
+            if (box->isHidden()) continue;
+            Rect frame = box->frame();
+            frame.origin.y = y;
+            box->setFrame(frame);
+            y = frame.maxY();
+        }
+        return y;
+    }
+
+    struct Row {
+        std::shared_ptr<ui::View> view;
+        double spacing;  // points above it, to the row before
+    };
+    std::vector<Row> rows_;
+    std::vector<std::shared_ptr<ui::View>> blocks_;
+    double bottomMargin_ = 0;
+};
+
 // The diffuser's information button lies over the icon that says what it is, so the screen as
 // printed names it by that icon, and only while it can be tapped (the icon is hidden otherwise).
 class InfoButton final : public ui::Button {
@@ -153,9 +213,10 @@ std::shared_ptr<ui::View> buildSettingsScreen(SettingsViewController& screen) {
     auto close = add(*bar, titled("closeButton"), {W - 60, 12, 44, 44}, AutoresizingMask::flexibleLeftMargin);
     close->setTitle("✕", ui::ControlState::normal);
     close->addTarget(me, &SettingsViewController::dismissMe, ui::ControlEvents::touchUpInside);
-    auto scroll = std::make_shared<ui::ScrollView>(Rect{0, kTopBar, W, bounds.height() - kTopBar});
+    auto scroll = std::make_shared<SettingsRows>(Rect{0, kTopBar, W, bounds.height() - kTopBar});
     scroll->setOutletName("settingsScrollView");
     scroll->setClipsToBounds(true);  // the rows pass under the bar
+    scroll->setAlwaysBounceVertical(true);  // a list, also where its rows fit the sheet (an iPad)
     auto root = std::make_shared<SettingsRootView>(bounds);
     root->hold(bar, scroll);
     root->setBackgroundColor(ui::Color::blackColor());
@@ -260,6 +321,7 @@ std::shared_ptr<ui::View> buildSettingsScreen(SettingsViewController& screen) {
     screen.versionLabel.connect(add(*scroll, text(kBodyFont, 1), column.next(20)));
     screen.copyrightLabel.connect(add(*scroll, text(kBodyFont, 1), column.next(20)));
     scroll->setContentSize({W, column.y() + 24});
+    scroll->keepSpacing({custom}, 24);
 
     screen.outletsConnected();
     return root;

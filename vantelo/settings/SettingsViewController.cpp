@@ -253,6 +253,8 @@ void SettingsViewController::workflowSelected(const std::string& key) {
 // Calibration block and diffuser rows --------------------------------------------------------------
 
 void SettingsViewController::refreshCustomCalibration() {
+    // The rows close up around a hidden block and make room for a shown one.
+    if (auto rows = customCalibrationContainer->superview()) rows->setNeedsLayout();
     auto& core = Core::shared();
     if (core.userCalibrationFactor() == 1) {
         customCalibrationContainer->setHidden(true);
@@ -279,6 +281,7 @@ void SettingsViewController::setDiffuserTypeDependentViews() {
     diffuserTypeInfoButton->setEnabled(accessory);
     diffuserTypeInfoIcon->setHidden(!accessory);
     accessoryPlacementHelpWorkflowView->setHidden(!accessory);
+    if (auto rows = accessoryPlacementHelpWorkflowView->superview()) rows->setNeedsLayout();
 }
 
 void SettingsViewController::diffuserDetectionStateChanged() {
