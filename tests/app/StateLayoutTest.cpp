@@ -55,7 +55,7 @@ TEST_P(StateLayoutTest, TheHoldHeldAndLatched) {
 
 TEST_P(StateLayoutTest, TheCalibrationWarnings) {
     LayoutJourney journey(env, GetParam(), returningUser(3));
-    journey.perform("the calibration", {"tap settingsButton", "wait 1", tapText("settings.calibrate.button.label"), "wait 1",
+    journey.perform("the calibration", {"tap settingsButton", "wait 1", "tap calibrateWorkflowView", "wait 1",
                                          "tap gotItButton", "wait 1", "tap meterCalibrationWorkflowView", "wait 1", "tap nextButton",
                                          "wait 1", "tap nextButton", "wait 1"});
     journey.visit("the low-light warning", {"tap inputTextField", "type 100", "wait 1"});
@@ -143,7 +143,7 @@ void expectTooltipOnScreen(LayoutJourney& journey, const std::string& which) {
 
 TEST_P(StateLayoutTest, TheCalibrationWarningsLieOnTheScreen) {
     LayoutJourney journey(env, GetParam(), returningUser(3));
-    journey.perform("the calibration", {"tap settingsButton", "wait 1", tapText("settings.calibrate.button.label"), "wait 1",
+    journey.perform("the calibration", {"tap settingsButton", "wait 1", "tap calibrateWorkflowView", "wait 1",
                                          "tap gotItButton", "wait 1", "tap meterCalibrationWorkflowView", "wait 1", "tap nextButton",
                                          "wait 1", "tap nextButton", "wait 1", "tap inputTextField", "type 100", "wait 1"});
     expectTooltipOnScreen(journey, "the low-light warning");

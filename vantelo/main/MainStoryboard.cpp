@@ -244,8 +244,9 @@ std::shared_ptr<ui::View> buildMainScreen(MainViewController& screen) {
     menu->addTarget(self, &MainViewController::lightSourceMenuButtonTapped, ui::ControlEvents::touchUpInside);
     auto hold = screen.holdButton.connect(add(*root, imageButton("hold-button"), {W / 2 - kHoldSide / 2, holdY, kHoldSide, kHoldSide}, kBottom));
     hold->setTitleColor(ui::Color::whiteColor(), ui::ControlState::normal);
-    // Latched, the button reads "Tap to release", which takes two lines in its round face.
-    hold->titleLabel()->setNumberOfLines(2);
+    // Latched, the button reads "Tap to release", which takes two lines in its round face, and
+    // three in French and Russian.
+    hold->titleLabel()->setNumberOfLines(3);
     hold->titleLabel()->setTextAlignment(ui::TextAlignment::center);
     hold->layer().setCornerRadius(48);
     hold->addTarget(self, &MainViewController::holdButtonTouchedDown, ui::ControlEvents::touchDown);
