@@ -18,7 +18,7 @@
 #include "vantelo/calibration/CalibrationPageViewController.h"
 #include "vantelo/calibration/CalibrationReferenceViewController.h"
 #include "vantelo/calibration/CalibrationViewController.h"
-#include "vantelo/main/SceneBuilding.h"
+#include "vantelo/support/SceneBuilding.h"
 
 namespace vantelo {
 namespace {

@@ -11,7 +11,7 @@
 #include "platform/ui/Storyboard.h"
 #include "vantelo/devmode/DeveloperModeViewController.h"
 #include "vantelo/devmode/HiokiBluetoothService.h"
-#include "vantelo/main/SceneBuilding.h"
+#include "vantelo/support/SceneBuilding.h"
 
 namespace vantelo {
 namespace {

@@ -19,7 +19,7 @@
 #include "vantelo/diffuser/DiffuserRequiredViewController.h"
 #include "vantelo/diffuser/GetDiffuserViewController.h"
 #include "vantelo/diffuser/PlaceAccessoryViewController.h"
-#include "vantelo/main/SceneBuilding.h"
+#include "vantelo/support/SceneBuilding.h"
 
 namespace vantelo {
 namespace {
@@ -116,7 +116,7 @@ std::shared_ptr<ui::View> buildGetDiffuser(GetDiffuserViewController& screen) {
     const double W = bounds.width(), inner = W - 2 * kMargin;
     auto self = foundation::sharedFrom(&screen);
     auto root = blackRoot();
-    auto scroll = scene::safeScrollView(*root);
+    auto scroll = scene::columnScrollView(*root);
     scroll->setOutletName("getDiffuserScrollView");
     // The same places as below a 20-point status bar, the heading's second line clear of the close
     // button (28 to 72 there).
@@ -146,7 +146,9 @@ std::shared_ptr<ui::View> buildGetDiffuser(GetDiffuserViewController& screen) {
     options->addArrangedSubview(accessory.view);
     options->addArrangedSubview(paper.view);
 
-    screen.lowerParagraphLabel.connect(add(*scroll, text(kBodyFont), {kMargin, top + 696, inner, 48}));
+    auto lower = screen.lowerParagraphLabel.connect(add(*scroll, text(kBodyFont), {kMargin, top + 696, inner, 48}));
+    // The lower paragraph follows the cards as they grow with their rows.
+    scroll->flowing = {options, lower};
     scene::closeButton(*scroll, screen, &GetDiffuserViewController::closeButtonTapped, "closeButton");
     screen.outletsConnected();
     return root;
