@@ -1,7 +1,6 @@
 #include "vantelo/main/MainViewController.h"
 
 #include <any>
-#include <set>
 
 #include "platform/device/ModelCatalogue.h"
 #include "platform/foundation/Bundle.h"
@@ -40,28 +39,6 @@ namespace keys = SettingsKey;
 constexpr double kRoundedCornerRadius = 42;        // points
 constexpr double kShowInformationDuration = 0.2;   // s
 constexpr double kHideInformationDuration = 0.1;   // s
-
-// The models whose displays have rounded corners, by display name.
-const std::set<std::string>& roundedCornerModels() {
-    // Names as the device-model catalogue has them.
-    static const std::set<std::string> models = {
-        "iPhone X", "iPhone Xs", "iPhone Xs Max", "iPhone X\u0280",
-        "iPhone 11", "iPhone 11 Pro", "iPhone 11 Pro Max",
-        "iPhone 12", "iPhone 12 mini", "iPhone 12 Pro", "iPhone 12 Pro Max",
-        "iPhone 13", "iPhone 13 mini", "iPhone 13 Pro", "iPhone 13 Pro Max",
-        "iPhone 14", "iPhone 14 Plus", "iPhone 14 Pro", "iPhone 14 Pro Max",
-        "iPhone 15", "iPhone 15 Plus", "iPhone 15 Pro", "iPhone 15 Pro Max",
-        "iPhone 16", "iPhone 16 Plus", "iPhone 16 Pro", "iPhone 16 Pro Max",
-        "iPad (10th generation)",
-        "iPad Air (4th generation)", "iPad Air (5th generation)", "iPad Air (11-inch) (M2)", "iPad Air (13-inch) (M2)",
-        "iPad Mini (6th generation)",
-        "iPad Pro (11-inch)", "iPad Pro (11-inch) (2nd generation)", "iPad Pro (11-inch) (3rd generation)",
-        "iPad Pro (11-inch) (4th generation)", "iPad Pro (11-inch) (M4)",
-        "iPad Pro (12.9-inch) (3rd generation)", "iPad Pro (12.9-inch) (4th generation)",
-        "iPad Pro (12.9-inch) (5th generation)", "iPad Pro (12.9-inch) (6th generation)", "iPad Pro (13-inch) (M4)",
-    };
-    return models;
-}
 
 // A dark blur under everything else of `view`, which then takes touches (so that nothing behind
 // the darkened screen reacts).
@@ -150,7 +127,7 @@ void MainViewController::adjustDiffuserButtonSpacing() {
 bool MainViewController::hasRoundedDisplayCorners() {
     // A simulator carries the display name of the model it simulates.
     const auto& model = device::ModelCatalogue::shared().current();
-    return roundedCornerModels().count(model.displayName) > 0;
+    return model.display && model.display->roundedCorners;
 }
 
 // Appearing and disappearing ---------------------------------------------------------------------
