@@ -24,6 +24,7 @@
 #include "vantelo/services/TouchControlService.h"
 #include "vantelo/main/LetterSpacing.h"
 #include "vantelo/main/ViewControllerExtensions.h"
+#include "vantelo/support/ScreenHeights.h"
 #include "vantelo/support/SettingsKeys.h"
 #include "vantelo/main/MeasurementPageViewController.h"
 #include "vantelo/main/SettingsDelegates.h"
@@ -115,7 +116,7 @@ void MainViewController::viewDidLoad() {
 
 double MainViewController::diffuserButtonSpacing(bool isPad, double screenHeight) {
     if (isPad) return 120;
-    return screenHeight < 700 ? 32 : 80;
+    return screenHeight < kRoomyScreenHeight ? 32 : 80;
 }
 
 void MainViewController::adjustDiffuserButtonSpacing() {
