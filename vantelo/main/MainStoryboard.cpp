@@ -149,11 +149,12 @@ std::shared_ptr<ui::View> buildMainScreen(MainViewController& screen) {
     screen.boundingBoxView.connect(add(*root, std::make_shared<ui::View>(), bounds, kFill))->setUserInteractionEnabled(false);
     screen.crosshairsOverlayView.connect(add(*root, std::make_shared<ui::View>(), bounds, kFill))
         ->setUserInteractionEnabled(false);
-    // The buttons along the top edge keep clear of the status bar or the sensor housing; on a
-    // display with rounded corners the screen moves them down by its own margin when it loads.
-    const double roundedExtra = MainViewController::hasRoundedDisplayCorners() ? MainViewController::roundedCornersExtraMargin : 0;
-    const double topMargin = std::max(kStatusBarMargin, scene::topEdge(kStatusBarMargin) - roundedExtra);
-    const double topButtonsBottom = topMargin + roundedExtra + 44;
+    // The buttons along the top edge: on a display with rounded corners the screen moves them
+    // down by its own margin when it loads, and at every layout it keeps them clear of the status
+    // bar or the sensor housing (MainViewController::keepTopControlsBelowSafeArea). The pages
+    // start below where they end.
+    const double topMargin = kStatusBarMargin;
+    const double topButtonsBottom = MainViewController::topButtonsTop(topMargin, scene::safeInsets().top) + 44;
     // From the bottom edge up: the hold button, the diffuser button just above it, the page
     // indicator at the diffuser button's spacing above that. The pages take all the height from
     // below the top buttons to the indicator, so a swipe across the middle of any phone turns them.

@@ -38,6 +38,7 @@ namespace {
 namespace keys = SettingsKey;
 
 constexpr double kRoundedCornerRadius = 42;        // points
+constexpr double kBelowSafeAreaTop = 8;            // points between the safe area's top and a control
 constexpr double kShowInformationDuration = 0.2;   // s
 constexpr double kHideInformationDuration = 0.1;   // s
 
@@ -107,11 +108,35 @@ void MainViewController::viewDidLoad() {
         top.setCornerRadius(kRoundedCornerRadius);
         top.setMaskedCorners(ui::CornerMask::minXMinY | ui::CornerMask::maxXMinY);
     }
+    topMarginsAtLoad = TopMargins{settingsButtonTopMargin->constant(), holdLabelTopMargin->constant()};
 
     onboardingSkipButton->setTitle(foundation::localized("onboarding.skip.button"), ui::ControlState::normal);
     applyLetterSpacing(*onboardingSkipButton);
     underWaterTopLabel->setText(foundation::localized("main.touches_disabled_top.label"));
     underWaterBottomLabel->setText(foundation::localized("main.touches_disabled_bottom.label"));
+}
+
+void MainViewController::viewWillLayoutSubviews() {
+    ui::ViewController::viewWillLayoutSubviews();
+    keepTopControlsBelowSafeArea();
+}
+
+double MainViewController::topButtonsTop(double margin, double safeTop) {
+    return std::max(margin + (hasRoundedDisplayCorners() ? roundedCornersExtraMargin : 0), safeTop + kBelowSafeAreaTop);
+}
+
+void MainViewController::keepTopControlsBelowSafeArea() {
+    if (!topMarginsAtLoad) return;
+    const double lowest = view()->safeAreaInsets().top + kBelowSafeAreaTop;
+    // The hold label keeps its distance below the buttons' top.
+    const double holdBelowButtons = topMarginsAtLoad->hold - topMarginsAtLoad->buttons;
+    const auto keep = [](ui::LayoutConstraint& margin, double wanted) {
+        // Only a change lays out again.
+        if (margin.constant() != wanted) margin.setConstant(wanted);
+    };
+    keep(*infoButtonTopMargin, std::max(topMarginsAtLoad->buttons, lowest));
+    keep(*settingsButtonTopMargin, std::max(topMarginsAtLoad->buttons, lowest));
+    keep(*holdLabelTopMargin, std::max(topMarginsAtLoad->hold, lowest + holdBelowButtons));
 }
 
 double MainViewController::diffuserButtonSpacing(bool isPad, double screenHeight) {
