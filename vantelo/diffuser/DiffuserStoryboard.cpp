@@ -120,7 +120,7 @@ std::shared_ptr<ui::View> buildGetDiffuser(GetDiffuserViewController& screen) {
     scroll->setOutletName("getDiffuserScrollView");
     // The same places as below a 20-point status bar, the heading's second line clear of the close
     // button (28 to 72 there).
-    const double top = -20;
+    const double top = scene::belowStatusBar(0, scroll->frame().minY());
     screen.headingLabel.connect(add(*scroll, text(kHeadingFont, 2), {kMargin, top + 76, inner, 64}));
     screen.upperParagraphLabel.connect(add(*scroll, text(kBodyFont), {kMargin, top + 144, inner, 48}));
 
@@ -157,7 +157,7 @@ std::shared_ptr<ui::View> buildGetDiffuser(GetDiffuserViewController& screen) {
 // The pages lie between the close button and the page indicator, wherever the safe area begins
 // and ends: a heading of two lines keeps clear of the close button (28 to 72 below a 20-point
 // status bar).
-double instructionsPagesTop() { return 76 + scene::topShift(); }
+double instructionsPagesTop() { return scene::belowStatusBar(76); }
 double instructionsPageHeight() { return scene::safeBottom() - 140 - instructionsPagesTop(); }
 
 std::shared_ptr<ui::View> buildInstructions(DiffuserInstructionsViewController& screen) {
@@ -208,7 +208,7 @@ std::shared_ptr<ui::View> buildContent(DiffuserContentViewController& page) {
 // crosshairs' positions need.
 std::shared_ptr<ui::View> placementRoot(ui::View& root, ui::Outlet<ui::View>& videoView, ui::Outlet<ui::View>& overlayView) {
     const Rect bounds = ui::Screen::main().bounds();
-    const double videoTop = 64 + scene::topShift();
+    const double videoTop = scene::belowStatusBar(64);
     videoView.connect(add(root, std::make_shared<ui::View>(), {0, videoTop, bounds.width(), bounds.height() * 0.35}));
     auto overlay = overlayView.connect(add(root, std::make_shared<ui::View>(), bounds, kFill));
     return overlay;
@@ -221,7 +221,7 @@ std::shared_ptr<scene::ColumnScrollView> placementColumn(ui::View& root, ui::Out
                                                          const std::vector<std::shared_ptr<ui::View>>& buttons) {
     const Rect bounds = ui::Screen::main().bounds();
     const double W = bounds.width(), inner = W - 2 * kMargin;
-    const double top = 64 + scene::topShift() + bounds.height() * 0.35;
+    const double top = scene::belowStatusBar(64) + bounds.height() * 0.35;
     auto column = std::make_shared<scene::ColumnScrollView>(Rect{0, top, W, scene::safeBottom() - top});
     column->setOutletName("placementColumnView");
     column->setAutoresizingMask(kFill);

@@ -88,6 +88,12 @@ inline double topEdge(double margin = 16) { return std::max(margin, safeInsets()
 // it, so a screen keeps the layout it has on a home-button phone below the sensor housing.
 inline double topShift() { return std::max(0.0, safeInsets().top - 20); }
 
+// Where a view lies that a phone with a 20-point status bar shows `y` points below the screen's
+// top: as far below the safe area's top as it lies there below the status bar (moved down by
+// topShift()), in the coordinates of a view whose top lies `containerTop` below the screen's (a
+// scroll view over the safe area: its frame's top).
+inline double belowStatusBar(double y, double containerTop = 0) { return y + topShift() - containerTop; }
+
 // The bottom of the safe area, from which bottom buttons keep their distance (above the home
 // indicator where there is one).
 inline double safeBottom() { return safeBounds().maxY(); }
