@@ -20,6 +20,9 @@ struct Display {
     // nor the home indicator takes: the interface keeps its controls inside it.
     double safeTop = 0;     // points
     double safeBottom = 0;  // points
+    // The panel's corners follow the rounded corners of the case (the models without a home
+    // button): a picture as large as the screen loses its corners there.
+    bool roundedCorners = false;
 
     bool operator==(const Display&) const = default;
 };

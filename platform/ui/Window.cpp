@@ -75,7 +75,12 @@ bool Window::isKeyWindow() const { return Application::shared().keyWindow().get(
 
 void Window::setSafeAreaInsets(EdgeInsets insets) {
     safeArea_ = insets;
-    setNeedsLayout();
+    // Each view reads its own insets when it lays out: every one of them lays out again.
+    const std::function<void(View&)> layOutAgain = [&](View& view) {
+        view.setNeedsLayout();
+        for (const auto& child : view.subviews()) layOutAgain(*child);
+    };
+    layOutAgain(*this);
 }
 
 std::vector<std::shared_ptr<ViewController>> Window::presentationChain() const {

@@ -39,6 +39,7 @@ public:
     bool isVisible() const { return visible_; }
 
     EdgeInsets safeAreaInsets() const override { return safeArea_; }
+    // Every view in the window lays out again, reading its own insets.
     void setSafeAreaInsets(EdgeInsets insets);
 
     // The root controller and the chain of controllers presented over it.

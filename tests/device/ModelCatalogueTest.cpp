@@ -164,27 +164,27 @@ TEST_F(ModelCatalogueTest, EveryModelWithAScreenHasItsDisplay) {
         std::string name;
         device::Display display;
     };
-    // From the makers' data sheets: points, scale, native scale, panel pixels, and the portrait
-    // safe area's top and bottom insets.
+    // From the makers' data sheets: points, scale, native scale, panel pixels, the portrait
+    // safe area's top and bottom insets, and rounded corners.
     const std::vector<Case> cases = {
         {"iPhone 4s", {320, 480, 2, 2, 640, 960, 20, 0}},
         {"iPhone SE", {320, 568, 2, 2, 640, 1136, 20, 0}},
         {"iPhone 8", {375, 667, 2, 2, 750, 1334, 20, 0}},
         {"iPhone 8 Plus", {414, 736, 3, 1080.0 / 414, 1080, 1920, 20, 0}},
-        {"iPhone X", {375, 812, 3, 3, 1125, 2436, 44, 34}},
-        {"iPhone Xʀ", {414, 896, 2, 2, 828, 1792, 48, 34}},
-        {"iPhone 11 Pro Max", {414, 896, 3, 3, 1242, 2688, 44, 34}},
-        {"iPhone 12", {390, 844, 3, 3, 1170, 2532, 47, 34}},
-        {"iPhone 13 mini", {375, 812, 3, 2.88, 1080, 2340, 50, 34}},
-        {"iPhone 14", {390, 844, 3, 3, 1170, 2532, 47, 34}},
-        {"iPhone 14 Pro Max", {430, 932, 3, 3, 1290, 2796, 59, 34}},
-        {"iPhone 15 Pro Max", {430, 932, 3, 3, 1290, 2796, 59, 34}},
-        {"iPhone 16 Pro", {402, 874, 3, 3, 1206, 2622, 62, 34}},
+        {"iPhone X", {375, 812, 3, 3, 1125, 2436, 44, 34, true}},
+        {"iPhone Xʀ", {414, 896, 2, 2, 828, 1792, 48, 34, true}},
+        {"iPhone 11 Pro Max", {414, 896, 3, 3, 1242, 2688, 44, 34, true}},
+        {"iPhone 12", {390, 844, 3, 3, 1170, 2532, 47, 34, true}},
+        {"iPhone 13 mini", {375, 812, 3, 2.88, 1080, 2340, 50, 34, true}},
+        {"iPhone 14", {390, 844, 3, 3, 1170, 2532, 47, 34, true}},
+        {"iPhone 14 Pro Max", {430, 932, 3, 3, 1290, 2796, 59, 34, true}},
+        {"iPhone 15 Pro Max", {430, 932, 3, 3, 1290, 2796, 59, 34, true}},
+        {"iPhone 16 Pro", {402, 874, 3, 3, 1206, 2622, 62, 34, true}},
         {"iPad 2", {768, 1024, 1, 1, 768, 1024, 20, 0}},
-        {"iPad Mini (6th generation)", {744, 1133, 2, 2, 1488, 2266, 24, 20}},
+        {"iPad Mini (6th generation)", {744, 1133, 2, 2, 1488, 2266, 24, 20, true}},
         {"iPad Pro (12.9-inch)", {1024, 1366, 2, 2, 2048, 2732, 20, 0}},
-        {"iPad Pro (12.9-inch) (6th generation)", {1024, 1366, 2, 2, 2048, 2732, 24, 20}},
-        {"iPad Pro (13-inch) (M4)", {1032, 1376, 2, 2, 2064, 2752, 24, 20}},
+        {"iPad Pro (12.9-inch) (6th generation)", {1024, 1366, 2, 2, 2048, 2732, 24, 20, true}},
+        {"iPad Pro (13-inch) (M4)", {1032, 1376, 2, 2, 2064, 2752, 24, 20, true}},
     };
     for (const Case& c : cases) {
         const std::optional<Model> model = catalogue.byDisplayName(c.name);
@@ -209,6 +209,37 @@ TEST_F(ModelCatalogueTest, EveryModelWithAScreenHasItsDisplay) {
     }
     EXPECT_EQ(ModelCatalogue::simulator(*catalogue.byDisplayName("iPhone 14")).display, catalogue.byDisplayName("iPhone 14")->display);
     EXPECT_FALSE(ModelCatalogue::unrecognised("iPhone99,1").display.has_value());
+}
+
+// The models whose panels have rounded corners, as the main screen once listed them by name: the
+// table gives each of them, and no other model, rounded corners.
+TEST_F(ModelCatalogueTest, TheDisplaysWithRoundedCornersAreTheModelsWithoutAHomeButton) {
+    const std::set<std::string> rounded = {
+        "iPhone X", "iPhone Xs", "iPhone Xs Max", "iPhone X\u0280",
+        "iPhone 11", "iPhone 11 Pro", "iPhone 11 Pro Max",
+        "iPhone 12", "iPhone 12 mini", "iPhone 12 Pro", "iPhone 12 Pro Max",
+        "iPhone 13", "iPhone 13 mini", "iPhone 13 Pro", "iPhone 13 Pro Max",
+        "iPhone 14", "iPhone 14 Plus", "iPhone 14 Pro", "iPhone 14 Pro Max",
+        "iPhone 15", "iPhone 15 Plus", "iPhone 15 Pro", "iPhone 15 Pro Max",
+        "iPhone 16", "iPhone 16 Plus", "iPhone 16 Pro", "iPhone 16 Pro Max",
+        "iPad (10th generation)",
+        "iPad Air (4th generation)", "iPad Air (5th generation)", "iPad Air (11-inch) (M2)", "iPad Air (13-inch) (M2)",
+        "iPad Mini (6th generation)",
+        "iPad Pro (11-inch)", "iPad Pro (11-inch) (2nd generation)", "iPad Pro (11-inch) (3rd generation)",
+        "iPad Pro (11-inch) (4th generation)", "iPad Pro (11-inch) (M4)",
+        "iPad Pro (12.9-inch) (3rd generation)", "iPad Pro (12.9-inch) (4th generation)",
+        "iPad Pro (12.9-inch) (5th generation)", "iPad Pro (12.9-inch) (6th generation)", "iPad Pro (13-inch) (M4)",
+    };
+    ASSERT_EQ(rounded.size(), 43u);
+    std::set<std::string> found;
+    for (const Model& model : catalogue.all()) {
+        if (model.display && model.display->roundedCorners) found.insert(model.displayName);
+        // A home indicator takes the bottom of exactly those displays.
+        if (model.display) {
+            EXPECT_EQ(model.display->roundedCorners, model.display->safeBottom > 0) << model.displayName;
+        }
+    }
+    EXPECT_EQ(found, rounded);
 }
 
 TEST_F(ModelCatalogueTest, OnLinuxTheCurrentModelIsTheUnrecognisedHost) {

@@ -309,6 +309,28 @@ TEST_F(MainScreenTest, TheLayoutFollowsTheDevice) {
     }
 }
 
+// The top buttons and the hold label lie below the safe area's top as the view has it when it lays
+// out, not as the screen had it when it was built.
+TEST_F(MainScreenTest, TheTopControlsKeepBelowTheSafeAreaTheViewHasWhenItLaysOut) {
+    const auto model = *device::ModelCatalogue::shared().byDisplayName("iPhone 16 Pro");  // a 62-point sensor housing
+    device::ModelCatalogue::shared().setCurrent(model);
+    ASSERT_TRUE(ui::Screen::main().setDisplayOf(model));
+    show();
+    const auto tops = [&] {
+        return std::vector<double>{screen->infoButton->frameInWindow().minY(), outlet("settingsButton")->frameInWindow().minY(),
+                                   screen->holdLabel->frameInWindow().minY()};
+    };
+    // The corners' margin (16 + 44) would leave them under the housing: 8 points below it instead.
+    EXPECT_EQ(tops(), (std::vector<double>{70, 70, 74}));
+    window->setSafeAreaInsets({100, 0, 34, 0});
+    env.drain();
+    EXPECT_EQ(tops(), (std::vector<double>{108, 108, 112}));
+    window->setSafeAreaInsets({20, 0, 34, 0});
+    env.drain();
+    EXPECT_EQ(tops(), (std::vector<double>{60, 60, 64})) << "the corners' margin, as the screen set it when it loaded";
+    EXPECT_EQ(screen->settingsButtonTopMargin->constant(), 60);
+}
+
 TEST_F(MainScreenTest, TheScreenFitsTheCatalogueSizes) {
     // No diffuser detected: the diffuser button shows below the page indicator. A 4-inch phone
     // has no room for it between the page and the hold button, which stays in front of it there.

@@ -15,7 +15,6 @@
 #include "platform/ui/ImpactFeedbackGenerator.h"
 #include "platform/ui/InterfaceError.h"
 #include "platform/ui/Layer.h"
-#include "platform/ui/Screen.h"
 #include "platform/ui/SelectionFeedbackGenerator.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/AttributedString.h"
@@ -28,22 +27,17 @@
 #include "vantelo/services/Util.h"
 #include "vantelo/support/IlluminanceUnit.h"
 #include "vantelo/support/NotificationName.h"
+#include "vantelo/support/ScreenHeights.h"
 #include "vantelo/support/UserDefaultsAccessors.h"
 
 namespace vantelo {
 namespace {
 
-constexpr double kLowLightLabelMinHeight = 700;  // points
-constexpr double kDiffuserLabelMinHeight = 600;  // points
 constexpr double kWarningBottomMargin = 8;       // points below a warning at the page's end
-constexpr double kTallSpacingHeight = 700;       // points
-constexpr double kTallerSpacingHeight = 750;     // points
 constexpr double kTooltipGrowDuration = 0.1;     // s
 constexpr double kScrollDuration = 0.3;          // s
 // 2^63: the first whole number that a 64-bit signed integer cannot hold.
 constexpr double kInt64Limit = 9223372036854775808.0;
-
-double screenHeight() { return ui::Screen::main().bounds().height(); }
 
 // The number of leading "0" characters of `text`.
 std::size_t leadingZeros(const std::string& text) {
@@ -128,9 +122,9 @@ void CalibrationContentViewController::viewDidLoad() {
 
     const double height = screenHeight();
     for (const auto& margin : {lowLightWarningTopMargin.get(), diffuserWarningButtonTopMargin.get()}) {
-        if (height >= kTallerSpacingHeight) {
+        if (height >= kTallScreenHeight) {
             margin->setConstant(32);
-        } else if (height >= kTallSpacingHeight) {
+        } else if (height >= kRoomyScreenHeight) {
             margin->setConstant(16);
         }
     }
@@ -283,7 +277,7 @@ void CalibrationContentViewController::evaluateLowLight() {
     const bool tooLow = reference > 0 && reference <= lowLightLimit(unit);
     if (h) h->setIsLightTooLow(tooLow);
     if (tooLow) {
-        lowLightWarningLabel->setHidden(screenHeight() < kLowLightLabelMinHeight);
+        lowLightWarningLabel->setHidden(!screenIsAtLeast(kRoomyScreenHeight));
         lowLightWarningButton->setHidden(false);
         showLowLightTooltip();
     } else {
@@ -325,7 +319,7 @@ void CalibrationContentViewController::updateDiffuserState() {
         removeCalibrationWarningTooltip();
         return;
     }
-    diffuserLabel->setHidden(screenHeight() < kDiffuserLabelMinHeight);
+    diffuserLabel->setHidden(!screenIsAtLeast(kShortScreenHeight));
     diffuserWarningButton->setHidden(false);
     fitContentToWarnings();
     if (index != 3 || hasTooltip(*peakMeasurementView) || diffuserTooltipScheduled_) return;

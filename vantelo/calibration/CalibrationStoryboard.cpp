@@ -18,7 +18,7 @@
 #include "vantelo/calibration/CalibrationPageViewController.h"
 #include "vantelo/calibration/CalibrationReferenceViewController.h"
 #include "vantelo/calibration/CalibrationViewController.h"
-#include "vantelo/main/SceneBuilding.h"
+#include "vantelo/support/SceneBuilding.h"
 
 namespace vantelo {
 namespace {
@@ -44,7 +44,7 @@ constexpr double kPagerTop = 72;      // points, below the close button (28 to 7
 constexpr double kBottomZone = 120;   // points kept above the safe area's bottom for the page indicator and the button
 
 // The pages' top, below the close button wherever the safe area begins.
-double pagerTop() { return kPagerTop + scene::topShift(); }
+double pagerTop() { return scene::belowStatusBar(kPagerTop); }
 // The top of the page indicator and the button's zone, above the home indicator where there is one.
 double bottomZoneTop() { return scene::safeBottom() - kBottomZone; }
 double pageHeight() { return bottomZoneTop() - pagerTop(); }
@@ -76,7 +76,7 @@ std::shared_ptr<ui::View> buildReferenceScreen(CalibrationReferenceViewControlle
     const Rect safe = column->frame();
     column->setFrame({safe.origin.x, safe.minY(), safe.width(), bounds.maxY() - safe.minY()});
     column->bottomMargin = 0;
-    constexpr double top = -20;
+    const double top = scene::belowStatusBar(0, column->frame().minY());
     auto heading = screen.calibrationReferenceLabel.connect(add(*column, text(kHeadingFont, 1), {kMargin, top + 72, inner, 36}));
     auto intro = screen.calibrationReferenceTextLabel.connect(add(*column, text(kBodyFont), {kMargin, top + 116, inner, 96}));
 

@@ -11,7 +11,7 @@
 #include "platform/ui/Storyboard.h"
 #include "vantelo/devmode/DeveloperModeViewController.h"
 #include "vantelo/devmode/HiokiBluetoothService.h"
-#include "vantelo/main/SceneBuilding.h"
+#include "vantelo/support/SceneBuilding.h"
 
 namespace vantelo {
 namespace {
@@ -51,7 +51,7 @@ std::shared_ptr<ui::View> buildDeveloperScreen(DeveloperModeViewController& scre
     // The buttons keep their distance above the safe area's bottom; between them and the top the
     // value, the details and the statistics keep their heights, and the picture gives up height
     // where a short phone has too little for all of them.
-    const double top = 64 + scene::topShift();
+    const double top = scene::belowStatusBar(64);
     const double buttonTop = scene::safeBottom() - 80;
     constexpr double kValueHeight = 72, kDetailsHeight = 140, kBoxHeight = 112, kGap = 8;  // points
     const double belowPicture = kGap + kValueHeight + kGap + kDetailsHeight + kGap + kBoxHeight + kGap;

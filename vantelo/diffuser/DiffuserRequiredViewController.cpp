@@ -3,7 +3,6 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/WeakFrom.h"
 #include "platform/ui/ImpactFeedbackGenerator.h"
-#include "platform/ui/Screen.h"
 #include "platform/ui/Storyboard.h"
 #include "vantelo/diffuser/GetDiffuserViewController.h"
 #include "vantelo/guides/ModalWebviewViewController.h"
@@ -11,11 +10,10 @@
 #include "vantelo/main/MeasuringPause.h"
 #include "vantelo/main/ViewControllerExtensions.h"
 #include "vantelo/services/AnalyticsService.h"
+#include "vantelo/support/ScreenHeights.h"
 
 namespace vantelo {
 namespace {
-
-constexpr double kShortScreenHeight = 700;  // points
 
 void setSpacedTitle(ui::Button& button, const std::string& key) {
     button.setTitle(foundation::localized(key), ui::ControlState::normal);
@@ -31,7 +29,7 @@ void DiffuserRequiredViewController::viewDidLoad() {
     lowerParagraphLabel->setText(foundation::localized("diffuser_required.lower_paragraph.label"));
     setSpacedTitle(*learnMoreButton, "generic.learn_more.button");
     setSpacedTitle(*getDiffuserButton, "diffuser_required.get_diffuser.button");
-    if (ui::Screen::main().bounds().height() < kShortScreenHeight) {
+    if (!screenIsAtLeast(kRoomyScreenHeight)) {
         imageConstraintBottom->setConstant(SHORT_SCREEN_IMAGE_BOTTOM);
     }
     AnalyticsService::shared().track(AnalyticsService::EVENT_DIFFUSER_REQUIRED_DISPLAYED);

@@ -19,7 +19,7 @@
 #include "vantelo/diffuser/DiffuserRequiredViewController.h"
 #include "vantelo/diffuser/GetDiffuserViewController.h"
 #include "vantelo/diffuser/PlaceAccessoryViewController.h"
-#include "vantelo/main/SceneBuilding.h"
+#include "vantelo/support/SceneBuilding.h"
 
 namespace vantelo {
 namespace {
@@ -116,11 +116,11 @@ std::shared_ptr<ui::View> buildGetDiffuser(GetDiffuserViewController& screen) {
     const double W = bounds.width(), inner = W - 2 * kMargin;
     auto self = foundation::sharedFrom(&screen);
     auto root = blackRoot();
-    auto scroll = scene::safeScrollView(*root);
+    auto scroll = scene::columnScrollView(*root);
     scroll->setOutletName("getDiffuserScrollView");
     // The same places as below a 20-point status bar, the heading's second line clear of the close
     // button (28 to 72 there).
-    const double top = -20;
+    const double top = scene::belowStatusBar(0, scroll->frame().minY());
     screen.headingLabel.connect(add(*scroll, text(kHeadingFont, 2), {kMargin, top + 76, inner, 64}));
     screen.upperParagraphLabel.connect(add(*scroll, text(kBodyFont), {kMargin, top + 144, inner, 48}));
 
@@ -146,7 +146,9 @@ std::shared_ptr<ui::View> buildGetDiffuser(GetDiffuserViewController& screen) {
     options->addArrangedSubview(accessory.view);
     options->addArrangedSubview(paper.view);
 
-    screen.lowerParagraphLabel.connect(add(*scroll, text(kBodyFont), {kMargin, top + 696, inner, 48}));
+    auto lower = screen.lowerParagraphLabel.connect(add(*scroll, text(kBodyFont), {kMargin, top + 696, inner, 48}));
+    // The lower paragraph follows the cards as they grow with their rows.
+    scroll->flowing = {options, lower};
     scene::closeButton(*scroll, screen, &GetDiffuserViewController::closeButtonTapped, "closeButton");
     screen.outletsConnected();
     return root;
@@ -155,7 +157,7 @@ std::shared_ptr<ui::View> buildGetDiffuser(GetDiffuserViewController& screen) {
 // The pages lie between the close button and the page indicator, wherever the safe area begins
 // and ends: a heading of two lines keeps clear of the close button (28 to 72 below a 20-point
 // status bar).
-double instructionsPagesTop() { return 76 + scene::topShift(); }
+double instructionsPagesTop() { return scene::belowStatusBar(76); }
 double instructionsPageHeight() { return scene::safeBottom() - 140 - instructionsPagesTop(); }
 
 std::shared_ptr<ui::View> buildInstructions(DiffuserInstructionsViewController& screen) {
@@ -206,7 +208,7 @@ std::shared_ptr<ui::View> buildContent(DiffuserContentViewController& page) {
 // crosshairs' positions need.
 std::shared_ptr<ui::View> placementRoot(ui::View& root, ui::Outlet<ui::View>& videoView, ui::Outlet<ui::View>& overlayView) {
     const Rect bounds = ui::Screen::main().bounds();
-    const double videoTop = 64 + scene::topShift();
+    const double videoTop = scene::belowStatusBar(64);
     videoView.connect(add(root, std::make_shared<ui::View>(), {0, videoTop, bounds.width(), bounds.height() * 0.35}));
     auto overlay = overlayView.connect(add(root, std::make_shared<ui::View>(), bounds, kFill));
     return overlay;
@@ -219,7 +221,7 @@ std::shared_ptr<scene::ColumnScrollView> placementColumn(ui::View& root, ui::Out
                                                          const std::vector<std::shared_ptr<ui::View>>& buttons) {
     const Rect bounds = ui::Screen::main().bounds();
     const double W = bounds.width(), inner = W - 2 * kMargin;
-    const double top = 64 + scene::topShift() + bounds.height() * 0.35;
+    const double top = scene::belowStatusBar(64) + bounds.height() * 0.35;
     auto column = std::make_shared<scene::ColumnScrollView>(Rect{0, top, W, scene::safeBottom() - top});
     column->setOutletName("placementColumnView");
     column->setAutoresizingMask(kFill);

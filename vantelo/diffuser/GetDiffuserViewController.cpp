@@ -11,7 +11,6 @@
 #include "platform/ui/Storyboard.h"
 #include "vantelo/diffuser/DiffuserInstructionsViewController.h"
 #include "vantelo/main/LetterSpacing.h"
-#include "vantelo/main/SceneBuilding.h"
 #include "vantelo/main/ViewControllerExtensions.h"
 #include "vantelo/services/AnalyticsService.h"
 #include "vantelo/services/Util.h"
@@ -21,7 +20,7 @@ namespace {
 
 constexpr double kRowHeight = 22;   // points, at least, and the mark's height
 constexpr double kMarkGap = 8;      // points between the mark and its text
-constexpr double kButtonGap = 8;    // points above a card's button and above the lower paragraph
+constexpr double kButtonGap = 8;    // points above a card's button
 constexpr double kCardPadding = 16; // points below a card's button
 const ui::Font kBenefitFont("Nunito Sans SemiBold", 16);
 
@@ -103,14 +102,9 @@ void GetDiffuserViewController::layOutOptions() {
     layOutCard(*paperCard, *paperBenefitStack, *paperButton);
     const ui::Rect options = optionsStackView->frame();
     const double cards = accessoryCard->frame().height() + optionsStackView->spacing() + paperCard->frame().height();
+    // The column around the cards moves the lower paragraph below them and lets a short phone's
+    // screen scroll to it.
     optionsStackView->setFrame({options.origin, ui::Size{options.width(), cards}});
-
-    const ui::Rect lower = lowerParagraphLabel->frame();
-    const double needed = lowerParagraphLabel->sizeThatFits({lower.width(), 1e6}).height;
-    lowerParagraphLabel->setFrame({lower.origin.x, optionsStackView->frame().maxY() + kButtonGap, lower.width(),
-                                   std::max(lower.height(), needed)});
-    // The content reaches below a short phone's screen: the scroll view holding it brings it in.
-    if (auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(optionsStackView->superview())) scene::fitContent(*scroll);
 }
 
 void GetDiffuserViewController::addBenefit(ui::StackView& stack, const std::string& key, bool has) {

@@ -12,7 +12,7 @@
 #include "vantelo/guides/LanguagePickerViewController.h"
 #include "vantelo/guides/ModalWebviewViewController.h"
 #include "vantelo/guides/WebArchiveService.h"
-#include "vantelo/main/SceneBuilding.h"
+#include "vantelo/support/SceneBuilding.h"
 #include "vantelo/services/NetworkService.h"
 
 namespace vantelo {

@@ -1,13 +1,8 @@
 #include "vantelo/main/AlertScreenViewController.h"
 
-#include <initializer_list>
-
 #include "platform/ui/ImpactFeedbackGenerator.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/ScrollView.h"
 #include "vantelo/main/LetterSpacing.h"
 #include "vantelo/main/MeasuringPause.h"
-#include "vantelo/main/SceneBuilding.h"
 #include "vantelo/support/AppState.h"
 
 namespace vantelo {
@@ -34,28 +29,6 @@ void AlertScreenViewController::viewDidLoad() {
         imageView->setHidden(true);
     }
     AppState::setAppOpenDialogShown(true);
-    fitTexts();
-}
-
-void AlertScreenViewController::fitTexts() {
-    auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(titleLabel->superview());
-    if (!scroll) return;
-    // Each text as tall as it needs, what follows it moved down by as much.
-    double pushed = 0;
-    for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>>{titleLabel.get(), upperParagraphLabel.get(),
-                                                                              imageView.get(), lowerParagraphLabel.get()}) {
-        auto frame = view->frame();
-        frame.origin.y += pushed;
-        if (auto label = std::dynamic_pointer_cast<ui::Label>(view)) {
-            const double needed = label->sizeThatFits({frame.width(), 0}).height;
-            if (needed > frame.height()) {
-                pushed += needed - frame.height();
-                frame.size.height = needed;
-            }
-        }
-        view->setFrame(frame);
-    }
-    scene::fitContent(*scroll, 0);
 }
 
 void AlertScreenViewController::viewWillAppear(bool animated) {

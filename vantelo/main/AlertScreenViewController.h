@@ -29,8 +29,6 @@ public:
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
 
-    // The texts as tall as they need, the scroll view around them as far as they go.
-    void fitTexts();
     void actionButtonTapped(ui::Button& sender);
     void dismissButtonTapped(ui::Button& sender);
 

@@ -5,12 +5,10 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Nib.h"
-#include "platform/ui/Screen.h"
+#include "vantelo/support/ScreenHeights.h"
 
 namespace vantelo {
 namespace {
-
-constexpr double shortScreenHeight = 600;  // points
 
 // Automatic spacing is part of the program wherever this file is linked.
 [[maybe_unused]] const bool installedAtStart = [] {
@@ -20,7 +18,7 @@ constexpr double shortScreenHeight = 600;  // points
 
 }  // namespace
 
-bool isShortScreen() { return ui::Screen::main().bounds().height() < shortScreenHeight; }
+bool isShortScreen() { return !screenIsAtLeast(kShortScreenHeight); }
 
 void applyLetterSpacing(ui::Label& label) {
     if (isShortScreen()) return;

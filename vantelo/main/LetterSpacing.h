@@ -9,7 +9,7 @@ class Label;
 
 namespace vantelo {
 
-// A main-screen height below 600 points.
+// A main-screen height below kShortScreenHeight (600 points).
 bool isShortScreen();
 
 // Kern 2 in "Source Serif Pro", else 1, over the whole text in the attributes the text starts

@@ -22,7 +22,7 @@
 #include "vantelo/main/MeasurementContentViewController.h"
 #include "vantelo/main/MeasurementPageViewController.h"
 #include "vantelo/main/MeasurementValueFormatting.h"
-#include "vantelo/main/SceneBuilding.h"
+#include "vantelo/support/SceneBuilding.h"
 #include "vantelo/main/WelcomeViewController.h"
 
 namespace vantelo {
@@ -149,11 +149,12 @@ std::shared_ptr<ui::View> buildMainScreen(MainViewController& screen) {
     screen.boundingBoxView.connect(add(*root, std::make_shared<ui::View>(), bounds, kFill))->setUserInteractionEnabled(false);
     screen.crosshairsOverlayView.connect(add(*root, std::make_shared<ui::View>(), bounds, kFill))
         ->setUserInteractionEnabled(false);
-    // The buttons along the top edge keep clear of the status bar or the sensor housing; on a
-    // display with rounded corners the screen moves them down by its own margin when it loads.
-    const double roundedExtra = MainViewController::hasRoundedDisplayCorners() ? MainViewController::roundedCornersExtraMargin : 0;
-    const double topMargin = std::max(kStatusBarMargin, scene::topEdge(kStatusBarMargin) - roundedExtra);
-    const double topButtonsBottom = topMargin + roundedExtra + 44;
+    // The buttons along the top edge: on a display with rounded corners the screen moves them
+    // down by its own margin when it loads, and at every layout it keeps them clear of the status
+    // bar or the sensor housing (MainViewController::keepTopControlsBelowSafeArea). The pages
+    // start below where they end.
+    const double topMargin = kStatusBarMargin;
+    const double topButtonsBottom = MainViewController::topButtonsTop(topMargin, scene::safeInsets().top) + 44;
     // From the bottom edge up: the hold button, the diffuser button just above it, the page
     // indicator at the diffuser button's spacing above that. The pages take all the height from
     // below the top buttons to the indicator, so a swipe across the middle of any phone turns them.
@@ -434,7 +435,8 @@ std::shared_ptr<ui::View> buildPage(MeasurementContentViewController& page) {
 
 // The close button in the top right corner, the title, the upper paragraph, the picture, the lower
 // paragraph and the action button along the bottom, above the home indicator. The texts and the
-// picture scroll above the action button where they do not fit (AlertScreenViewController::fitTexts).
+// picture are a column, each text as tall as it needs, that scrolls above the action button where
+// it does not fit.
 std::shared_ptr<ui::View> buildAlertScreen(AlertScreenViewController& screen) {
     const Rect bounds = ui::Screen::main().bounds();
     const double W = bounds.width();
@@ -442,16 +444,18 @@ std::shared_ptr<ui::View> buildAlertScreen(AlertScreenViewController& screen) {
     auto root = scene::blackRoot();
     auto self = foundation::sharedFrom(&screen);
     const double actionY = H - scene::safeInsets().bottom - 80;
-    auto scroll = scene::safeScrollView(*root);
+    auto scroll = scene::columnScrollView(*root);
+    scroll->bottomMargin = 0;
     const double top = scroll->frame().minY();
     scroll->setFrame({scroll->frame().minX(), top, scroll->frame().width(), actionY - AlertScreenViewController::textsAboveAction - top});
     // In the scroll view's coordinates, where the screen's top is at -top.
-    screen.titleLabel.connect(add(*scroll, text(kTitleFont, 2, kCentre), {24, 72 - top, W - 48, 56}, kTop));
-    screen.upperParagraphLabel.connect(add(*scroll, text(kTextFont, 0, kCentre), {24, 136 - top, W - 48, 72}, kTop));
+    auto title = screen.titleLabel.connect(add(*scroll, text(kTitleFont, 2, kCentre), {24, 72 - top, W - 48, 56}, kTop));
+    auto upper = screen.upperParagraphLabel.connect(add(*scroll, text(kTextFont, 0, kCentre), {24, 136 - top, W - 48, 72}, kTop));
     auto picture = screen.imageView.connect(add(*scroll, std::make_shared<ui::ImageView>(), {W / 2 - 80, 216 - top, 160, 160}, kTop));
     picture->setContentMode(ui::ContentMode::scaleAspectFit);
-    screen.lowerParagraphLabel.connect(add(*scroll, text(kTextFont, 0, kCentre),
-                                           {24, 384 - top, W - 48, std::max(0.0, H - 384 - 96)}, kTop));
+    auto lower = screen.lowerParagraphLabel.connect(add(*scroll, text(kTextFont, 0, kCentre),
+                                                        {24, 384 - top, W - 48, std::max(0.0, H - 384 - 96)}, kTop));
+    scroll->flowing = {title, upper, picture, lower};
     auto action = screen.actionButton.connect(add(*root, std::make_shared<ui::Button>(), {24, actionY, W - 48, 52}, kBottom));
     action->setBackgroundColor(ui::Color::named("color-button"));
     action->layer().setCornerRadius(8);

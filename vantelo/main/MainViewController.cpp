@@ -1,7 +1,6 @@
 #include "vantelo/main/MainViewController.h"
 
 #include <any>
-#include <set>
 
 #include "platform/device/ModelCatalogue.h"
 #include "platform/foundation/Bundle.h"
@@ -25,6 +24,7 @@
 #include "vantelo/services/TouchControlService.h"
 #include "vantelo/main/LetterSpacing.h"
 #include "vantelo/main/ViewControllerExtensions.h"
+#include "vantelo/support/ScreenHeights.h"
 #include "vantelo/support/SettingsKeys.h"
 #include "vantelo/main/MeasurementPageViewController.h"
 #include "vantelo/main/SettingsDelegates.h"
@@ -38,30 +38,9 @@ namespace {
 namespace keys = SettingsKey;
 
 constexpr double kRoundedCornerRadius = 42;        // points
+constexpr double kBelowSafeAreaTop = 8;            // points between the safe area's top and a control
 constexpr double kShowInformationDuration = 0.2;   // s
 constexpr double kHideInformationDuration = 0.1;   // s
-
-// The models whose displays have rounded corners, by display name.
-const std::set<std::string>& roundedCornerModels() {
-    // Names as the device-model catalogue has them.
-    static const std::set<std::string> models = {
-        "iPhone X", "iPhone Xs", "iPhone Xs Max", "iPhone X\u0280",
-        "iPhone 11", "iPhone 11 Pro", "iPhone 11 Pro Max",
-        "iPhone 12", "iPhone 12 mini", "iPhone 12 Pro", "iPhone 12 Pro Max",
-        "iPhone 13", "iPhone 13 mini", "iPhone 13 Pro", "iPhone 13 Pro Max",
-        "iPhone 14", "iPhone 14 Plus", "iPhone 14 Pro", "iPhone 14 Pro Max",
-        "iPhone 15", "iPhone 15 Plus", "iPhone 15 Pro", "iPhone 15 Pro Max",
-        "iPhone 16", "iPhone 16 Plus", "iPhone 16 Pro", "iPhone 16 Pro Max",
-        "iPad (10th generation)",
-        "iPad Air (4th generation)", "iPad Air (5th generation)", "iPad Air (11-inch) (M2)", "iPad Air (13-inch) (M2)",
-        "iPad Mini (6th generation)",
-        "iPad Pro (11-inch)", "iPad Pro (11-inch) (2nd generation)", "iPad Pro (11-inch) (3rd generation)",
-        "iPad Pro (11-inch) (4th generation)", "iPad Pro (11-inch) (M4)",
-        "iPad Pro (12.9-inch) (3rd generation)", "iPad Pro (12.9-inch) (4th generation)",
-        "iPad Pro (12.9-inch) (5th generation)", "iPad Pro (12.9-inch) (6th generation)", "iPad Pro (13-inch) (M4)",
-    };
-    return models;
-}
 
 // A dark blur under everything else of `view`, which then takes touches (so that nothing behind
 // the darkened screen reacts).
@@ -129,6 +108,7 @@ void MainViewController::viewDidLoad() {
         top.setCornerRadius(kRoundedCornerRadius);
         top.setMaskedCorners(ui::CornerMask::minXMinY | ui::CornerMask::maxXMinY);
     }
+    topMarginsAtLoad = TopMargins{settingsButtonTopMargin->constant(), holdLabelTopMargin->constant()};
 
     onboardingSkipButton->setTitle(foundation::localized("onboarding.skip.button"), ui::ControlState::normal);
     applyLetterSpacing(*onboardingSkipButton);
@@ -136,9 +116,32 @@ void MainViewController::viewDidLoad() {
     underWaterBottomLabel->setText(foundation::localized("main.touches_disabled_bottom.label"));
 }
 
+void MainViewController::viewWillLayoutSubviews() {
+    ui::ViewController::viewWillLayoutSubviews();
+    keepTopControlsBelowSafeArea();
+}
+
+double MainViewController::topButtonsTop(double margin, double safeTop) {
+    return std::max(margin + (hasRoundedDisplayCorners() ? roundedCornersExtraMargin : 0), safeTop + kBelowSafeAreaTop);
+}
+
+void MainViewController::keepTopControlsBelowSafeArea() {
+    if (!topMarginsAtLoad) return;
+    const double lowest = view()->safeAreaInsets().top + kBelowSafeAreaTop;
+    // The hold label keeps its distance below the buttons' top.
+    const double holdBelowButtons = topMarginsAtLoad->hold - topMarginsAtLoad->buttons;
+    const auto keep = [](ui::LayoutConstraint& margin, double wanted) {
+        // Only a change lays out again.
+        if (margin.constant() != wanted) margin.setConstant(wanted);
+    };
+    keep(*infoButtonTopMargin, std::max(topMarginsAtLoad->buttons, lowest));
+    keep(*settingsButtonTopMargin, std::max(topMarginsAtLoad->buttons, lowest));
+    keep(*holdLabelTopMargin, std::max(topMarginsAtLoad->hold, lowest + holdBelowButtons));
+}
+
 double MainViewController::diffuserButtonSpacing(bool isPad, double screenHeight) {
     if (isPad) return 120;
-    return screenHeight < 700 ? 32 : 80;
+    return screenHeight < kRoomyScreenHeight ? 32 : 80;
 }
 
 void MainViewController::adjustDiffuserButtonSpacing() {
@@ -150,7 +153,7 @@ void MainViewController::adjustDiffuserButtonSpacing() {
 bool MainViewController::hasRoundedDisplayCorners() {
     // A simulator carries the display name of the model it simulates.
     const auto& model = device::ModelCatalogue::shared().current();
-    return roundedCornerModels().count(model.displayName) > 0;
+    return model.display && model.display->roundedCorners;
 }
 
 // Appearing and disappearing ---------------------------------------------------------------------

@@ -70,6 +70,7 @@ public:
 
     // Life cycle.
     void viewDidLoad() override;
+    void viewWillLayoutSubviews() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
@@ -162,9 +163,23 @@ public:
     static bool hasRoundedDisplayCorners();
     // How far the top buttons and the hold label move down on a display with rounded corners.
     static constexpr double roundedCornersExtraMargin = 44;  // points
+    // The top of the buttons along the top edge: `margin` below the screen's top, the rounded
+    // corners' margin further down where there are such corners, and at least 8 points below the
+    // safe area's top `safeTop` (a sensor housing taller than the corners' margin).
+    static double topButtonsTop(double margin, double safeTop);
+    // Keeps the top buttons and the hold label clear of the safe area's top as the view's own
+    // insets give it, at every layout.
+    void keepTopControlsBelowSafeArea();
     // The walkthrough's heading and top label where no step moves them.
     static constexpr double onboardingHeadingTop = 64;            // points
     static constexpr double onboardingTopLabelFullHeight = 96;   // points
+    // The top margins' constants once the screen has loaded, from which the layout moves them
+    // down no further than the safe area needs.
+    struct TopMargins {
+        double buttons = 0;  // the guides and settings buttons
+        double hold = 0;     // the hold label
+    };
+    std::optional<TopMargins> topMarginsAtLoad;
 
     // Fields, in the order the screen's parts describe them.
     std::shared_ptr<MeasurementPageViewController> measurementPageViewController;

@@ -13,7 +13,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/TapGestureRecognizer.h"
-#include "vantelo/main/SceneBuilding.h"
+#include "vantelo/support/SceneBuilding.h"
 #include "vantelo/settings/DiffuserDetectionViewController.h"
 #include "vantelo/settings/DiffuserSelectionViewController.h"
 #include "vantelo/settings/IlluminanceSelectView.h"
@@ -358,7 +358,7 @@ std::shared_ptr<ui::View> buildDiffuserDetectionScreen(DiffuserDetectionViewCont
     auto scroll = scene::columnScrollView(*root);
     scroll->setOutletName("diffuserDetectionScrollView");
     // The places they have below a 20-point status bar.
-    const double top = -20;
+    const double top = scene::belowStatusBar(0, scroll->frame().minY());
     auto heading = screen.headingLabel.connect(add(*scroll, text(kHeadingFont, 2), {kMargin, top + 72, inner, 72}));
     // As tall as its lines (the column grows it), so the tooltip's room follows its text.
     auto upper = screen.upperParagraphLabel.connect(add(*scroll, text(kBodyFont), {kMargin, top + 152, inner, 24}));

@@ -1,14 +1,15 @@
 #pragma once
 // Small pieces the storyboards of the screens share when they build a scene's view tree in code:
-// placing a view, a white label, a white-titled button, a bottom button, and a black root view
-// with the close button in its top right corner.
+// placing a view, a white label, a white-titled button, a bottom button, the safe area, a column
+// over it, and a black root view with the close button in its top right corner. Every screen
+// library uses them, so they lie below all of them.
 #include <algorithm>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Color.h"
+#include "platform/ui/ColumnScrollView.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Layer.h"
@@ -87,6 +88,12 @@ inline double topEdge(double margin = 16) { return std::max(margin, safeInsets()
 // it, so a screen keeps the layout it has on a home-button phone below the sensor housing.
 inline double topShift() { return std::max(0.0, safeInsets().top - 20); }
 
+// Where a view lies that a phone with a 20-point status bar shows `y` points below the screen's
+// top: as far below the safe area's top as it lies there below the status bar (moved down by
+// topShift()), in the coordinates of a view whose top lies `containerTop` below the screen's (a
+// scroll view over the safe area: its frame's top).
+inline double belowStatusBar(double y, double containerTop = 0) { return y + topShift() - containerTop; }
+
 // The bottom of the safe area, from which bottom buttons keep their distance (above the home
 // indicator where there is one).
 inline double safeBottom() { return safeBounds().maxY(); }
@@ -128,78 +135,9 @@ std::shared_ptr<S> safeScrollView(ui::View& root) {
     return scroll;
 }
 
-// Makes `scroll`'s content as tall as what it holds and `bottomMargin` below it: it scrolls only
-// where that is taller than the scroll view.
-inline void fitContent(ui::ScrollView& scroll, double bottomMargin = 16) {
-    double bottom = 0;
-    for (const auto& child : scroll.subviews()) {
-        if (!child->isHidden()) bottom = std::max(bottom, child->frame().maxY());
-    }
-    scroll.setContentSize({scroll.bounds().width(), bottom + bottomMargin});
-}
-
-// A scroll view over the safe area whose content is a column: the `flowing` views keep their
-// places unless one above them grew (a label grows to the lines its text takes), and the
-// `bottomButtons` sit at the bottom of the scroll view, `bottomMargin` above its end, when the
-// content above them leaves room, else right below it, where a swipe reaches them; a button whose
-// title may take several lines grows to them. It lays this out at every layout pass, so a sheet's
-// smaller height and texts set after loading count.
-class ColumnScrollView : public ui::ScrollView {
-public:
-    using ui::ScrollView::ScrollView;
-
-    std::vector<std::shared_ptr<ui::View>> flowing;
-    std::vector<std::shared_ptr<ui::View>> bottomButtons;
-    double gap = 8;            // points at least between two flowing views
-    double buttonSpacing = 12; // points between two bottom buttons, and above the first
-    double bottomMargin = 16;  // points
-
-    void layoutSubviews() override {
-        ui::ScrollView::layoutSubviews();
-        double below = -1;
-        for (const auto& view : flowing) {
-            if (view->isHidden()) continue;
-            ui::Rect f = view->frame();
-            if (below >= 0) f.origin.y = std::max(f.origin.y, below + gap);
-            if (auto label = std::dynamic_pointer_cast<ui::Label>(view)) {
-                f.size.height = std::max(f.height(), label->sizeThatFits({f.width(), 1e6}).height);
-            }
-            view->setFrame(f);
-            below = f.maxY();
-        }
-        double contentBottom = 0, buttons = 0;
-        for (const auto& child : subviews()) {
-            const bool isButton = std::find(bottomButtons.begin(), bottomButtons.end(), child) != bottomButtons.end();
-            if (!child->isHidden() && !isButton) contentBottom = std::max(contentBottom, child->frame().maxY());
-        }
-        for (const auto& button : bottomButtons) {
-            if (button->isHidden()) continue;
-            fitTitle(*button);
-            buttons += button->frame().height() + buttonSpacing;
-        }
-        double y = std::max(contentBottom + buttonSpacing, bounds().height() - bottomMargin - (buttons - buttonSpacing));
-        for (const auto& button : bottomButtons) {
-            if (button->isHidden()) continue;
-            const ui::Rect f = button->frame();
-            button->setFrame({f.origin.x, y, f.width(), f.height()});
-            y += f.height() + buttonSpacing;
-        }
-        fitContent(*this, bottomMargin);
-    }
-
-private:
-    static constexpr double kTitlePadding = 8;  // points above and below a title of several lines
-
-    // A button whose title may wrap made as tall as its title's lines and their padding.
-    static void fitTitle(ui::View& view) {
-        auto* button = dynamic_cast<ui::Button*>(&view);
-        if (!button || button->displayedTitle().empty() || button->titleLabel()->numberOfLines() == 1) return;
-        ui::Rect f = button->frame();
-        const double lines = button->titleLabel()->sizeThatFits({f.width(), 1e6}).height;
-        f.size.height = std::max(f.height(), lines + 2 * kTitlePadding);
-        button->setFrame(f);
-    }
-};
+// The column primitive and its content fit, by the names the scenes use.
+using ui::ColumnScrollView;
+using ui::fitContent;
 
 // A column scroll view over the safe area of `root` (as safeScrollView).
 inline std::shared_ptr<ColumnScrollView> columnScrollView(ui::View& root) { return safeScrollView<ColumnScrollView>(root); }

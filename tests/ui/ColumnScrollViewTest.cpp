@@ -1,0 +1,158 @@
+// The column primitive: flowing views keep their places unless one above them grew, bottom buttons
+// sit at the bottom or right below the content, and the content is as tall as what it shows.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Button.h"
+#include "platform/ui/ColumnScrollView.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Label.h"
+#include "tests/ui/UiTestSupport.h"
+
+namespace vantelo::test {
+namespace {
+
+using ui::Rect;
+
+// Nine characters, 90 points in the 20-point font: a 100-point label holds one a line.
+std::string words(int count) {
+    std::string made;
+    for (int i = 0; i < count; ++i) made += (i ? " " : "") + std::string(9, static_cast<char>('a' + i));
+    return made;
+}
+
+std::shared_ptr<ui::Label> paragraph(Rect frame, const std::string& text) {
+    auto made = std::make_shared<ui::Label>(frame);
+    made->setFont(ui::Font("NunitoSans-Regular", 20));  // 10 points a character, 24-point lines
+    made->setNumberOfLines(0);
+    made->setText(text);
+    return made;
+}
+
+class ColumnScrollViewTest : public UiTest {
+protected:
+    std::shared_ptr<ui::ColumnScrollView> column = std::make_shared<ui::ColumnScrollView>(Rect{0, 0, 320, 400});
+
+    template <typename V>
+    std::shared_ptr<V> add(std::shared_ptr<V> view) {
+        column->addSubview(view);
+        return view;
+    }
+    void layOut() {
+        column->setNeedsLayout();
+        column->layoutIfNeeded();
+    }
+};
+
+struct FlowCase {
+    const char* name;
+    int titleWords;    // lines the title's text takes
+    bool titleHidden;
+    double titleHeight, pictureY, footnoteY;
+};
+
+void PrintTo(const FlowCase& flow, std::ostream* out) { *out << flow.name; }
+
+class ColumnFlowTest : public ColumnScrollViewTest, public ::testing::WithParamInterface<FlowCase> {};
+
+// A title (24 points, one line, at 0), a picture 80 points below it and a footnote 8 below the
+// picture.
+TEST_P(ColumnFlowTest, FlowingViewsKeepTheirPlacesUnlessOneAboveThemGrew) {
+    const auto& flow = GetParam();
+    auto title = add(paragraph({0, 0, 100, 24}, words(flow.titleWords)));
+    title->setHidden(flow.titleHidden);
+    auto picture = add(std::make_shared<ui::View>(Rect{0, 104, 100, 100}));
+    auto footnote = add(paragraph({0, 212, 100, 24}, words(1)));
+    column->flowing = {title, picture, footnote};
+    layOut();
+    EXPECT_EQ(title->frame().height(), flow.titleHeight);
+    EXPECT_EQ(picture->frame(), (Rect{0, flow.pictureY, 100, 100})) << "a view that is no text keeps its size";
+    EXPECT_EQ(footnote->frame(), (Rect{0, flow.footnoteY, 100, 24}));
+    EXPECT_EQ(column->contentSize().height, flow.footnoteY + 24 + 16);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ColumnFlowTest,
+                         ::testing::Values(FlowCase{"fits", 1, false, 24, 104, 212},
+                                           FlowCase{"growsIntoTheRoomBelow", 4, false, 96, 104, 212},
+                                           FlowCase{"pushesWhatFollows", 6, false, 144, 152, 260},
+                                           FlowCase{"hiddenTakesNoPlace", 6, true, 24, 104, 212}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct ButtonsCase {
+    const char* name;
+    double contentBottom;
+    bool secondHidden;
+    double firstY, secondY, contentHeight;
+};
+
+void PrintTo(const ButtonsCase& buttons, std::ostream* out) { *out << buttons.name; }
+
+class ColumnButtonsTest : public ColumnScrollViewTest, public ::testing::WithParamInterface<ButtonsCase> {};
+
+// Two 44-point buttons, 12 apart, 16 above the end of a 400-point column, or right below the
+// content where it leaves no room, and then reached by scrolling.
+TEST_P(ColumnButtonsTest, BottomButtonsSitAtTheBottomOrRightBelowTheContent) {
+    const auto& c = GetParam();
+    add(std::make_shared<ui::View>(Rect{0, 0, 320, c.contentBottom}));
+    auto first = add(std::make_shared<ui::Button>(Rect{16, 0, 288, 44}));
+    auto second = add(std::make_shared<ui::Button>(Rect{16, 0, 288, 44}));
+    second->setHidden(c.secondHidden);
+    column->bottomButtons = {first, second};
+    layOut();
+    EXPECT_EQ(first->frame().minY(), c.firstY);
+    if (!c.secondHidden) {
+        EXPECT_EQ(second->frame().minY(), c.secondY);
+    }
+    EXPECT_EQ(column->contentSize().height, c.contentHeight);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ColumnButtonsTest,
+                         ::testing::Values(ButtonsCase{"roomAbove", 100, false, 284, 340, 400},
+                                           ButtonsCase{"oneHidden", 100, true, 340, 0, 400},
+                                           ButtonsCase{"contentTooTall", 324, false, 336, 392, 452}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ColumnScrollViewTest, AButtonWhoseTitleWrapsGrowsToItsLines) {
+    auto button = add(std::make_shared<ui::Button>(Rect{0, 0, 100, 44}));
+    button->titleLabel()->setFont(ui::Font("NunitoSans-Regular", 20));
+    button->titleLabel()->setNumberOfLines(0);
+    button->setTitle(words(3), ui::ControlState::normal);
+    column->bottomButtons = {button};
+    layOut();
+    EXPECT_EQ(button->frame().height(), 3 * 24 + 2 * 8) << "three lines and their padding";
+    EXPECT_EQ(button->frame().maxY(), 400 - 16);
+}
+
+// A sheet shown shorter than the screen it was built for, and a text set after loading.
+TEST_F(ColumnScrollViewTest, EveryLayoutPassLaysTheColumnOutAgain) {
+    auto title = add(paragraph({0, 0, 100, 24}, words(1)));
+    auto footnote = add(paragraph({0, 32, 100, 24}, words(1)));
+    auto button = add(std::make_shared<ui::Button>(Rect{0, 0, 100, 44}));
+    column->flowing = {title, footnote};
+    column->bottomButtons = {button};
+    layOut();
+    ASSERT_EQ(button->frame().minY(), 340);
+
+    column->setFrame({0, 0, 320, 300});
+    title->setText(words(3));
+    layOut();
+    EXPECT_EQ(footnote->frame().minY(), 80);
+    EXPECT_EQ(button->frame().minY(), 240);
+    EXPECT_EQ(column->contentSize(), (ui::Size{320, 300}));
+}
+
+TEST_F(ColumnScrollViewTest, TheContentFitsWhatIsShownAndItsMargin) {
+    auto scroll = std::make_shared<ui::ScrollView>(Rect{0, 0, 320, 200});
+    scroll->addSubview(std::make_shared<ui::View>(Rect{0, 100, 10, 50}));
+    auto hidden = std::make_shared<ui::View>(Rect{0, 500, 10, 50});
+    hidden->setHidden(true);
+    scroll->addSubview(hidden);
+    ui::fitContent(*scroll, 10);
+    EXPECT_EQ(scroll->contentSize(), (ui::Size{320, 160}));
+}
+
+}  // namespace
+}  // namespace vantelo::test
