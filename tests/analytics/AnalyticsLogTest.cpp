@@ -9,6 +9,7 @@
 #include "platform/analytics/CrashReporter.h"
 #include "platform/analytics/ProductAnalytics.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/RecentRecords.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace analytics {
@@ -83,6 +84,34 @@ TEST(AnalyticsLogTest, TheFileIsBoundedAsTheDiagnosticLogIs) {
     const auto lastOlder = Json::parse(olderText.substr(olderText.rfind('\n', olderText.size() - 2) + 1));
     EXPECT_EQ(lastOlder["parameters"]["index"].get<int>() + 1, recent.front()["parameters"]["index"].get<int>())
         << "the current file goes on where the older one ends";
+}
+
+// The clients keep their calls for tests, and the program makes them for as long as it runs:
+// each keeps the newest only, and the current properties whatever calls went.
+TEST(AnalyticsLogTest, TheClientsKeepTheirNewestCallsAndEveryCurrentProperty) {
+    vantelo::test::TestEnvironment env;
+    AnalyticsClient::shared().setUserProperty("led_fs", "Light Source");
+    ProductAnalytics::shared().peopleSet("Light Source", "led_fs");
+    const std::size_t many = 5 * foundation::recentRecordsKept;
+    for (std::size_t call = 0; call < many; ++call) {
+        AnalyticsClient::shared().logEvent("Tick", Json{{"n", call}});
+        AnalyticsClient::shared().setUserProperty(std::to_string(call), "Count");
+        ProductAnalytics::shared().track("Tick", Json{{"n", call}});
+        ProductAnalytics::shared().peopleSet("Count", call);
+    }
+    const std::size_t kept[] = {AnalyticsClient::shared().events().size(),
+                                AnalyticsClient::shared().userPropertyCalls().size(),
+                                ProductAnalytics::shared().events().size(),
+                                ProductAnalytics::shared().peopleSetCalls().size()};
+    for (const auto size : kept) {
+        EXPECT_GE(size, foundation::recentRecordsKept);
+        EXPECT_LT(size, 2 * foundation::recentRecordsKept);
+    }
+    EXPECT_EQ(AnalyticsClient::shared().events().back().parameters, (Json{{"n", many - 1}}));
+    EXPECT_EQ(ProductAnalytics::shared().events().back().properties, (Json{{"n", many - 1}}));
+    const std::map<std::string, std::string> properties{{"Count", std::to_string(many - 1)}, {"Light Source", "led_fs"}};
+    EXPECT_EQ(AnalyticsClient::shared().userProperties(), properties);
+    EXPECT_EQ(ProductAnalytics::shared().peopleProperties(), (Json{{"Light Source", "led_fs"}, {"Count", many - 1}}));
 }
 
 }  // namespace
