@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/RunLoop.h"
@@ -37,7 +38,23 @@ std::vector<std::shared_ptr<DispatchQueue>> registeredQueues() {
 }  // namespace
 
 void DispatchWorkItem::perform() {
-    if (!cancelled_ && block_) block_();
+    std::function<void()> block;
+    {
+        std::lock_guard lock(mutex_);
+        if (cancelled_) return;
+        block = block_;  // a copy: the block may cancel its own item while it runs
+    }
+    if (block) block();
+}
+
+void DispatchWorkItem::cancel() {
+    std::function<void()> dropped;
+    {
+        std::lock_guard lock(mutex_);
+        cancelled_ = true;
+        dropped = std::exchange(block_, nullptr);
+    }
+    // Destroyed outside the lock: what it held may cancel other items as it goes.
 }
 
 DispatchQueue& DispatchQueue::main() {

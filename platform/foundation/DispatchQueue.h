@@ -24,10 +24,14 @@ class DispatchWorkItem {
 public:
     explicit DispatchWorkItem(std::function<void()> block) : block_(std::move(block)) {}
     void perform();
-    void cancel() { cancelled_ = true; }
+    // It never runs after this, and what its block holds goes at once rather than at its due
+    // time: a weak handle on a screen made by std::make_shared keeps the screen's storage. A run
+    // already begun goes on to its end. Safe from any thread.
+    void cancel();
     bool isCancelled() const { return cancelled_; }
 
 private:
+    std::mutex mutex_;
     std::function<void()> block_;
     std::atomic<bool> cancelled_{false};
 };
