@@ -239,10 +239,13 @@ TEST_F(RunLoopTest, ACancelledWorkItemLetsGoOfWhatItsBlockHolds) {
     std::weak_ptr<int> weak = screen;
     auto item = std::make_shared<DispatchWorkItem>([screen] { ++*screen; });
     DispatchQueue::main().asyncAfter(5.0, item);
+    const auto scheduled = RunLoop::main().pendingTaskCount();
     item->cancel();
     EXPECT_EQ(screen.use_count(), 1) << "only the test holds it";
     screen.reset();
     EXPECT_TRUE(weak.expired());
+    EXPECT_EQ(item.use_count(), 1) << "the run loop let go of the item too";
+    EXPECT_EQ(RunLoop::main().pendingTaskCount(), scheduled - 1);
     env.advanceBy(6.0);
 
     // A block that cancels its own item while it runs runs to its end.
