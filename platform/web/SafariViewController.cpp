@@ -1,5 +1,6 @@
 #include "platform/web/SafariViewController.h"
 
+#include "platform/foundation/RecentRecords.h"
 #include "platform/foundation/SharedInstance.h"
 #include "platform/foundation/WeakFrom.h"
 #include "platform/ui/Button.h"
@@ -44,6 +45,7 @@ void SafariViewController::loadView() {
 void SafariViewController::viewWillAppear(bool animated) {
     ui::ViewController::viewWillAppear(animated);
     shown().urls.push_back(url_);
+    foundation::keepRecent(shown().urls);
 }
 
 void SafariViewController::done() {
