@@ -55,15 +55,18 @@ std::optional<long> lockingProcess(int descriptor) {
     return std::nullopt;
 }
 
-// The lock file open for the lock. flock needs no write access: a file of another user (a run
-// under sudo left it) is locked read-only, and a folder in its place is locked as it is.
-int openForTheLock(const fs::path& file, bool& writable) {
-    // Not handed on to the programs this one starts (a browser, a voice), which could outlive it
-    // and keep the folder locked.
-    int descriptor = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    writable = descriptor >= 0;
-    if (descriptor < 0) descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    return descriptor;
+// The holder's process id as it wrote it into the lock file, which may take it a moment after it
+// took the lock; none when the file cannot be read (another user's).
+std::optional<long> writtenHolder(const fs::path& file) {
+    const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) return std::nullopt;
+    std::optional<long> holder;
+    for (int attempt = 0; attempt < 20 && !holder; ++attempt) {
+        holder = readHolder(descriptor);
+        if (!holder) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ::close(descriptor);
+    return holder;
 }
 
 }  // namespace
@@ -81,12 +84,13 @@ DataFolderLock::DataFolderLock(const fs::path& folder) {
         problem_ = error.message();
         return;
     }
-    bool writable = false;
-    descriptor_ = openForTheLock(folder / fileName, writable);
+    // The folder itself is locked, never the lock file: programs of users with different access
+    // to that file (another user's, a folder in its place) would otherwise lock two different
+    // things and never see each other. Not handed on to the programs this one starts (a
+    // browser, a voice), which could outlive it and keep the folder locked.
+    descriptor_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor_ < 0) {
-        // Neither written nor read (another user's file that only they may read): the folder
-        // itself is locked instead, as every program that meets the same file does.
-        descriptor_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        foundation::log("❌ " + folder.string() + " cannot be opened to lock it: " + std::strerror(errno));
     }
     if (descriptor_ >= 0) {
         while (::flock(descriptor_, LOCK_EX | LOCK_NB) != 0) {
@@ -94,11 +98,7 @@ DataFolderLock::DataFolderLock(const fs::path& folder) {
             if (errno != EWOULDBLOCK) break;  // a file system without locks: run as before
             outcome_ = Outcome::heldByAnother;
             holder_ = lockingProcess(descriptor_);
-            // The holder writes its id right after it took the lock: a moment to let it.
-            for (int attempt = 0; attempt < 20 && !holder_; ++attempt) {
-                holder_ = readHolder(descriptor_);
-                if (!holder_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
+            if (!holder_) holder_ = writtenHolder(folder / fileName);
             ::close(descriptor_);
             descriptor_ = -1;
             return;
@@ -111,12 +111,17 @@ DataFolderLock::DataFolderLock(const fs::path& folder) {
         problem_ = std::strerror(errno);
         return;
     }
+    // The process id, for a person who looks; a second program asks the kernel first.
     const std::string pid = std::to_string(::getpid()) + "\n";
-    if (!writable) {
+    const int file = ::open((folder / fileName).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (file < 0) {
         foundation::log("ℹ️ " + (folder / fileName).string() + " cannot be written: the lock holds, without the process id");
-    } else if (::ftruncate(descriptor_, 0) != 0 || ::pwrite(descriptor_, pid.data(), pid.size(), 0) != static_cast<ssize_t>(pid.size())) {
-        // The lock holds all the same; the kernel still names the holder to a second program.
-        foundation::log("❌ The process id could not be written into " + (folder / fileName).string() + ": " + std::strerror(errno));
+    } else {
+        if (::ftruncate(file, 0) != 0 || ::pwrite(file, pid.data(), pid.size(), 0) != static_cast<ssize_t>(pid.size())) {
+            foundation::log("❌ The process id could not be written into " + (folder / fileName).string() + ": " +
+                            std::strerror(errno));
+        }
+        ::close(file);
     }
 }
 

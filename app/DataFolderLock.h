@@ -1,14 +1,16 @@
 #pragma once
 // One program per data folder. Two programs on one folder would each write their settings at
-// the end over the other's, so the program takes an exclusive lock (flock) on the file
-// "vantelo.lock" in the folder for as long as it runs, with its process id in it for the next
-// one to name. The kernel lets go of the lock when the process ends, however it ends, so a
-// program that crashed leaves nothing to clean up; the file itself stays.
+// the end over the other's, so the program takes an exclusive lock (flock) on the folder itself
+// for as long as it runs, and writes its process id into the file "vantelo.lock" in it for a
+// person to read (a second program asks the kernel who holds the lock, and reads the file only
+// when the kernel does not say). The kernel lets go of the lock when the process ends, however it
+// ends, so a program that crashed leaves nothing to clean up; the file itself stays.
 //
-// The lock needs no write access to the file: one the program cannot write (another user's, a
-// folder in its place) is locked as it can be opened, and one it cannot even read leaves the
-// folder itself to be locked. Taking the lock also makes the folder, so it is where the program
-// learns whether it can write there at all: the folder decides that, not the lock file.
+// Always the folder, whatever the program may do with the lock file: two programs whose users
+// differ in their access to it (a file left by a run under another user, a folder in its place)
+// lock the same thing. A lock file it cannot write is left as it is, the lock holds without the
+// process id. Taking the lock also makes the folder, so it is where the program learns whether it
+// can write there at all: the folder decides that, not the lock file.
 #include <filesystem>
 #include <optional>
 #include <string>

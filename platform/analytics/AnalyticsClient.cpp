@@ -1,6 +1,7 @@
 #include "platform/analytics/AnalyticsClient.h"
 
 #include "platform/analytics/AnalyticsLog.h"
+#include "platform/foundation/RecentRecords.h"
 #include "platform/foundation/SharedInstance.h"
 
 namespace analytics {
@@ -66,6 +67,7 @@ void AnalyticsClient::logEvent(const std::string& name, nlohmann::ordered_json p
     {
         std::lock_guard lock(mutex_);
         events_.push_back({name, std::move(parameters)});
+        foundation::keepRecent(events_);
         ++calls_;
     }
     AnalyticsLog::append(kService, "logEvent", std::move(arguments));
@@ -75,7 +77,13 @@ void AnalyticsClient::setUserProperty(std::optional<std::string> value, const st
     nlohmann::ordered_json arguments = {{"name", name}, {"value", value ? nlohmann::ordered_json(*value) : nullptr}};
     {
         std::lock_guard lock(mutex_);
+        if (value) {
+            properties_[name] = *value;
+        } else {
+            properties_.erase(name);
+        }
         propertyCalls_.push_back({name, std::move(value)});
+        foundation::keepRecent(propertyCalls_);
         ++calls_;
     }
     AnalyticsLog::append(kService, "setUserProperty", std::move(arguments));
@@ -113,15 +121,7 @@ std::vector<AnalyticsClient::UserProperty> AnalyticsClient::userPropertyCalls() 
 
 std::map<std::string, std::string> AnalyticsClient::userProperties() const {
     std::lock_guard lock(mutex_);
-    std::map<std::string, std::string> current;
-    for (const auto& call : propertyCalls_) {
-        if (call.value) {
-            current[call.name] = *call.value;
-        } else {
-            current.erase(call.name);
-        }
-    }
-    return current;
+    return properties_;
 }
 
 std::size_t AnalyticsClient::callCount() const {

@@ -47,8 +47,8 @@ public:
     // None until the application switches it (the SDK's own default then applies).
     std::optional<bool> isCollectionEnabled() const;
     std::optional<std::string> userID() const;
+    // The events and the user-property calls, in order: the newest ones (foundation/RecentRecords.h).
     std::vector<Event> events() const;
-    // Every user-property call, in order.
     std::vector<UserProperty> userPropertyCalls() const;
     // The current value of each user property.
     std::map<std::string, std::string> userProperties() const;
@@ -63,6 +63,7 @@ private:
     std::optional<std::string> userID_;
     std::vector<Event> events_;
     std::vector<UserProperty> propertyCalls_;
+    std::map<std::string, std::string> properties_;
     std::size_t calls_ = 0;
 };
 

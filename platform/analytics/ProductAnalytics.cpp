@@ -1,6 +1,7 @@
 #include "platform/analytics/ProductAnalytics.h"
 
 #include "platform/analytics/AnalyticsLog.h"
+#include "platform/foundation/RecentRecords.h"
 #include "platform/foundation/SharedInstance.h"
 
 namespace analytics {
@@ -37,6 +38,7 @@ void ProductAnalytics::track(const std::string& event, nlohmann::ordered_json pr
     {
         std::lock_guard lock(mutex_);
         events_.push_back({event, std::move(properties)});
+        foundation::keepRecent(events_);
     }
     AnalyticsLog::append(kProductAnalyticsService, "track", std::move(arguments));
 }
@@ -45,7 +47,9 @@ void ProductAnalytics::peopleSet(const std::string& property, nlohmann::ordered_
     nlohmann::ordered_json arguments = {{"property", property}, {"value", value}};
     {
         std::lock_guard lock(mutex_);
+        people_[property] = value;
         peopleSets_.emplace_back(property, std::move(value));
+        foundation::keepRecent(peopleSets_);
     }
     AnalyticsLog::append(kProductAnalyticsService, "peopleSet", std::move(arguments));
 }
@@ -67,9 +71,7 @@ std::vector<ProductAnalytics::Event> ProductAnalytics::events() const {
 
 nlohmann::ordered_json ProductAnalytics::peopleProperties() const {
     std::lock_guard lock(mutex_);
-    nlohmann::ordered_json current = nlohmann::ordered_json::object();
-    for (const auto& [property, value] : peopleSets_) current[property] = value;
-    return current;
+    return people_;
 }
 
 std::vector<std::pair<std::string, nlohmann::ordered_json>> ProductAnalytics::peopleSetCalls() const {

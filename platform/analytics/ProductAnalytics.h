@@ -47,8 +47,9 @@ public:
     // Every initialisation (a second one is a fault of the caller, kept visible).
     std::vector<Settings> initializations() const;
     std::optional<Identity> identity() const;
+    // The events, in order: the newest ones (foundation/RecentRecords.h).
     std::vector<Event> events() const;
-    // Current people properties and, in order, every set.
+    // Current people properties and, in order, the newest sets.
     nlohmann::ordered_json peopleProperties() const;
     std::vector<std::pair<std::string, nlohmann::ordered_json>> peopleSetCalls() const;
 
@@ -58,6 +59,7 @@ private:
     std::optional<Identity> identity_;
     std::vector<Event> events_;
     std::vector<std::pair<std::string, nlohmann::ordered_json>> peopleSets_;
+    nlohmann::ordered_json people_ = nlohmann::ordered_json::object();
 };
 
 }  // namespace analytics

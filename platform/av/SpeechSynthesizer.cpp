@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <iostream>
 
+#include "platform/foundation/RecentRecords.h"
+
 extern char** environ;
 
 namespace av {
@@ -28,6 +30,7 @@ void SpeechSynthesizer::speak(const SpeechUtterance& utterance) {
     {
         std::lock_guard lock(mutex_);
         spoken_.push_back(utterance);
+        foundation::keepRecent(spoken_);
     }
     if (output() != Output::audible) return;
     queue_->async([text = utterance.speechString] {

@@ -1,6 +1,6 @@
 #pragma once
 // Speaks utterances one after another, each queued behind those still being spoken. Every
-// utterance is recorded (`spokenUtterances`) for tests. What becomes audible depends on the
+// utterance is recorded (`spokenUtterances`, the newest ones, foundation/RecentRecords.h) for tests. What becomes audible depends on the
 // output, chosen once for the process: `none` (the default: record only, as tests want) or
 // `audible`, which the program sets: each text is then handed to the speech command, espeak-ng,
 // through its standard input (started with an argument list, never through a shell), or printed

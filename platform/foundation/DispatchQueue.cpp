@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/RunLoop.h"
@@ -38,7 +39,27 @@ std::vector<std::shared_ptr<DispatchQueue>> registeredQueues() {
 }  // namespace
 
 void DispatchWorkItem::perform() {
-    if (!cancelled_ && block_) block_();
+    std::function<void()> block;
+    {
+        std::lock_guard lock(mutex_);
+        if (cancelled_) return;
+        block = block_;  // a copy: the block may cancel its own item while it runs
+    }
+    if (block) block();
+}
+
+void DispatchWorkItem::cancel() {
+    std::function<void()> dropped;
+    std::optional<std::uint64_t> delay;
+    {
+        std::lock_guard lock(mutex_);
+        cancelled_ = true;
+        dropped = std::exchange(block_, nullptr);
+        delay = std::exchange(delay_, std::nullopt);
+    }
+    // Outside the lock: what the block held may cancel other items as it goes. (A task already
+    // run is no longer the run loop's, and cancelling it does nothing.)
+    if (delay) RunLoop::main().cancel(*delay);
 }
 
 DispatchQueue& DispatchQueue::main() {
@@ -133,7 +154,22 @@ void DispatchQueue::asyncAfter(double delaySeconds, std::function<void()> block)
 }
 
 void DispatchQueue::asyncAfter(double delaySeconds, const std::shared_ptr<DispatchWorkItem>& item) {
-    asyncAfter(delaySeconds, [item] { item->perform(); });
+    if (!(delaySeconds > 0)) delaySeconds = 0;
+    auto due = RunLoop::main().now() + secondsToNanoseconds(delaySeconds);
+    std::weak_ptr<DispatchQueue> weak = weak_from_this();
+    const bool onMain = isMain_;
+    // Noted under the item's lock, so that a cancel from another thread finds the task. The
+    // newest task only: an item scheduled again before its time leaves the older task to find it
+    // cancelled.
+    std::lock_guard lock(item->mutex_);
+    if (item->cancelled_) return;
+    item->delay_ = RunLoop::main().schedule(due, [item, weak, onMain] {
+        if (onMain) {
+            item->perform();
+        } else if (auto queue = weak.lock()) {
+            queue->async([item] { item->perform(); });
+        }
+    });
 }
 
 void DispatchQueue::ensureWorker() {

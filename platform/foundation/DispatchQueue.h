@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <optional>
 #include <thread>
 
 namespace foundation {
@@ -24,12 +25,21 @@ class DispatchWorkItem {
 public:
     explicit DispatchWorkItem(std::function<void()> block) : block_(std::move(block)) {}
     void perform();
-    void cancel() { cancelled_ = true; }
+    // It never runs after this, and it leaves the run loop at once with what its block holds,
+    // rather than at its due time: a screen that reschedules a delayed item as often as it
+    // appears would pile up cancelled ones, and a weak handle on a screen made by
+    // std::make_shared keeps the screen's storage. A run already begun goes on to its end. Safe
+    // from any thread.
+    void cancel();
     bool isCancelled() const { return cancelled_; }
 
 private:
+    friend class DispatchQueue;
+
+    std::mutex mutex_;
     std::function<void()> block_;
     std::atomic<bool> cancelled_{false};
+    std::optional<std::uint64_t> delay_;  // the run loop's task that holds it until its time
 };
 
 enum class QualityOfService { background, utility, defaultQoS, userInitiated, userInteractive };

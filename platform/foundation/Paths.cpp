@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <iostream>
 #include <mutex>
+#include <set>
 #include <signal.h>
 #include <sstream>
 #include <string_view>
@@ -181,6 +183,20 @@ std::optional<std::string> readFile(const fs::path& file) {
     return content.str();
 }
 
+namespace {
+
+void reportRenameFailed(const fs::path& file, const fs::path& older, const std::error_code& error) {
+    static std::mutex mutex;
+    static std::set<fs::path> reported;
+    std::lock_guard lock(mutex);
+    if (!reported.insert(file).second) return;
+    std::cerr << "vantelo: " << file.string() << " cannot become " << older.filename().string() << " ("
+              << error.message() << "); it begins afresh each time it is full instead, its older entries lost"
+              << std::endl;
+}
+
+}  // namespace
+
 bool appendBounded(const fs::path& file, const std::string& text, std::uintmax_t cap, const std::string& beforeRenaming,
                    std::uintmax_t room) {
     std::string head = beforeRenaming;
@@ -195,6 +211,15 @@ bool appendBounded(const fs::path& file, const std::string& text, std::uintmax_t
         fs::path older = file;
         older += ".1";
         fs::rename(file, older, error);
+        if (error) {
+            // Appending on would break the bound for good (a folder of the older file's name in
+            // the way, a folder that lets no file be renamed): the file begins afresh instead,
+            // what it held lost, and standard error says so once for the file.
+            reportRenameFailed(file, older, error);
+            std::ofstream restarted(file, std::ios::trunc | std::ios::binary);
+            if (restarted) restarted << text;
+            return static_cast<bool>(restarted.flush());
+        }
     }
     std::ofstream out(file, std::ios::app | std::ios::binary);
     if (out) out << head << text;

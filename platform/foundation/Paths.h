@@ -51,7 +51,9 @@ std::optional<std::string> readFile(const std::filesystem::path& file);
 // file is renamed to "<file>.1" (replacing the one before) and a new one begun, so the two never
 // hold more than twice `cap`. `beforeRenaming` is what belongs with the file so far (the end of
 // its last entry): written into it before the rename, else just before `text`. `room` is kept
-// free for it. False when the file could not be written.
+// free for it. When the rename fails (a folder named "<file>.1" in the way), the file begins
+// afresh instead, so the bound holds, and standard error says so once for the file. False when
+// the file could not be written.
 bool appendBounded(const std::filesystem::path& file, const std::string& text, std::uintmax_t cap,
                    const std::string& beforeRenaming = {}, std::uintmax_t room = 0);
 

@@ -88,11 +88,17 @@ void RunLoop::sleepFor(std::uint32_t seen, Nanoseconds timeout) {
 }
 
 void RunLoop::cancel(TaskId id) {
-    std::lock_guard lock(mutex_);
-    auto it = keys_.find(id);
-    if (it == keys_.end()) return;
-    tasks_.erase(it->second);
-    keys_.erase(it);
+    Task dropped;
+    {
+        std::lock_guard lock(mutex_);
+        auto it = keys_.find(id);
+        if (it == keys_.end()) return;
+        auto task = tasks_.find(it->second);
+        dropped = std::move(task->second.second);
+        tasks_.erase(task);
+        keys_.erase(it);
+    }
+    // Destroyed outside the lock: what the task held may cancel other tasks as it goes.
 }
 
 bool RunLoop::runNext(Nanoseconds limit) {

@@ -1,5 +1,6 @@
 #pragma once
-// Every animation call, in order, with its timing, so tests can check durations and options; and
+// The animation calls, in order, with their timing, so tests can check durations and options (the
+// newest ones, foundation/RecentRecords.h); and
 // when the animations running now end, so that a host can let them end before it reads the screen.
 #include <algorithm>
 #include <memory>
@@ -20,14 +21,14 @@ struct AnimationRecord {
     unsigned options = 0;
     double springDamping = 0;
     double initialSpringVelocity = 0;
-    std::weak_ptr<View> view;  // transitions
+    std::weak_ptr<View> view;  // transitions; empty once the view is gone
 };
 
 class AnimationRecorder {
 public:
     static AnimationRecorder& shared();
 
-    void record(AnimationRecord record) { records_.push_back(std::move(record)); }
+    void record(AnimationRecord record);
     const std::vector<AnimationRecord>& records() const { return records_; }
     void clear() { records_.clear(); }
 

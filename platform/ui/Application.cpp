@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RecentRecords.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/SharedInstance.h"
 #include "platform/ui/Storyboard.h"
@@ -86,6 +87,7 @@ void Application::setUserInterfaceStyle(UserInterfaceStyle style) {
 
 void Application::open(const std::string& url, std::function<void(bool)> completion) {
     openedURLs_.push_back(url);
+    foundation::keepRecent(openedURLs_);
     const bool handed = opener_ ? opener_(url) : false;
     if (completion) foundation::RunLoop::main().post([completion, handed] { completion(handed); });
 }

@@ -85,7 +85,7 @@ public:
     // Changes the appearance and tells every view and controller of every window.
     void setUserInterfaceStyle(UserInterfaceStyle style);
 
-    // Records the URL and hands it to the opener, if the host set one. The completion gets
+    // Records the URL (the newest ones are kept, foundation/RecentRecords.h) and hands it to the opener, if the host set one. The completion gets
     // whether it was handed on.
     void open(const std::string& url, std::function<void(bool)> completion = {});
     const std::vector<std::string>& openedURLs() const { return openedURLs_; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/foundation/RecentRecords.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/SharedInstance.h"
 
@@ -16,6 +17,7 @@ HapticRecorder& HapticRecorder::shared() {
 void HapticRecorder::record(HapticEvent event) {
     event.time = foundation::RunLoop::main().nowSeconds();
     events_.push_back(event);
+    foundation::keepRecent(events_);
 }
 
 std::size_t HapticRecorder::count(HapticKind kind) const {

@@ -1,5 +1,6 @@
 #pragma once
-// Every haptic the application gives, in order, for tests to read.
+// The haptics the application gives, in order, for tests to read (the newest ones,
+// foundation/RecentRecords.h).
 #include <cstddef>
 #include <vector>
 

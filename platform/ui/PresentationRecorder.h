@@ -1,5 +1,6 @@
 #pragma once
-// Every presentation, in order: who presented what, with which style.
+// The presentations, in order: who presented what, with which style; the newest ones only
+// (foundation/RecentRecords.h), and none holds a closed screen's memory.
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,7 +14,7 @@ class ViewController;
 struct PresentationRecord {
     std::string presenter;  // type names
     std::string presented;
-    std::weak_ptr<ViewController> controller;
+    std::weak_ptr<ViewController> controller;  // empty once the controller is gone
     ModalPresentationStyle style = ModalPresentationStyle::automatic;
     bool animated = false;
 };

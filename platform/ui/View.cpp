@@ -1,6 +1,7 @@
 #include "platform/ui/View.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <utility>
 
@@ -38,11 +39,17 @@ void distribute(double delta, double& lead, double& length, double& trail, bool 
     trail += trailShare;
 }
 
+// Views are made and freed on the main thread, but one freed by a completion on another queue
+// must not tear the count.
+std::atomic<std::size_t> liveViews{0};
+
 }  // namespace
 
-View::View(Rect frame) : bounds_(Point{0, 0}, frame.size), center_(frame.center()) {}
+View::View(Rect frame) : bounds_(Point{0, 0}, frame.size), center_(frame.center()) { ++liveViews; }
 
-View::~View() = default;
+View::~View() { --liveViews; }
+
+std::size_t View::liveCount() { return liveViews.load(); }
 
 Rect View::frame() const {
     const double w = bounds_.size.width;

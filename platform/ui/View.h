@@ -19,6 +19,7 @@
 // nothing per pass, whatever the size of its tree.
 //
 // Main thread only.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -101,6 +102,9 @@ public:
     virtual ~View();
     View(const View&) = delete;
     View& operator=(const View&) = delete;
+
+    // How many views exist now, so that a test can tell a closed screen's tree was freed.
+    static std::size_t liveCount();
 
     // Geometry, in points.
     Rect frame() const;

@@ -1,6 +1,7 @@
 #include "platform/ui/ViewController.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cxxabi.h>
 #include <typeinfo>
 
@@ -18,8 +19,15 @@
 
 namespace ui {
 
-ViewController::ViewController() = default;
-ViewController::~ViewController() = default;
+namespace {
+// Atomic for a controller freed by a completion on another queue.
+std::atomic<std::size_t> liveControllers{0};
+}  // namespace
+
+ViewController::ViewController() { ++liveControllers; }
+ViewController::~ViewController() { --liveControllers; }
+
+std::size_t ViewController::liveCount() { return liveControllers.load(); }
 
 // View loading -----------------------------------------------------------------------------------
 

@@ -53,6 +53,9 @@ public:
     ViewController(const ViewController&) = delete;
     ViewController& operator=(const ViewController&) = delete;
 
+    // How many controllers exist now, so that a test can tell a closed screen was freed.
+    static std::size_t liveCount();
+
     // The view, loaded on first access.
     std::shared_ptr<View> view();
     std::shared_ptr<View> viewIfLoaded() const { return view_; }

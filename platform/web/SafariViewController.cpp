@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/foundation/RecentRecords.h"
 #include "platform/foundation/SharedInstance.h"
 #include "platform/foundation/WeakFrom.h"
 #include "platform/ui/Button.h"
@@ -82,6 +83,7 @@ void SafariViewController::loadView() {
 void SafariViewController::viewWillAppear(bool animated) {
     ui::ViewController::viewWillAppear(animated);
     shown().urls.push_back(url_);
+    foundation::keepRecent(shown().urls);
 }
 
 void SafariViewController::done() {

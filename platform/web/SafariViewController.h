@@ -1,6 +1,7 @@
 #pragma once
 // The in-app browser. Headless: it shows the address it was opened with and a Done button that
-// closes it. Every browser that appears is recorded (shownURLs), for tests.
+// closes it. Every browser that appears is recorded (shownURLs, the newest ones,
+// foundation/RecentRecords.h), for tests.
 #include <memory>
 #include <string>
 #include <vector>

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "platform/analytics/AnalyticsClient.h"
 #include "platform/analytics/CrashReporter.h"
 #include "platform/analytics/ProductAnalytics.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/RecentRecords.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace analytics {
@@ -83,6 +86,73 @@ TEST(AnalyticsLogTest, TheFileIsBoundedAsTheDiagnosticLogIs) {
     const auto lastOlder = Json::parse(olderText.substr(olderText.rfind('\n', olderText.size() - 2) + 1));
     EXPECT_EQ(lastOlder["parameters"]["index"].get<int>() + 1, recent.front()["parameters"]["index"].get<int>())
         << "the current file goes on where the older one ends";
+}
+
+// The clients keep their calls for tests, and the program makes them for as long as it runs:
+// each keeps the newest only, and the current properties whatever calls went.
+TEST(AnalyticsLogTest, TheClientsKeepTheirNewestCallsAndEveryCurrentProperty) {
+    vantelo::test::TestEnvironment env;
+    AnalyticsClient::shared().setUserProperty("led_fs", "Light Source");
+    ProductAnalytics::shared().peopleSet("Light Source", "led_fs");
+    const std::size_t many = 5 * foundation::recentRecordsKept;
+    for (std::size_t call = 0; call < many; ++call) {
+        AnalyticsClient::shared().logEvent("Tick", Json{{"n", call}});
+        AnalyticsClient::shared().setUserProperty(std::to_string(call), "Count");
+        ProductAnalytics::shared().track("Tick", Json{{"n", call}});
+        ProductAnalytics::shared().peopleSet("Count", call);
+    }
+    const std::size_t kept[] = {AnalyticsClient::shared().events().size(),
+                                AnalyticsClient::shared().userPropertyCalls().size(),
+                                ProductAnalytics::shared().events().size(),
+                                ProductAnalytics::shared().peopleSetCalls().size()};
+    for (const auto size : kept) {
+        EXPECT_GE(size, foundation::recentRecordsKept);
+        EXPECT_LT(size, 2 * foundation::recentRecordsKept);
+    }
+    EXPECT_EQ(AnalyticsClient::shared().events().back().parameters, (Json{{"n", many - 1}}));
+    EXPECT_EQ(ProductAnalytics::shared().events().back().properties, (Json{{"n", many - 1}}));
+    const std::map<std::string, std::string> properties{{"Count", std::to_string(many - 1)}, {"Light Source", "led_fs"}};
+    EXPECT_EQ(AnalyticsClient::shared().userProperties(), properties);
+    EXPECT_EQ(ProductAnalytics::shared().peopleProperties(), (Json{{"Light Source", "led_fs"}, {"Count", many - 1}}));
+}
+
+// The bound of both files holds without the rename too: with a folder of the older file's name in
+// the way, the file begins afresh when full, and standard error says so once.
+TEST(AnalyticsLogTest, BothFilesKeepTheirBoundWhenTheOlderFileCannotBeMade) {
+    struct Row {
+        const char* name;
+        std::function<void(int)> write;  // about a kilobyte, numbered
+        std::string newest;               // what the last write leaves in the file
+    };
+    constexpr int kWrites = 3000;
+    const std::string padding(1000, 'p');
+    const Row rows[] = {
+        {"analytics.jsonl", [&](int i) { AnalyticsClient::shared().logEvent("Event", Json{{"index", i}, {"padding", padding}}); },
+         "\"index\":" + std::to_string(kWrites - 1) + ","},
+        {"diagnostic.log", [&](int i) { foundation::log("line " + std::to_string(i) + " " + padding); },
+         "line " + std::to_string(kWrites - 1) + " "},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (std::string(row.name) == "diagnostic.log" && !foundation::isDevelopmentBuild()) continue;
+        vantelo::test::TestEnvironment env;
+        foundation::setLogSink(nullptr);  // the diagnostic log as the program writes it
+        const auto file = foundation::dataDirectory() / row.name;
+        auto older = file;
+        older += ".1";
+        std::filesystem::create_directories(older / "inside");
+        ::testing::internal::CaptureStderr();
+        for (int i = 0; i < kWrites; ++i) row.write(i);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_LE(std::filesystem::file_size(file), 1u << 20);
+        EXPECT_TRUE(std::filesystem::is_directory(older / "inside")) << "the folder in the way is left alone";
+        const auto text = foundation::readFile(file).value_or("");
+        EXPECT_NE(text.find(row.newest), std::string::npos) << "the newest entry is in the file";
+        const std::string expected = "vantelo: " + file.string() + " cannot become " + row.name +
+                                     ".1 (Is a directory); it begins afresh each time it is full instead, its older "
+                                     "entries lost\n";
+        EXPECT_EQ(said, expected) << "said once, for this file only";
+    }
 }
 
 }  // namespace

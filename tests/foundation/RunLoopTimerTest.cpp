@@ -232,6 +232,35 @@ TEST_F(RunLoopTest, CancelledWorkItemDoesNotRun) {
     EXPECT_EQ(ran, 0);
 }
 
+// What a cancelled item's block holds goes at once, not at the item's due time: a closed screen's
+// time-out, holding the screen weakly, kept its storage (one block with its counts) until then.
+TEST_F(RunLoopTest, ACancelledWorkItemLetsGoOfWhatItsBlockHolds) {
+    auto screen = std::make_shared<int>(0);
+    std::weak_ptr<int> weak = screen;
+    auto item = std::make_shared<DispatchWorkItem>([screen] { ++*screen; });
+    DispatchQueue::main().asyncAfter(5.0, item);
+    const auto scheduled = RunLoop::main().pendingTaskCount();
+    item->cancel();
+    EXPECT_EQ(screen.use_count(), 1) << "only the test holds it";
+    screen.reset();
+    EXPECT_TRUE(weak.expired());
+    EXPECT_EQ(item.use_count(), 1) << "the run loop let go of the item too";
+    EXPECT_EQ(RunLoop::main().pendingTaskCount(), scheduled - 1);
+    env.advanceBy(6.0);
+
+    // A block that cancels its own item while it runs runs to its end.
+    int ran = 0;
+    std::shared_ptr<DispatchWorkItem> self;
+    self = std::make_shared<DispatchWorkItem>([&ran, &self, kept = std::make_shared<int>(7)] {
+        self->cancel();
+        ran = *kept;
+    });
+    DispatchQueue::main().async([self] { self->perform(); });
+    env.drain();
+    EXPECT_EQ(ran, 7);
+    EXPECT_TRUE(self->isCancelled());
+}
+
 TEST(DispatchQueueThreads, NamedQueueRunsOnItsOwnThreadOutsideTests) {
     ASSERT_FALSE(DispatchQueue::manualMode());
     auto queue = DispatchQueue::make("worker");

@@ -2,8 +2,8 @@
 // scripts/run.sh, so that the README cannot drift from the program.
 //
 // Which blocks run: the ```sh blocks that run scripts/run.sh and no other script of scripts/.
-// The others (scripts/test.sh, scripts/fuzz.sh, scripts/bench.sh, scripts/cpu.sh) build, test or
-// measure for minutes and are run by CI in their own right.
+// The others (scripts/test.sh, scripts/fuzz.sh, scripts/bench.sh, scripts/cpu.sh,
+// scripts/memory.sh) build, test or measure for minutes and are run in their own right.
 //
 // In what order: a block that reads a shell variable an earlier block sets (`first=$(mktemp -d)`)
 // runs after it in the same shell, as a reader pasting them in order would; every such chain,

@@ -14,6 +14,7 @@ extern "C" {
 int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*, std::size_t),
                                               void (*freeHook)(const volatile void*));
 std::size_t __sanitizer_get_allocated_size(const volatile void* pointer);
+std::size_t __sanitizer_get_current_allocated_bytes();
 }
 #endif
 
@@ -26,6 +27,15 @@ public:
         return true;
 #else
         return false;
+#endif
+    }
+
+    // What the process holds on its heap now, in bytes (0 where not available).
+    static std::size_t heldNow() {
+#if defined(__SANITIZE_ADDRESS__)
+        return __sanitizer_get_current_allocated_bytes();
+#else
+        return 0;
 #endif
     }
 

@@ -1,10 +1,17 @@
 // The presentation and appearance rules of platform/ui/README.md, one test (or table) each.
 #include <gtest/gtest.h>
 
+#include <array>
+
+#include "platform/foundation/RecentRecords.h"
 #include "platform/ui/AlertController.h"
+#include "platform/ui/AnimationRecorder.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/HapticRecorder.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PresentationRecorder.h"
 #include "platform/ui/TabBarController.h"
+#include "tests/support/HeapPeak.h"
 #include "tests/ui/UiTestSupport.h"
 
 namespace vantelo::test {
@@ -252,6 +259,71 @@ TEST_F(PresentationTest, NavigationAndTabBarControllersShowTheirTopAndSelectedCh
     tabs->setSelectedIndex(1);
     EXPECT_EQ(tabs->selectedViewController(), two);
     EXPECT_EQ(two->tabBarController(), tabs);
+}
+
+// A screen closed and let go of is freed, its memory too: the presentation recorder names it
+// weakly, and a weak handle on an object made by make_shared keeps the object's whole block.
+TEST_F(PresentationTest, AClosedScreenLeavesNeitherItselfNorItsMemoryBehind) {
+    struct LargeScreen : ui::ViewController {
+        std::array<char, 1 << 20> contents{};
+    };
+    auto root = controller("Root");
+    auto window = show(root);
+    const auto controllers = ui::ViewController::liveCount();
+    const auto views = ui::View::liveCount();
+    const auto heap = HeapPeak::heldNow();
+    for (int opening = 0; opening < 3; ++opening) {
+        auto screen = std::make_shared<LargeScreen>();
+        root->present(screen, true);
+        env.drain();
+        root->dismiss(true);
+        env.drain();
+    }
+    // The recorder lets go of the handles of screens already freed at the next presentation.
+    root->present(controller("Small"), true);
+    env.drain();
+    root->dismiss(true);
+    env.drain();
+    EXPECT_EQ(ui::ViewController::liveCount(), controllers);
+    EXPECT_EQ(ui::View::liveCount(), views);
+    if (HeapPeak::available()) {
+        EXPECT_LT(HeapPeak::heldNow(), heap + (1 << 20)) << "less than one closed screen's memory kept";
+    }
+    const auto& records = ui::PresentationRecorder::shared().records();
+    ASSERT_GE(records.size(), 2u);
+    EXPECT_EQ(records[records.size() - 2].presented, "LargeScreen") << "still recorded by name";
+}
+
+// The recorders serve the tests, but the program records as well, for as long as it runs: each
+// keeps its newest records only.
+TEST_F(PresentationTest, EveryRecorderKeepsItsNewestRecordsOnly) {
+    auto root = controller("Root");
+    auto window = show(root);
+    auto screen = controller("Screen");
+    const std::size_t many = 5 * foundation::recentRecordsKept;
+    for (std::size_t record = 0; record < many; ++record) {
+        ui::PresentationRecorder::shared().record(root, screen, ModalPresentationStyle::pageSheet, record + 1 == many);
+        ui::AnimationRecord animation;
+        animation.duration = double(record);
+        ui::AnimationRecorder::shared().record(animation);
+        ui::HapticEvent haptic;
+        haptic.kind = record + 1 == many ? ui::HapticKind::selection : ui::HapticKind::impact;
+        ui::HapticRecorder::shared().record(haptic);
+        ui::Application::shared().open("https://example.org/" + std::to_string(record));
+    }
+    env.drain();
+    const auto& presentations = ui::PresentationRecorder::shared().records();
+    const auto& animations = ui::AnimationRecorder::shared().records();
+    const auto& haptics = ui::HapticRecorder::shared().events();
+    const auto& addresses = ui::Application::shared().openedURLs();
+    for (const std::size_t kept : {presentations.size(), animations.size(), haptics.size(), addresses.size()}) {
+        EXPECT_GE(kept, foundation::recentRecordsKept);
+        EXPECT_LT(kept, 2 * foundation::recentRecordsKept);
+    }
+    EXPECT_TRUE(presentations.back().animated) << "the newest is kept";
+    EXPECT_EQ(animations.back().duration, double(many - 1));
+    EXPECT_EQ(haptics.back().kind, ui::HapticKind::selection);
+    EXPECT_EQ(addresses.back(), "https://example.org/" + std::to_string(many - 1));
 }
 
 }  // namespace
