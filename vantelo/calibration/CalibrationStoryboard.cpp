@@ -75,6 +75,7 @@ std::shared_ptr<ui::View> buildReferenceScreen(CalibrationReferenceViewControlle
     auto column = scene::columnScrollView(*root);
     const Rect safe = column->frame();
     column->setFrame({safe.origin.x, safe.minY(), safe.width(), bounds.maxY() - safe.minY()});
+    column->reachesBottomEdge = true;
     column->bottomMargin = 0;
     const double top = scene::belowStatusBar(0, column->frame().minY());
     auto heading = screen.calibrationReferenceLabel.connect(add(*column, text(kHeadingFont, 1), {kMargin, top + 72, inner, 36}));

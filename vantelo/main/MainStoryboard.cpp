@@ -448,6 +448,7 @@ std::shared_ptr<ui::View> buildAlertScreen(AlertScreenViewController& screen) {
     scroll->bottomMargin = 0;
     const double top = scroll->frame().minY();
     scroll->setFrame({scroll->frame().minX(), top, scroll->frame().width(), actionY - AlertScreenViewController::textsAboveAction - top});
+    scroll->bottomGap = 80 + AlertScreenViewController::textsAboveAction;
     // In the scroll view's coordinates, where the screen's top is at -top.
     auto title = screen.titleLabel.connect(add(*scroll, text(kTitleFont, 2, kCentre), {24, 72 - top, W - 48, 56}, kTop));
     auto upper = screen.upperParagraphLabel.connect(add(*scroll, text(kTextFont, 0, kCentre), {24, 136 - top, W - 48, 72}, kTop));
