@@ -120,7 +120,7 @@ std::shared_ptr<ui::View> buildGetDiffuser(GetDiffuserViewController& screen) {
     scroll->setOutletName("getDiffuserScrollView");
     // The same places as below a 20-point status bar, the heading's second line clear of the close
     // button (28 to 72 there).
-    const double top = scene::belowStatusBar(0, scroll->frame().minY());
+    const double top = scene::kStatusBarTop;
     screen.headingLabel.connect(add(*scroll, text(kHeadingFont, 2), {kMargin, top + 76, inner, 64}));
     screen.upperParagraphLabel.connect(add(*scroll, text(kBodyFont), {kMargin, top + 144, inner, 48}));
 
