@@ -150,6 +150,14 @@ inline double statusBarShift(const ui::View& view) { return std::max(0.0, view.s
 // A sheet, which starts below the status bar, keeps it where it is; read when `view` lays out.
 inline double belowStatusBar(double y, const ui::View& view) { return y + statusBarShift(view); }
 
+// Where a place `y` points below the top of `view` lies in a column over its safe area (a scroll
+// view's content): the column starts at the safe area's top. Read when `view` lays out.
+inline double inColumnOver(const ui::View& view, double y) { return y - view.safeAreaInsets().top; }
+
+// The screen's middle in `view`, a screen's root, which reaches the screen's bottom edge whether it
+// fills the screen or is a sheet below the status bar. Read when `view` lays out.
+inline double screenMiddle(const ui::View& view) { return view.bounds().maxY() - ui::Screen::main().bounds().height() / 2; }
+
 // The bottom of the safe area of `view`, in its coordinates, from which bottom buttons keep their
 // distance (above the home indicator where there is one); read when it lays out.
 inline double safeBottom(const ui::View& view) { return view.bounds().maxY() - view.safeAreaInsets().bottom; }
@@ -165,7 +173,7 @@ inline constexpr double kStatusBarTop = -20;
 // its own kind. It lies over `root`'s own safe area once laid out.
 template <typename S = ui::ScrollView>
 std::shared_ptr<OverSafeArea<S>> safeScrollView(ui::View& root) {
-    auto scroll = std::make_shared<OverSafeArea<S>>(safeBounds());
+    auto scroll = std::make_shared<OverSafeArea<S>>(root.bounds());
     scroll->setAutoresizingMask(ui::AutoresizingMask::flexibleWidth | ui::AutoresizingMask::flexibleHeight);
     root.addSubview(scroll);
     return scroll;
