@@ -484,9 +484,9 @@ std::shared_ptr<ui::View> buildWelcomeScreen(WelcomeViewController& screen) {
     screen.firstParagraphLabel.connect(add(*root, text(kTextFont), {24, 144, W - 48, 88}, kTop));
     screen.secondParagraphLabel.connect(add(*root, text(kTextFont), {24, 240, W - 48, 88}, kTop));
     screen.thirdParagraphLabel.connect(add(*root, text(kTextFont), {24, 336, W - 48, 88}, kTop));
+    auto panel = screen.buttonView.connect(add(*root, std::make_shared<ui::View>(), {0, H - 168, W, 168}, kBottom));
     // Above the home indicator where there is one.
-    const double panelBottom = H - scene::safeInsets().bottom;
-    auto panel = screen.buttonView.connect(add(*root, std::make_shared<ui::View>(), {0, panelBottom - 168, W, 168}, kBottom));
+    root->place = [panel](ui::View& view) { scene::setTop(*panel, scene::safeBottom(view) - 168); };
     auto terms = screen.termsAndConditionsButton.connect(
         add(*panel, std::make_shared<ui::Button>(), {24, 16, W - 48, 52}, AutoresizingMask::none));
     terms->layer().setBorderWidth(1);
