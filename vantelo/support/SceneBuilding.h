@@ -76,8 +76,9 @@ std::shared_ptr<ui::Button> bottomButton(ui::View& parent, ui::Rect frame, Butto
     return button;
 }
 
-// Built-time helpers of the screens that still read the screen's insets when they are built; they
-// go as those screens move to placing from their own safe area (PlacedFromSafeArea).
+// The build-time helpers of the screens that still read the screen's insets when they are built
+// (platform/ui/README.md names them); they go as those screens move to placing from their own
+// safe area (PlacedFromSafeArea).
 inline ui::EdgeInsets safeInsets() { return ui::Screen::main().safeAreaInsets(); }
 inline ui::Rect safeBounds() { return ui::Screen::main().bounds().inset(safeInsets()); }
 inline double topEdge(double margin = 16) { return std::max(margin, safeInsets().top + 8); }
