@@ -301,7 +301,12 @@ std::shared_ptr<ui::View> buildMainScreen(MainViewController& screen) {
     action->layer().setCornerRadius(8);
     action->addTarget(self, &MainViewController::onboardingActionButtonTapped, ui::ControlEvents::touchUpInside);
     auto skip =
-        screen.onboardingSkipButton.connect(add(*topPanel, std::make_shared<ui::Button>(), {W - 120, scene::topEdge(kStatusBarMargin), 96, 32}, kTop));
+        screen.onboardingSkipButton.connect(add(*topPanel, std::make_shared<ui::Button>(), {W - 120, kStatusBarMargin, 96, 32}, kTop));
+    // The top panel hangs from the root's top: the skip button keeps 8 points below the root's own
+    // safe-area top where it lies below the margin.
+    root->place = [skip](ui::View& view) {
+        scene::setTop(*skip, std::max(kStatusBarMargin, view.safeAreaInsets().top + scene::CloseButton::kBelowSafeAreaTop));
+    };
     skip->addTarget(self, &MainViewController::onboardingSkipButtonTapped, ui::ControlEvents::touchUpInside);
 
     // The touch lock: a dark band at each edge with a line of text, hidden while touches work. The
