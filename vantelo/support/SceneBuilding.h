@@ -80,11 +80,9 @@ std::shared_ptr<ui::Button> bottomButton(ui::View& parent, ui::Rect frame, Butto
 // (platform/ui/README.md names them); they go as those screens move to placing from their own
 // safe area (PlacedFromSafeArea).
 inline ui::EdgeInsets safeInsets() { return ui::Screen::main().safeAreaInsets(); }
-inline ui::Rect safeBounds() { return ui::Screen::main().bounds().inset(safeInsets()); }
-inline double topEdge(double margin = 16) { return std::max(margin, safeInsets().top + 8); }
 inline double topShift() { return std::max(0.0, safeInsets().top - 20); }
 inline double belowStatusBar(double y, double containerTop = 0) { return y + topShift() - containerTop; }
-inline double safeBottom() { return safeBounds().maxY(); }
+inline double safeBottom() { return ui::Screen::main().bounds().maxY() - safeInsets().bottom; }
 
 // A view of class `V` over its superview's safe area, as that view's own insets give it when laid
 // out: a sheet, which starts below the status bar, has no top inset of its own; a full screen has
