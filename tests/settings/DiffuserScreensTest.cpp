@@ -135,12 +135,46 @@ TEST_F(DiffuserScreensTest, TheSelectionShowsItsTexts) {
 // area's bottom, so a phone's home indicator never lies between them and the edge they keep to.
 TEST_F(DiffuserScreensTest, TheChoicesKeepTheirDistanceAboveTheHomeIndicator) {
     for (const double indicator : {0.0, 34.0}) {
+        // The window the screen shows has the screen's safe area, as on a phone.
         ui::Screen::main().setSafeAreaInsets({indicator > 0 ? 47.0 : 20.0, 0, indicator, 0});
+        window->setSafeAreaInsets(ui::Screen::main().safeAreaInsets());
         auto selection = open<DiffuserSelectionViewController>("DiffuserSelectionViewController");
         const double safeBottom = ui::Screen::main().bounds().height() - indicator;
         EXPECT_DOUBLE_EQ(safeBottom - selection->seldrakeDiffuserButton->frameInWindow().maxY(), 36) << indicator;
         EXPECT_DOUBLE_EQ(safeBottom - selection->paperDiffuserButton->frameInWindow().maxY(), 100) << indicator;
         selection->dismiss(false);
+        env.advanceBy(1);
+    }
+}
+
+// The selection sheet and the detection's column lay out from the safe area their views have when
+// they lay out: a change of the window's safe area moves the choices and the column's end with it.
+TEST_F(DiffuserScreensTest, TheSheetsFollowAChangeOfTheirViewsSafeArea) {
+    const double height = window->bounds().height();
+    const auto selectionGaps = [&](const DiffuserSelectionViewController& selection) {
+        const double safeBottom = height - window->safeAreaInsets().bottom;
+        return std::vector<double>{safeBottom - selection.seldrakeDiffuserButton->frameInWindow().maxY(),
+                                   safeBottom - selection.paperDiffuserButton->frameInWindow().maxY()};
+    };
+    for (const double indicator : {0.0, 34.0, 60.0}) {
+        window->setSafeAreaInsets({20, 0, 0, 0});
+        env.drain();
+        auto selection = open<DiffuserSelectionViewController>("DiffuserSelectionViewController");
+        window->setSafeAreaInsets({20, 0, indicator, 0});
+        env.drain();
+        EXPECT_EQ(selectionGaps(*selection), (std::vector<double>{36, 100})) << indicator;
+        selection->dismiss(false);
+        env.advanceBy(1);
+
+        auto detection = open<DiffuserDetectionViewController>("DiffuserDetectionViewController");
+        window->setSafeAreaInsets({20, 0, 0, 0});
+        env.drain();
+        window->setSafeAreaInsets({20, 0, indicator, 0});
+        env.drain();
+        auto column = detection->warningView->superview();  // the column over the safe area
+        ASSERT_TRUE(column);
+        EXPECT_EQ(column->frameInWindow().maxY(), height - indicator) << indicator;
+        detection->dismiss(false);
         env.advanceBy(1);
     }
 }

@@ -69,14 +69,12 @@ std::shared_ptr<ui::View> buildReferenceScreen(CalibrationReferenceViewControlle
     const Rect bounds = ui::Screen::main().bounds();
     const double W = bounds.width();
     const double inner = W - 2 * kMargin;
-    const double homeIndicator = scene::safeInsets().bottom;
     auto root = scene::blackRoot();
     auto self = foundation::sharedFrom(&screen);
     auto column = scene::columnScrollView(*root);
-    const Rect safe = column->frame();
-    column->setFrame({safe.origin.x, safe.minY(), safe.width(), bounds.maxY() - safe.minY()});
+    column->reachesBottomEdge = true;
     column->bottomMargin = 0;
-    const double top = scene::belowStatusBar(0, column->frame().minY());
+    const double top = scene::kStatusBarTop;
     auto heading = screen.calibrationReferenceLabel.connect(add(*column, text(kHeadingFont, 1), {kMargin, top + 72, inner, 36}));
     auto intro = screen.calibrationReferenceTextLabel.connect(add(*column, text(kBodyFont), {kMargin, top + 116, inner, 96}));
 
@@ -94,7 +92,7 @@ std::shared_ptr<ui::View> buildReferenceScreen(CalibrationReferenceViewControlle
     developer->addGestureRecognizer(developerTap);
 
     // The how-to panel along the bottom edge.
-    auto howTo = screen.howToView.connect(add(*column, std::make_shared<ui::View>(), {0, 0, W, 150 + homeIndicator}));
+    auto howTo = screen.howToView.connect(add(*column, std::make_shared<ui::View>(), {0, 0, W, 150}));
     howTo->setBackgroundColor(ui::Color::white(1, 0.12));
     CalibrationReferenceViewController::styleHowToView(*howTo);
     screen.calibrationReferenceNeedHelpLabel.connect(add(*howTo, text(kBodyFont, 2), {kMargin, 16, inner, 44}));
@@ -103,6 +101,11 @@ std::shared_ptr<ui::View> buildReferenceScreen(CalibrationReferenceViewControlle
     column->flowing = {heading, intro, light, meter, developer};
     column->bottomButtons = {howTo};
     column->buttonSpacing = 16;
+    // The panel reaches below the home indicator where there is one.
+    root->place = [column, howTo](ui::View& view) {
+        scene::setTop(*howTo, howTo->frame().minY(), 150 + view.safeAreaInsets().bottom);
+        column->setNeedsLayout();
+    };
     // Added last: the heading, as wide as the screen's margins, lies under its corner.
     scene::closeButton(*column, screen, &CalibrationReferenceViewController::dismissButtonTapped, "dismissButton");
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/WeakFrom.h"
 #include "platform/ui/Font.h"
@@ -48,24 +49,14 @@ std::shared_ptr<ui::View> buildDeveloperScreen(DeveloperModeViewController& scre
     dismiss->setBackgroundColor(ui::Color::white(1, 0.15));
     dismiss->layer().setCornerRadius(8);
 
-    // The buttons keep their distance above the safe area's bottom; between them and the top the
-    // value, the details and the statistics keep their heights, and the picture gives up height
-    // where a short phone has too little for all of them.
-    const double top = scene::belowStatusBar(64);
-    const double buttonTop = scene::safeBottom() - 80;
-    constexpr double kValueHeight = 72, kDetailsHeight = 140, kBoxHeight = 112, kGap = 8;  // points
-    const double belowPicture = kGap + kValueHeight + kGap + kDetailsHeight + kGap + kBoxHeight + kGap;
-    const double pictureHeight = std::min(180.0, buttonTop - belowPicture - top);
-    auto image = screen.cameraImage.connect(add(*root, std::make_shared<ui::ImageView>(), {kMargin, top, inner, pictureHeight}));
+    auto image = screen.cameraImage.connect(add(*root, std::make_shared<ui::ImageView>(), {kMargin, 0, inner, 0}));
     image->setContentMode(ui::ContentMode::scaleAspectFit);
-    const double valueTop = top + pictureHeight + kGap;
-    screen.measurementValueLabel.connect(add(*root, text<EdgeInsetLabel>(kValueFont, 1), {kMargin, valueTop, inner, kValueHeight}));
-    const double detailsTop = valueTop + kValueHeight + kGap;
-    screen.measurementDetailsLabel.connect(add(*root, text(kDetailsFont), {kMargin, detailsTop, inner, kDetailsHeight}));
+    auto value = screen.measurementValueLabel.connect(add(*root, text<EdgeInsetLabel>(kValueFont, 1), {kMargin, 0, inner, 0}));
+    auto details = screen.measurementDetailsLabel.connect(add(*root, text(kDetailsFont), {kMargin, 0, inner, 0}));
 
     // The statistics box: captions on the left, values on the right.
-    const double boxTop = detailsTop + kDetailsHeight + kGap;
-    auto box = add(*root, std::make_shared<ui::View>(), {kMargin, boxTop, inner, kBoxHeight});
+    constexpr double kValueHeight = 72, kDetailsHeight = 140, kBoxHeight = 112, kGap = 8;  // points
+    auto box = add(*root, std::make_shared<ui::View>(), {kMargin, 0, inner, kBoxHeight});
     box->layer().setCornerRadius(10);
     box->setClipsToBounds(true);
     const std::pair<const char*, ui::Outlet<ui::Label>*> rows[] = {
@@ -84,17 +75,14 @@ std::shared_ptr<ui::View> buildDeveloperScreen(DeveloperModeViewController& scre
 
     // The three buttons along the bottom.
     const double third = (inner - 16) / 3;
-    auto hold = screen.holdButton.connect(
-        add(*root, button("Hold"), {kMargin, buttonTop, third, 48}, AutoresizingMask::flexibleTopMargin));
+    auto hold = screen.holdButton.connect(add(*root, button("Hold"), {kMargin, 0, third, 48}, AutoresizingMask::flexibleTopMargin));
     hold->setBackgroundColor(ui::Color::lightGrayColor());
     hold->addTarget(self, &DeveloperModeViewController::holdTapped, ui::ControlEvents::touchUpInside);
-    auto connect = screen.connectButton.connect(add(*root, button("Vantelo Connect"),
-                                                    {kMargin + third + 8, buttonTop, third, 48},
-                                                    AutoresizingMask::flexibleTopMargin));
+    auto connect = screen.connectButton.connect(
+        add(*root, button("Vantelo Connect"), {kMargin + third + 8, 0, third, 48}, AutoresizingMask::flexibleTopMargin));
     connect->addTarget(self, &DeveloperModeViewController::connectButtonTapped, ui::ControlEvents::touchUpInside);
     auto hioki = screen.hiokiButton.connect(add(*root, button(HiokiBluetoothService::title(BleStatus::DISCONNECTED)),
-                                                {kMargin + 2 * (third + 8), buttonTop, third, 48},
-                                                AutoresizingMask::flexibleTopMargin));
+                                                {kMargin + 2 * (third + 8), 0, third, 48}, AutoresizingMask::flexibleTopMargin));
     hioki->addTarget(self, &DeveloperModeViewController::hiokiButtonTapped, ui::ControlEvents::touchUpInside);
     // A third of a phone's width is too narrow for "Vantelo Connect" on one line.
     for (const auto& b : {hold, connect, hioki}) {
@@ -102,6 +90,23 @@ std::shared_ptr<ui::View> buildDeveloperScreen(DeveloperModeViewController& scre
         b->titleLabel()->setNumberOfLines(2);
         b->titleLabel()->setTextAlignment(ui::TextAlignment::center);
     }
+
+    // The buttons keep their distance above the safe area's bottom; between them and the top the
+    // value, the details and the statistics keep their heights, and the picture gives up height
+    // where a short phone has too little for all of them.
+    root->place = [image, value, details, box, buttons = std::vector{hold, connect, hioki}](ui::View& view) {
+        const double top = scene::belowStatusBar(64, view);
+        const double buttonTop = scene::safeBottom(view) - 80;
+        const double belowPicture = kGap + kValueHeight + kGap + kDetailsHeight + kGap + kBoxHeight + kGap;
+        const double pictureHeight = std::min(180.0, buttonTop - belowPicture - top);
+        scene::setTop(*image, top, pictureHeight);
+        const double valueTop = top + pictureHeight + kGap;
+        scene::setTop(*value, valueTop, kValueHeight);
+        const double detailsTop = valueTop + kValueHeight + kGap;
+        scene::setTop(*details, detailsTop, kDetailsHeight);
+        scene::setTop(*box, detailsTop + kDetailsHeight + kGap, kBoxHeight);
+        for (const auto& b : buttons) scene::setTop(*b, buttonTop, 48);
+    };
 
     // Over everything, hidden until the remote control darkens the screen.
     auto cover = screen.blackoutView.connect(add(*root, std::make_shared<ui::Button>(), bounds, kFill));

@@ -50,14 +50,12 @@ const ui::Font kSmallFont("NunitoSans-SemiBold", 13);
 // buttons, which then follow them and a swipe brings them in.
 std::shared_ptr<ui::View> buildRequired(DiffuserRequiredViewController& screen) {
     const Rect bounds = ui::Screen::main().bounds();
-    const double W = bounds.width(), H = bounds.height(), inner = W - 2 * kMargin;
+    const double W = bounds.width(), inner = W - 2 * kMargin;
     auto self = foundation::sharedFrom(&screen);
     auto root = blackRoot();
     auto scroll = scene::columnScrollView(*root);
     scroll->setOutletName("diffuserRequiredScrollView");
-    // The middle of the screen, in the content's coordinates.
-    const double middle = H / 2 - scene::safeInsets().top;
-    auto guide = add(*scroll, std::make_shared<ui::View>(), {0, middle, W, 0});
+    auto guide = add(*scroll, std::make_shared<ui::View>(), {0, 0, W, 0});
     guide->setUserInteractionEnabled(false);
 
     // The picture hangs from the middle of the screen; short screens lift it by its constraint.
@@ -71,15 +69,25 @@ std::shared_ptr<ui::View> buildRequired(DiffuserRequiredViewController& screen) 
                             picture->widthAnchor().constraintEqualToConstant(inner),
                             picture->heightAnchor().constraintEqualToConstant(kPictureHeight), bottom});
 
-    auto heading = screen.headingLabel.connect(add(*scroll, text(kHeadingFont, 2), {kMargin, middle + 16, inner, 64}));
-    auto upper = screen.upperParagraphLabel.connect(add(*scroll, text(kBodyFont), {kMargin, middle + 88, inner, 72}));
-    auto lower = screen.lowerParagraphLabel.connect(add(*scroll, text(kBodyFont), {kMargin, middle + 168, inner, 72}));
+    auto heading = screen.headingLabel.connect(add(*scroll, text(kHeadingFont, 2), {kMargin, 16, inner, 64}));
+    auto upper = screen.upperParagraphLabel.connect(add(*scroll, text(kBodyFont), {kMargin, 88, inner, 72}));
+    auto lower = screen.lowerParagraphLabel.connect(add(*scroll, text(kBodyFont), {kMargin, 168, inner, 72}));
     auto get = screen.getDiffuserButton.connect(bottomButton(*scroll, {kMargin, 0, inner, kButtonHeight}, ButtonStyle::primary, self,
                                                              &DiffuserRequiredViewController::getDiffuserButtonTapped));
     auto learn = screen.learnMoreButton.connect(bottomButton(*scroll, {kMargin, 0, inner, kButtonHeight}, ButtonStyle::secondary, self,
                                                              &DiffuserRequiredViewController::learnMoreButtonTapped));
     scroll->flowing = {heading, upper, lower};
     scroll->bottomButtons = {get, learn};
+    // The texts start from the screen's middle, as the column's flow found them; the column grows
+    // them again to their lines.
+    root->place = [scroll, guide, heading, upper, lower](ui::View& view) {
+        const double middle = scene::inColumnOver(view, scene::screenMiddle(view));
+        scene::setTop(*guide, middle);
+        scene::setTop(*heading, middle + 16, 64);
+        scene::setTop(*upper, middle + 88, 72);
+        scene::setTop(*lower, middle + 168, 72);
+        scroll->setNeedsLayout();
+    };
     scene::closeButton(*scroll, screen, &DiffuserRequiredViewController::closeButtonTapped, "closeButton");
     return root;
 }
@@ -120,7 +128,7 @@ std::shared_ptr<ui::View> buildGetDiffuser(GetDiffuserViewController& screen) {
     scroll->setOutletName("getDiffuserScrollView");
     // The same places as below a 20-point status bar, the heading's second line clear of the close
     // button (28 to 72 there).
-    const double top = scene::belowStatusBar(0, scroll->frame().minY());
+    const double top = scene::kStatusBarTop;
     screen.headingLabel.connect(add(*scroll, text(kHeadingFont, 2), {kMargin, top + 76, inner, 64}));
     screen.upperParagraphLabel.connect(add(*scroll, text(kBodyFont), {kMargin, top + 144, inner, 48}));
 

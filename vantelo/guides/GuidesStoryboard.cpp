@@ -41,19 +41,27 @@ std::shared_ptr<ui::View> buildWebviewScreen(ModalWebviewViewController& screen)
     root->setBackgroundColor(ui::Color::whiteColor());
     screen.webView.connect(add(*root, std::make_shared<web::WebView>(), {0, 0, W, H}, kFill));
 
-    auto offline = screen.offlineView.connect(add(*root, std::make_shared<ui::View>(), {0, 0, W, H}, kFill));
+    auto offline = add(*root, std::make_shared<scene::PlacedFromSafeArea<>>(Rect{0, 0, W, H}), {0, 0, W, H}, kFill);
+    screen.offlineView.connect(offline);
     offline->setBackgroundColor(ui::Color::whiteColor());
     // The texts take the lines they need and the retry button keeps below them (German wraps to
     // one line more on a 4-inch phone), scrolling where they would not fit.
     auto column = scene::columnScrollView(*offline);
-    const double top = column->frame().minY();
     auto title = screen.noConnectionTitleLabel.connect(
-        add(*column, centred(ui::Font("SourceSerifPro-Semibold", 26), ui::Color::blackColor(), 2),
-            {kMargin, H / 2 - 140 - top, W - 2 * kMargin, 72}));
-    auto message = screen.noConnectionTextLabel.connect(add(*column, centred(ui::Font("NunitoSans-Regular", 16), ui::Color::blackColor()),
-                                                            {kMargin, H / 2 - 60 - top, W - 2 * kMargin, 96}));
-    auto retry = screen.retryButton.connect(add(*column, scene::titled(), {kMargin, H / 2 + 60 - top, W - 2 * kMargin, 52}));
+        add(*column, centred(ui::Font("SourceSerifPro-Semibold", 26), ui::Color::blackColor(), 2), {kMargin, 0, W - 2 * kMargin, 72}));
+    auto message = screen.noConnectionTextLabel.connect(
+        add(*column, centred(ui::Font("NunitoSans-Regular", 16), ui::Color::blackColor()), {kMargin, 0, W - 2 * kMargin, 96}));
+    auto retry = screen.retryButton.connect(add(*column, scene::titled(), {kMargin, 0, W - 2 * kMargin, 52}));
     column->flowing = {title, message, retry};
+    // Around the screen's middle, as the column's flow found them; the column grows the texts again
+    // to their lines.
+    offline->place = [column, title, message, retry](ui::View& view) {
+        const double middle = scene::inColumnOver(view, scene::screenMiddle(view));
+        scene::setTop(*title, middle - 140, 72);
+        scene::setTop(*message, middle - 60, 96);
+        scene::setTop(*retry, middle + 60, 52);
+        column->setNeedsLayout();
+    };
     retry->setBackgroundColor(ui::Color::named("color-button"));
     retry->layer().setCornerRadius(8);
     retry->addTarget(self, &ModalWebviewViewController::retryButtonTapped, ui::ControlEvents::touchUpInside);
@@ -75,7 +83,8 @@ std::shared_ptr<ui::View> buildLanguagePicker(LanguagePickerViewController& scre
                                   {kMargin, 72, W - 2 * kMargin, 40}));
     screen.uiPickerView.connect(add(*root, std::make_shared<ui::PickerView>(), {kMargin, 140, W - 2 * kMargin, 216}));
     auto apply = screen.languageSelectionButton.connect(
-        scene::bottomButton(*root, {kMargin, scene::safeBottom() - 120, W - 2 * kMargin, 52}, scene::ButtonStyle::primary));
+        scene::bottomButton(*root, {kMargin, 0, W - 2 * kMargin, 52}, scene::ButtonStyle::primary));
+    root->place = [apply](ui::View& view) { scene::setTop(*apply, scene::safeBottom(view) - 120); };
     apply->addTarget(self, &LanguagePickerViewController::languageSelectionButtonTapped, ui::ControlEvents::touchUpInside);
     screen.closeButton.connect(
         scene::closeButton(*root, screen, &LanguagePickerViewController::closeButtonTapped, "closeButton"));

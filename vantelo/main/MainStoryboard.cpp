@@ -301,7 +301,12 @@ std::shared_ptr<ui::View> buildMainScreen(MainViewController& screen) {
     action->layer().setCornerRadius(8);
     action->addTarget(self, &MainViewController::onboardingActionButtonTapped, ui::ControlEvents::touchUpInside);
     auto skip =
-        screen.onboardingSkipButton.connect(add(*topPanel, std::make_shared<ui::Button>(), {W - 120, scene::topEdge(kStatusBarMargin), 96, 32}, kTop));
+        screen.onboardingSkipButton.connect(add(*topPanel, std::make_shared<ui::Button>(), {W - 120, kStatusBarMargin, 96, 32}, kTop));
+    // The top panel hangs from the root's top: the skip button keeps 8 points below the root's own
+    // safe-area top where it lies below the margin.
+    root->place = [skip](ui::View& view) {
+        scene::setTop(*skip, std::max(kStatusBarMargin, view.safeAreaInsets().top + scene::CloseButton::kBelowSafeAreaTop));
+    };
     skip->addTarget(self, &MainViewController::onboardingSkipButtonTapped, ui::ControlEvents::touchUpInside);
 
     // The touch lock: a dark band at each edge with a line of text, hidden while touches work. The
@@ -443,20 +448,26 @@ std::shared_ptr<ui::View> buildAlertScreen(AlertScreenViewController& screen) {
     const double H = bounds.height();
     auto root = scene::blackRoot();
     auto self = foundation::sharedFrom(&screen);
-    const double actionY = H - scene::safeInsets().bottom - 80;
     auto scroll = scene::columnScrollView(*root);
     scroll->bottomMargin = 0;
-    const double top = scroll->frame().minY();
-    scroll->setFrame({scroll->frame().minX(), top, scroll->frame().width(), actionY - AlertScreenViewController::textsAboveAction - top});
-    // In the scroll view's coordinates, where the screen's top is at -top.
-    auto title = screen.titleLabel.connect(add(*scroll, text(kTitleFont, 2, kCentre), {24, 72 - top, W - 48, 56}, kTop));
-    auto upper = screen.upperParagraphLabel.connect(add(*scroll, text(kTextFont, 0, kCentre), {24, 136 - top, W - 48, 72}, kTop));
-    auto picture = screen.imageView.connect(add(*scroll, std::make_shared<ui::ImageView>(), {W / 2 - 80, 216 - top, 160, 160}, kTop));
+    scroll->bottomGap = 80 + AlertScreenViewController::textsAboveAction;
+    auto title = screen.titleLabel.connect(add(*scroll, text(kTitleFont, 2, kCentre), {24, 0, W - 48, 56}, kTop));
+    auto upper = screen.upperParagraphLabel.connect(add(*scroll, text(kTextFont, 0, kCentre), {24, 0, W - 48, 72}, kTop));
+    auto picture = screen.imageView.connect(add(*scroll, std::make_shared<ui::ImageView>(), {W / 2 - 80, 0, 160, 160}, kTop));
     picture->setContentMode(ui::ContentMode::scaleAspectFit);
-    auto lower = screen.lowerParagraphLabel.connect(add(*scroll, text(kTextFont, 0, kCentre),
-                                                        {24, 384 - top, W - 48, std::max(0.0, H - 384 - 96)}, kTop));
+    auto lower = screen.lowerParagraphLabel.connect(add(*scroll, text(kTextFont, 0, kCentre), {24, 0, W - 48, 0}, kTop));
     scroll->flowing = {title, upper, picture, lower};
-    auto action = screen.actionButton.connect(add(*root, std::make_shared<ui::Button>(), {24, actionY, W - 48, 52}, kBottom));
+    auto action = screen.actionButton.connect(add(*root, std::make_shared<ui::Button>(), {24, 0, W - 48, 52}, kBottom));
+    // At their places below the top of the view the screen is shown in, as the column's flow found
+    // them (it grows the texts again to their lines); the action button above the safe area's bottom.
+    root->place = [scroll, title, upper, picture, lower, action, H](ui::View& view) {
+        scene::setTop(*title, scene::inColumnOver(view, 72), 56);
+        scene::setTop(*upper, scene::inColumnOver(view, 136), 72);
+        scene::setTop(*picture, scene::inColumnOver(view, 216), 160);
+        scene::setTop(*lower, scene::inColumnOver(view, 384), std::max(0.0, H - 384 - 96));
+        scene::setTop(*action, scene::safeBottom(view) - 80);
+        scroll->setNeedsLayout();
+    };
     action->setBackgroundColor(ui::Color::named("color-button"));
     action->layer().setCornerRadius(8);
     action->addTarget(self, &AlertScreenViewController::actionButtonTapped, ui::ControlEvents::touchUpInside);
@@ -478,9 +489,9 @@ std::shared_ptr<ui::View> buildWelcomeScreen(WelcomeViewController& screen) {
     screen.firstParagraphLabel.connect(add(*root, text(kTextFont), {24, 144, W - 48, 88}, kTop));
     screen.secondParagraphLabel.connect(add(*root, text(kTextFont), {24, 240, W - 48, 88}, kTop));
     screen.thirdParagraphLabel.connect(add(*root, text(kTextFont), {24, 336, W - 48, 88}, kTop));
+    auto panel = screen.buttonView.connect(add(*root, std::make_shared<ui::View>(), {0, H - 168, W, 168}, kBottom));
     // Above the home indicator where there is one.
-    const double panelBottom = H - scene::safeInsets().bottom;
-    auto panel = screen.buttonView.connect(add(*root, std::make_shared<ui::View>(), {0, panelBottom - 168, W, 168}, kBottom));
+    root->place = [panel](ui::View& view) { scene::setTop(*panel, scene::safeBottom(view) - 168); };
     auto terms = screen.termsAndConditionsButton.connect(
         add(*panel, std::make_shared<ui::Button>(), {24, 16, W - 48, 52}, AutoresizingMask::none));
     terms->layer().setBorderWidth(1);

@@ -330,7 +330,6 @@ std::shared_ptr<ui::View> buildSettingsScreen(SettingsViewController& screen) {
 std::shared_ptr<ui::View> buildDiffuserSelectionScreen(DiffuserSelectionViewController& screen) {
     const Rect bounds = ui::Screen::main().bounds();
     const double W = bounds.width();
-    const double bottom = scene::safeBottom();  // above the home indicator where there is one
     const double inner = W - 2 * kMargin;
     auto me = self<DiffuserSelectionViewController>(screen);
     auto root = scene::screenWithCloseButton(screen, &DiffuserSelectionViewController::closeButtonTapped, "closeButton");
@@ -340,10 +339,15 @@ std::shared_ptr<ui::View> buildDiffuserSelectionScreen(DiffuserSelectionViewCont
     auto learnMore = screen.learnMoreButton.connect(add(*root, titled(), {kMargin, 292, inner, 36}));
     learnMore->setTitleColor(ui::Color::named("color-orange"), ui::ControlState::normal);
     learnMore->addTarget(me, &DiffuserSelectionViewController::learnMoreButtonTapped, ui::ControlEvents::touchUpInside);
-    screen.paperDiffuserButton.connect(bottomButton(*root, {kMargin, bottom - 152, inner, 52}, ButtonStyle::secondary, me,
-                                                    &DiffuserSelectionViewController::paperDiffuserButtonTapped));
-    screen.seldrakeDiffuserButton.connect(bottomButton(*root, {kMargin, bottom - 88, inner, 52}, ButtonStyle::primary, me,
-                                                       &DiffuserSelectionViewController::seldrakeDiffuserButtonTapped));
+    auto paper = screen.paperDiffuserButton.connect(bottomButton(*root, {kMargin, 0, inner, 52}, ButtonStyle::secondary, me,
+                                                                 &DiffuserSelectionViewController::paperDiffuserButtonTapped));
+    auto seldrake = screen.seldrakeDiffuserButton.connect(bottomButton(*root, {kMargin, 0, inner, 52}, ButtonStyle::primary, me,
+                                                                       &DiffuserSelectionViewController::seldrakeDiffuserButtonTapped));
+    // Above the home indicator where there is one.
+    root->place = [paper, seldrake](ui::View& view) {
+        scene::setTop(*paper, scene::safeBottom(view) - 152);
+        scene::setTop(*seldrake, scene::safeBottom(view) - 88);
+    };
     return root;
 }
 
@@ -358,7 +362,7 @@ std::shared_ptr<ui::View> buildDiffuserDetectionScreen(DiffuserDetectionViewCont
     auto scroll = scene::columnScrollView(*root);
     scroll->setOutletName("diffuserDetectionScrollView");
     // The places they have below a 20-point status bar.
-    const double top = scene::belowStatusBar(0, scroll->frame().minY());
+    const double top = scene::kStatusBarTop;
     auto heading = screen.headingLabel.connect(add(*scroll, text(kHeadingFont, 2), {kMargin, top + 72, inner, 72}));
     // As tall as its lines (the column grows it), so the tooltip's room follows its text.
     auto upper = screen.upperParagraphLabel.connect(add(*scroll, text(kBodyFont), {kMargin, top + 152, inner, 24}));

@@ -4,6 +4,7 @@
 // over it, and a black root view with the close button in its top right corner. Every screen
 // library uses them, so they lie below all of them.
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -75,38 +76,25 @@ std::shared_ptr<ui::Button> bottomButton(ui::View& parent, ui::Rect frame, Butto
     return button;
 }
 
-// The screen's safe area: what neither the status bar, the sensor housing nor the home indicator
-// takes. Screens are built for the display they are shown on, so its insets are known when they are.
+// The build-time helpers of the screens that still read the screen's insets when they are built
+// (platform/ui/README.md names them); they go as those screens move to placing from their own
+// safe area (PlacedFromSafeArea).
 inline ui::EdgeInsets safeInsets() { return ui::Screen::main().safeAreaInsets(); }
-inline ui::Rect safeBounds() { return ui::Screen::main().bounds().inset(safeInsets()); }
-
-// The top of a control along the top edge: `margin` below the top of a display without a status
-// bar, and 8 points below the safe area's top where it has one.
-inline double topEdge(double margin = 16) { return std::max(margin, safeInsets().top + 8); }
-
-// How far the safe area's top lies below a 20-point status bar's: top-anchored views move down by
-// it, so a screen keeps the layout it has on a home-button phone below the sensor housing.
 inline double topShift() { return std::max(0.0, safeInsets().top - 20); }
-
-// Where a view lies that a phone with a 20-point status bar shows `y` points below the screen's
-// top: as far below the safe area's top as it lies there below the status bar (moved down by
-// topShift()), in the coordinates of a view whose top lies `containerTop` below the screen's (a
-// scroll view over the safe area: its frame's top).
 inline double belowStatusBar(double y, double containerTop = 0) { return y + topShift() - containerTop; }
+inline double safeBottom() { return ui::Screen::main().bounds().maxY() - safeInsets().bottom; }
 
-// The bottom of the safe area, from which bottom buttons keep their distance (above the home
-// indicator where there is one).
-inline double safeBottom() { return safeBounds().maxY(); }
-
-// A view of class `V` that starts at the top of its superview's safe area, as that view's own
-// insets give it when laid out: a sheet, which starts below the status bar, has no top inset of
-// its own; a full screen has the status bar's or the sensor housing's. Its bottom edge stays where
-// the screen put it (above the home indicator, or at the screen's edge for a panel that reaches
-// it), and follows a sheet's height as the autoresizing mask has it.
+// A view of class `V` over its superview's safe area, as that view's own insets give it when laid
+// out: a sheet, which starts below the status bar, has no top inset of its own; a full screen has
+// the status bar's or the sensor housing's. Its bottom keeps `bottomGap` above the safe area's
+// bottom (above the home indicator where there is one), or lies at the superview's bottom edge for
+// a panel that reaches it. Its frame follows a change of the window's safe area.
 template <typename V>
 class OverSafeArea : public V {
 public:
     using V::V;
+    double bottomGap = 0;            // points above the safe area's bottom
+    bool reachesBottomEdge = false;  // the bottom edge of the superview instead
 
     void didMoveToWindow() override {
         V::didMoveToWindow();
@@ -115,21 +103,76 @@ public:
 
     void layoutSubviews() override {
         if (auto holder = this->superview()) {
-            const double top = holder->bounds().minY() + holder->safeAreaInsets().top;
-            const ui::Rect f = this->frame();
-            if (f.minY() != top) this->setFrame({f.minX(), top, f.width(), std::max(0.0, f.maxY() - top)});
+            const ui::EdgeInsets safe = holder->safeAreaInsets();
+            const ui::Rect b = holder->bounds(), f = this->frame();
+            const double top = b.minY() + safe.top;
+            const double bottom = reachesBottomEdge ? b.maxY() : b.maxY() - safe.bottom - bottomGap;
+            const ui::Rect over{f.minX(), top, f.width(), std::max(0.0, bottom - top)};
+            if (f != over) this->setFrame(over);
         }
         V::layoutSubviews();
     }
 };
 
+// A view of class `V` that places what depends on its safe area when it lays out, from its own
+// insets (the part of the window's safe area it overlaps), at every layout pass: `place` gets the
+// view. A screen builds what does not depend on the safe area and leaves the rest to `place`.
+template <typename V = ui::View>
+class PlacedFromSafeArea : public V {
+public:
+    using V::V;
+    std::function<void(V&)> place;
+
+    void didMoveToWindow() override {
+        V::didMoveToWindow();
+        this->setNeedsLayout();
+    }
+
+    void layoutSubviews() override {
+        if (place) place(*this);
+        V::layoutSubviews();
+    }
+};
+
+// Moves `view` down to `y`, keeping its left edge and width, and makes it `height` tall: for `place`.
+inline void setTop(ui::View& view, double y, double height) {
+    const ui::Rect f = view.frame();
+    if (f.minY() != y || f.height() != height) view.setFrame({f.minX(), y, f.width(), height});
+}
+inline void setTop(ui::View& view, double y) { setTop(view, y, view.frame().height()); }
+
+// How far the safe area's top of `view` lies below a 20-point status bar's: read when it lays out.
+inline double statusBarShift(const ui::View& view) { return std::max(0.0, view.safeAreaInsets().top - 20); }
+
+// Where a view lies in `view` that a phone with a 20-point status bar shows `y` points below the
+// screen's top: as far below the safe area's top of `view` as it lies there below the status bar.
+// A sheet, which starts below the status bar, keeps it where it is; read when `view` lays out.
+inline double belowStatusBar(double y, const ui::View& view) { return y + statusBarShift(view); }
+
+// Where a place `y` points below the top of `view` lies in a column over its safe area (a scroll
+// view's content): the column starts at the safe area's top. Read when `view` lays out.
+inline double inColumnOver(const ui::View& view, double y) { return y - view.safeAreaInsets().top; }
+
+// The screen's middle in `view`, a screen's root, which reaches the screen's bottom edge whether it
+// fills the screen or is a sheet below the status bar. Read when `view` lays out.
+inline double screenMiddle(const ui::View& view) { return view.bounds().maxY() - ui::Screen::main().bounds().height() / 2; }
+
+// The bottom of the safe area of `view`, in its coordinates, from which bottom buttons keep their
+// distance (above the home indicator where there is one); read when it lays out.
+inline double safeBottom(const ui::View& view) { return view.bounds().maxY() - view.safeAreaInsets().bottom; }
+
+// The top of a scroll view's content over the safe area, in its coordinates, where a phone with a
+// 20-point status bar shows the screen's top: content placed below it keeps the places it has on
+// that phone, below the safe area's top wherever it begins.
+inline constexpr double kStatusBarTop = -20;
+
 // A scroll view over the safe area of `root` for content that may not fit a small phone, as a
-// storyboard's scroll view would hold it; lay the content out in its coordinates, then call
-// fitContent. `S` is the scroll view's class where a screen needs one of its own kind. Built for
-// the screen's safe area, it moves to `root`'s own when laid out.
+// storyboard's scroll view would hold it; lay the content out in its coordinates (from
+// kStatusBarTop), then call fitContent. `S` is the scroll view's class where a screen needs one of
+// its own kind. It lies over `root`'s own safe area once laid out.
 template <typename S = ui::ScrollView>
-std::shared_ptr<S> safeScrollView(ui::View& root) {
-    auto scroll = std::make_shared<OverSafeArea<S>>(safeBounds());
+std::shared_ptr<OverSafeArea<S>> safeScrollView(ui::View& root) {
+    auto scroll = std::make_shared<OverSafeArea<S>>(root.bounds());
     scroll->setAutoresizingMask(ui::AutoresizingMask::flexibleWidth | ui::AutoresizingMask::flexibleHeight);
     root.addSubview(scroll);
     return scroll;
@@ -140,11 +183,12 @@ using ui::ColumnScrollView;
 using ui::fitContent;
 
 // A column scroll view over the safe area of `root` (as safeScrollView).
-inline std::shared_ptr<ColumnScrollView> columnScrollView(ui::View& root) { return safeScrollView<ColumnScrollView>(root); }
+inline std::shared_ptr<OverSafeArea<ColumnScrollView>> columnScrollView(ui::View& root) { return safeScrollView<ColumnScrollView>(root); }
 
-// A black view as large as the screen, the root of most screens.
-inline std::shared_ptr<ui::View> blackRoot() {
-    auto root = std::make_shared<ui::View>(ui::Screen::main().bounds());
+// A black view as large as the screen, the root of most screens; what depends on the safe area its
+// `place` puts when it lays out.
+inline std::shared_ptr<PlacedFromSafeArea<>> blackRoot() {
+    auto root = std::make_shared<PlacedFromSafeArea<>>(ui::Screen::main().bounds());
     root->setBackgroundColor(ui::Color::blackColor());
     return root;
 }
@@ -193,7 +237,7 @@ std::shared_ptr<ui::Button> closeButton(ui::View& root, T& screen, void (T::*act
     auto close = std::make_shared<CloseButton>();
     close->setTitleColor(ui::Color::whiteColor(), ui::ControlState::normal);
     close->setOutletName(outletName);
-    add(root, close, {root.bounds().width() - 60, topEdge() - root.frame().minY(), 44, 44}, ui::AutoresizingMask::flexibleLeftMargin);
+    add(root, close, {root.bounds().width() - 60, CloseButton::kTopMargin, 44, 44}, ui::AutoresizingMask::flexibleLeftMargin);
     close->setTitle("✕", ui::ControlState::normal);
     close->setTitleColor(color, ui::ControlState::normal);
     close->addTarget(self, action, ui::ControlEvents::touchUpInside);
@@ -202,7 +246,7 @@ std::shared_ptr<ui::Button> closeButton(ui::View& root, T& screen, void (T::*act
 
 // A screen's black root view with its close button in the top right corner.
 template <typename T>
-std::shared_ptr<ui::View> screenWithCloseButton(T& screen, void (T::*action)(ui::Button&), const std::string& outletName) {
+std::shared_ptr<PlacedFromSafeArea<>> screenWithCloseButton(T& screen, void (T::*action)(ui::Button&), const std::string& outletName) {
     auto root = blackRoot();
     closeButton(*root, screen, action, outletName);
     return root;
