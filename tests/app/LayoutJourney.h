@@ -23,6 +23,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/LayoutCheck.h"
 #include "platform/ui/TextSnapshot.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -74,6 +75,25 @@ inline auto returningUser(std::int64_t opensSinceWalkthrough, std::int64_t opens
         defaults.setInteger("openCountSinceOnboarding", opensSinceWalkthrough);
         defaults.setInteger("appOpenCount", opens);
     };
+}
+
+// The screen in front: the last one presented over the window's root screen.
+inline std::shared_ptr<ui::View> frontScreen() {
+    auto window = ui::Application::shared().keyWindow();
+    if (!window || !window->rootViewController()) return window;
+    auto front = window->rootViewController();
+    while (auto next = front->presentedViewController()) front = next;
+    return front->view();
+}
+
+// The shown view called `name` in the tree of `view`, if any.
+inline std::shared_ptr<ui::View> namedIn(const std::shared_ptr<ui::View>& view, const std::string& name) {
+    if (!view || view->isHidden()) return nullptr;
+    if (view->outletName() == name) return view;
+    for (const auto& child : view->subviews()) {
+        if (auto found = namedIn(child, name)) return found;
+    }
+    return nullptr;
 }
 
 class LayoutJourney {

@@ -25,25 +25,6 @@ namespace {
 
 constexpr double kCrossBelowSheetTop = 16;  // points
 
-// The screen in front: the last one presented over the window's root screen.
-std::shared_ptr<ui::View> sheetInFront() {
-    auto window = ui::Application::shared().keyWindow();
-    if (!window || !window->rootViewController()) return window;
-    auto front = window->rootViewController();
-    while (auto next = front->presentedViewController()) front = next;
-    return front->view();
-}
-
-// The view called `name` that `view` shows, if any.
-std::shared_ptr<ui::View> namedIn(const std::shared_ptr<ui::View>& view, const std::string& name) {
-    if (!view || view->isHidden()) return nullptr;
-    if (view->outletName() == name) return view;
-    for (const auto& child : view->subviews()) {
-        if (auto found = namedIn(child, name)) return found;
-    }
-    return nullptr;
-}
-
 struct Sheet {
     std::string name;
     std::string model;
@@ -65,7 +46,7 @@ TEST_P(CloseButtonTest, TheCrossLiesLevelBelowTheSheetsTop) {
     const auto& sheet = GetParam();
     LayoutJourney journey(env, {sheet.model, "en"}, returningUser(3, sheet.opens));
     journey.perform(sheet.name, sheet.commands);
-    auto screen = sheetInFront();
+    auto screen = frontScreen();
     auto close = namedIn(screen, sheet.cross);
     ASSERT_TRUE(close) << journey.screenText();
     EXPECT_EQ(close->frameInWindow().minY() - screen->frameInWindow().minY(), kCrossBelowSheetTop)
@@ -98,7 +79,7 @@ TEST(DiffuserRequiredSheetTest, LearnMoreLiesInSightOnANotchedPhone) {
     LayoutJourney journey(env, {"iPhone 14", "en"}, returningUser(3));
     journey.perform("the diffuser required", {"tap settingsButton", "wait 1", "swipe up", "wait 1", "swipe up", "wait 1",
                                               "tap diffuserDetectionSwitch", "wait 2", "tap primaryButton", "wait 1"});
-    auto learnMore = namedIn(sheetInFront(), "learnMoreButton");
+    auto learnMore = namedIn(frontScreen(), "learnMoreButton");
     ASSERT_TRUE(learnMore) << journey.screenText();
     auto window = ui::Application::shared().keyWindow();
     EXPECT_LE(learnMore->frameInWindow().maxY(), window->bounds().height() - window->safeAreaInsets().bottom) << journey.screenText();
@@ -110,7 +91,7 @@ TEST(CalibrationKindsSheetTest, TheHowToPanelStillReachesTheBottomEdge) {
     vantelo::test::TestEnvironment env;
     LayoutJourney journey(env, {"iPhone 14", "en"}, returningUser(3));
     journey.perform("the calibration's kinds", {"tap settingsButton", "wait 1", "tap Calibrate", "wait 1", "tap gotItButton", "wait 1"});
-    auto panel = namedIn(sheetInFront(), "howToView");
+    auto panel = namedIn(frontScreen(), "howToView");
     ASSERT_TRUE(panel) << journey.screenText();
     EXPECT_EQ(panel->frameInWindow().maxY(), ui::Application::shared().keyWindow()->bounds().height()) << journey.screenText();
 }
@@ -187,7 +168,7 @@ TEST(SystemScreensTest, TheBrowserAndTheShareSheetKeepToTheSafeArea) {
         insets.right += screen.sideMargin;
         const ui::Rect safe = window->bounds().inset(insets);
         for (const auto& name : screen.views) {
-            auto view = namedIn(sheetInFront(), name);
+            auto view = namedIn(frontScreen(), name);
             ASSERT_TRUE(view) << name << journey.screenText();
             const ui::Rect frame = view->frameInWindow();
             EXPECT_TRUE(frame.minX() >= safe.minX() && frame.maxX() <= safe.maxX() && frame.minY() >= safe.minY() &&

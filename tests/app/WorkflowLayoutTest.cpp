@@ -25,28 +25,9 @@ protected:
     vantelo::test::TestEnvironment env;
 };
 
-// The screen in front: the last one presented over the window's root screen.
-std::shared_ptr<ui::View> frontScreen() {
-    auto window = ui::Application::shared().keyWindow();
-    if (!window || !window->rootViewController()) return window;
-    auto front = window->rootViewController();
-    while (auto next = front->presentedViewController()) front = next;
-    return front->view();
-}
-
 // The view called `name` of the shown screens (of the screen in front with `front`), if any.
 std::shared_ptr<ui::View> shownView(const std::string& name, bool front = false) {
-    std::shared_ptr<ui::View> found;
-    auto search = [&](auto&& self, const std::shared_ptr<ui::View>& view) -> void {
-        if (found || view->isHidden()) return;
-        if (view->outletName() == name) {
-            found = view;
-            return;
-        }
-        for (const auto& child : view->subviews()) self(self, child);
-    };
-    if (auto root = front ? frontScreen() : ui::Application::shared().keyWindow()) search(search, root);
-    return found;
+    return namedIn(front ? frontScreen() : ui::Application::shared().keyWindow(), name);
 }
 
 // Whether `name` lies below the safe area, where a person swipes up to bring it in.
