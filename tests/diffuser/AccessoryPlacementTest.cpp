@@ -86,6 +86,7 @@ protected:
         placement = std::dynamic_pointer_cast<PlaceAccessoryViewController>(
             ui::Storyboard::named("Settings")->instantiateViewController("PlaceAccessoryViewController"));
         ASSERT_TRUE(placement);
+        placement->setModalPresentationStyle(ui::ModalPresentationStyle::fullScreen);
         root->present(placement, true);
         env.advanceBy(1);
     }
@@ -333,6 +334,38 @@ TEST_F(ApplyPositionTest, APulledStartAndAResetCountAsChanges) {
     const auto record = nlohmann::json::parse(database.requests().back().body);
     EXPECT_EQ(record["x"], 137.0);
     EXPECT_EQ(record["isMicroAdjusted"], true);
+}
+
+// The video keeps below the close button and the column reaches the bottom of the safe area
+// whichever safe area the screen's view has when it lays out, on the placement screen and on the
+// adjustment: a notch's top and a home indicator's bottom as well as a 20-point status bar's.
+TEST_F(AccessoryPlacementTest, TheVideoAndTheColumnFollowAChangeOfTheirViewsSafeArea) {
+    useModel("iPhone 15");
+    const double height = window->bounds().height();
+    struct Insets {
+        double top, bottom;
+    };
+    const auto followsEach = [&](const ui::View& video, const char* screen) {
+        for (const Insets insets : {Insets{20, 0}, Insets{59, 34}, Insets{47, 21}}) {
+            window->setSafeAreaInsets({insets.top, 0, insets.bottom, 0});
+            env.drain();
+            const ui::Rect shown = video.frameInWindow();
+            EXPECT_EQ(shown.minY(), 64 + insets.top - 20) << screen << " " << insets.top;
+            EXPECT_DOUBLE_EQ(shown.height(), height * 0.35) << screen;
+            std::shared_ptr<ui::View> column;
+            for (const auto& view : video.superview()->subviews()) {
+                if (view->outletName() == "placementColumnView") column = view;
+            }
+            ASSERT_TRUE(column) << screen;
+            EXPECT_DOUBLE_EQ(column->frameInWindow().minY(), shown.maxY()) << screen << " " << insets.top;
+            EXPECT_DOUBLE_EQ(column->frameInWindow().maxY(), height - insets.bottom) << screen << " " << insets.bottom;
+        }
+    };
+    openPlacement();
+    followsEach(*placement->videoView, "placement");
+    auto adjust = openAdjustment();
+    ASSERT_TRUE(adjust);
+    followsEach(*adjust->videoView, "adjustment");
 }
 
 TEST_F(AccessoryPlacementTest, TheHelpVideoLoopsAfterAPauseAndFollowsTheAppearance) {

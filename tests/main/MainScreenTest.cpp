@@ -331,6 +331,28 @@ TEST_F(MainScreenTest, TheTopControlsKeepBelowTheSafeAreaTheViewHasWhenItLaysOut
     EXPECT_EQ(screen->settingsButtonTopMargin->constant(), 60);
 }
 
+// The pages start 8 points below the top buttons wherever the view's own safe area puts those,
+// and the measurement square keeps in the pages' middle, when the view lays out.
+TEST_F(MainScreenTest, ThePagesStartBelowTheTopButtonsTheViewHasWhenItLaysOut) {
+    const auto model = *device::ModelCatalogue::shared().byDisplayName("iPhone 16 Pro");  // a 62-point sensor housing
+    device::ModelCatalogue::shared().setCurrent(model);
+    ASSERT_TRUE(ui::Screen::main().setDisplayOf(model));
+    show();
+    const double pagesBottom = screen->measurementContainerView->frameInWindow().maxY();
+    struct Case {
+        double safeTop;
+        double pagesTop;  // the top buttons' bottom + 8, or 14 % of the height where that is lower
+    };
+    for (const Case c : {Case{100, 160}, Case{130, 190}, Case{20, 122}, Case{62, 122}}) {
+        window->setSafeAreaInsets({c.safeTop, 0, 34, 0});
+        env.drain();
+        const ui::Rect pages = screen->measurementContainerView->frameInWindow();
+        EXPECT_EQ(pages.minY(), c.pagesTop) << c.safeTop;
+        EXPECT_EQ(pages.maxY(), pagesBottom) << c.safeTop;
+        EXPECT_EQ(screen->measurementSquare->frameInWindow().midY(), pages.midY()) << c.safeTop;
+    }
+}
+
 TEST_F(MainScreenTest, TheScreenFitsTheCatalogueSizes) {
     // No diffuser detected: the diffuser button shows below the page indicator. A 4-inch phone
     // has no room for it between the page and the hold button, which stays in front of it there.

@@ -211,13 +211,15 @@ std::shared_ptr<ui::View> buildContent(DiffuserContentViewController& page) {
 
 // The accessory placement ---------------------------------------------------------------------
 
-// The video area along the top, below the close button wherever the safe area begins, and the
+// The video area along the top, as tall as a third of the screen and more.
+double videoHeight() { return ui::Screen::main().bounds().height() * 0.35; }
+
+// The video area along the top (placementColumn's `place` puts it below the close button), and the
 // container of the crosshairs over the whole screen, whose origin is the screen's, as the
 // crosshairs' positions need.
 std::shared_ptr<ui::View> placementRoot(ui::View& root, ui::Outlet<ui::View>& videoView, ui::Outlet<ui::View>& overlayView) {
     const Rect bounds = ui::Screen::main().bounds();
-    const double videoTop = scene::belowStatusBar(64);
-    videoView.connect(add(root, std::make_shared<ui::View>(), {0, videoTop, bounds.width(), bounds.height() * 0.35}));
+    videoView.connect(add(root, std::make_shared<ui::View>(), {0, 0, bounds.width(), videoHeight()}));
     auto overlay = overlayView.connect(add(root, std::make_shared<ui::View>(), bounds, kFill));
     return overlay;
 }
@@ -225,15 +227,21 @@ std::shared_ptr<ui::View> placementRoot(ui::View& root, ui::Outlet<ui::View>& vi
 // Below the video, over the crosshairs' container: the heading and the text, each as tall as its
 // lines, and the `buttons` at the bottom of the safe area, 32 points above it, or below the text
 // where a short phone has no room for both, a swipe away. Touches above it reach the crosshairs.
-std::shared_ptr<scene::ColumnScrollView> placementColumn(ui::View& root, ui::Outlet<ui::Label>& title, ui::Outlet<ui::Label>& body,
+std::shared_ptr<scene::ColumnScrollView> placementColumn(scene::PlacedFromSafeArea<>& root, const std::shared_ptr<ui::View>& video,
+                                                         ui::Outlet<ui::Label>& title, ui::Outlet<ui::Label>& body,
                                                          const std::vector<std::shared_ptr<ui::View>>& buttons) {
-    const Rect bounds = ui::Screen::main().bounds();
-    const double W = bounds.width(), inner = W - 2 * kMargin;
-    const double top = scene::belowStatusBar(64) + bounds.height() * 0.35;
-    auto column = std::make_shared<scene::ColumnScrollView>(Rect{0, top, W, scene::safeBottom() - top});
+    const double W = ui::Screen::main().bounds().width(), inner = W - 2 * kMargin;
+    auto column = std::make_shared<scene::ColumnScrollView>(Rect{0, videoHeight(), W, 0});
     column->setOutletName("placementColumnView");
     column->setAutoresizingMask(kFill);
     root.addSubview(column);
+    // The video below the close button wherever the root's own safe area begins, the column from
+    // the video's bottom to the safe area's bottom.
+    root.place = [video, column](ui::View& view) {
+        const double top = scene::belowStatusBar(64, view);
+        scene::setTop(*video, top);
+        scene::setTop(*column, top + video->frame().height(), scene::safeBottom(view) - top - video->frame().height());
+    };
     auto heading = title.connect(add(*column, text(kHeadingFont, 2), {kMargin, 8, inner, 64}));
     auto paragraph = body.connect(add(*column, text(kBodyFont), {kMargin, 80, inner, 24}));
     column->flowing = {heading, paragraph};
@@ -254,7 +262,7 @@ std::shared_ptr<ui::View> buildPlaceAccessory(PlaceAccessoryViewController& scre
                                                              &PlaceAccessoryViewController::primaryButtonTapped));
     auto secondary = screen.secondaryButton.connect(bottomButton(*root, {kMargin, 0, inner, kButtonHeight}, ButtonStyle::secondary,
                                                                  self, &PlaceAccessoryViewController::secondaryButtonTapped));
-    placementColumn(*root, screen.titleLabel, screen.textLabel, {primary, secondary});
+    placementColumn(*root, screen.videoView.get(), screen.titleLabel, screen.textLabel, {primary, secondary});
     // Last, so that it lies above the crosshairs' container.
     scene::closeButton(*root, screen, &PlaceAccessoryViewController::closeButtonTapped, "closeButton");
     return root;
@@ -276,7 +284,7 @@ std::shared_ptr<ui::View> buildAdjustCrosshairs(AdjustCrosshairsViewController& 
     auto reset = screen.resetButton.connect(bottomButton(*root, {kMargin, 0, inner, kButtonHeight}, ButtonStyle::secondary, self,
                                                          &AdjustCrosshairsViewController::resetButtonTapped));
     reset->layer().setBorderWidth(1);
-    placementColumn(*root, screen.titleLabel, screen.textLabel, {which, done, reset});
+    placementColumn(*root, screen.videoView.get(), screen.titleLabel, screen.textLabel, {which, done, reset});
     scene::closeButton(*root, screen, &AdjustCrosshairsViewController::closeButtonTapped, "closeButton");
     return root;
 }

@@ -152,9 +152,8 @@ std::shared_ptr<ui::View> buildMainScreen(MainViewController& screen) {
     // The buttons along the top edge: on a display with rounded corners the screen moves them
     // down by its own margin when it loads, and at every layout it keeps them clear of the status
     // bar or the sensor housing (MainViewController::keepTopControlsBelowSafeArea). The pages
-    // start below where they end.
+    // start below where they end, found from the root's own safe-area top when it lays out.
     const double topMargin = kStatusBarMargin;
-    const double topButtonsBottom = MainViewController::topButtonsTop(topMargin, scene::safeInsets().top) + 44;
     // From the bottom edge up: the hold button, the diffuser button just above it, the page
     // indicator at the diffuser button's spacing above that. The pages take all the height from
     // below the top buttons to the indicator, so a swipe across the middle of any phone turns them.
@@ -163,9 +162,12 @@ std::shared_ptr<ui::View> buildMainScreen(MainViewController& screen) {
     const double spacing = MainViewController::diffuserButtonSpacing(
         ui::Device::current().userInterfaceIdiom() == ui::UserInterfaceIdiom::pad, H);
     const double indicatorY = diffuserY - spacing - kPageIndicatorHeight;
-    const double pagerTop = std::max(topButtonsBottom + 8, std::round(H * 0.14));
-    const double pagerHeight = indicatorY - kPagesAboveIndicator - pagerTop;
-    const double squareY = pagerTop + pagerHeight / 2;
+    const auto pagerTopBelow = [topMargin, H](double safeTop) {
+        return std::max(MainViewController::topButtonsTop(topMargin, safeTop) + 44 + 8, std::round(H * 0.14));
+    };
+    const double pagesBottom = indicatorY - kPagesAboveIndicator;
+    const double pagerTop = pagerTopBelow(0);
+    const double squareY = (pagerTop + pagesBottom) / 2;
     auto square =
         screen.measurementSquare.connect(add(*root, std::make_shared<ui::View>(), {W / 2 - 40, squareY - 40, 80, 80}, kTop));
     square->layer().setBorderWidth(2);
@@ -179,7 +181,7 @@ std::shared_ptr<ui::View> buildMainScreen(MainViewController& screen) {
 
     // The pager of the four pages, its indicator and the diffuser button below it.
     auto container = screen.measurementContainerView.connect(
-        add(*root, std::make_shared<ui::View>(), {0, pagerTop, W, pagerHeight}, AutoresizingMask::flexibleWidth));
+        add(*root, std::make_shared<ui::View>(), {0, pagerTop, W, pagesBottom - pagerTop}, AutoresizingMask::flexibleWidth));
     auto pages = screen.paginationControl.connect(
         add(*root, std::make_shared<ui::PageControl>(), {0, indicatorY, W, kPageIndicatorHeight}, AutoresizingMask::flexibleWidth));
     pages->setNumberOfPages(MeasurementPageViewController::PAGE_COUNT);
@@ -304,8 +306,17 @@ std::shared_ptr<ui::View> buildMainScreen(MainViewController& screen) {
         screen.onboardingSkipButton.connect(add(*topPanel, std::make_shared<ui::Button>(), {W - 120, kStatusBarMargin, 96, 32}, kTop));
     // The top panel hangs from the root's top: the skip button keeps 8 points below the root's own
     // safe-area top where it lies below the margin.
-    root->place = [skip](ui::View& view) {
-        scene::setTop(*skip, std::max(kStatusBarMargin, view.safeAreaInsets().top + scene::CloseButton::kBelowSafeAreaTop));
+    // The pages reach from below the top buttons to the indicator, and the square keeps in their
+    // middle (the white square with it, wherever the phone's motion has moved it).
+    root->place = [skip, container, square, white, pagerTopBelow, pagesBottom](ui::View& view) {
+        const double safeTop = view.safeAreaInsets().top;
+        scene::setTop(*skip, std::max(kStatusBarMargin, safeTop + scene::CloseButton::kBelowSafeAreaTop));
+        const double top = pagerTopBelow(safeTop);
+        scene::setTop(*container, top, pagesBottom - top);
+        const double shift = (top + pagesBottom) / 2 - square->center().y;
+        if (shift != 0) {
+            for (ui::View* moved : {square.get(), white.get()}) moved->setCenter({moved->center().x, moved->center().y + shift});
+        }
     };
     skip->addTarget(self, &MainViewController::onboardingSkipButtonTapped, ui::ControlEvents::touchUpInside);
 
