@@ -3,6 +3,7 @@
 // live reading, and the countdown with its evaluation, result and record upload.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -179,6 +180,26 @@ TEST_F(CalibrationScreenTest, TheRowsOpenTheCalibrationOfTheirTypeWithTheReferen
         EXPECT_TRUE(contains(shown, "button nextButton: " + l("generic.next.button"))) << shown;
         root->dismiss(false);
         env.advanceBy(1);
+    }
+}
+
+// The pages keep below the close button and above the page indicator, and the indicator and the
+// button above the safe area's bottom, whichever safe area the screen's view has when it lays out:
+// a home indicator's bottom as well as none, and the page shown is as tall as the room they leave.
+TEST_F(CalibrationScreenTest, ThePagesAndTheIndicatorFollowAChangeOfTheirViewsSafeArea) {
+    open();
+    const ui::View& view = *calibration->view();
+    const ui::View& container = *pager()->view()->superview();
+    for (const ui::EdgeInsets insets : {ui::EdgeInsets{20, 0, 0, 0}, ui::EdgeInsets{59, 0, 34, 0}, ui::EdgeInsets{47, 0, 21, 0}}) {
+        window->setSafeAreaInsets(insets);
+        env.drain();
+        const ui::EdgeInsets safe = view.safeAreaInsets();
+        const double bottomZoneTop = view.bounds().maxY() - safe.bottom - 120;
+        EXPECT_EQ(container.frame().minY(), 72 + std::max(0.0, safe.top - 20)) << insets.top;
+        EXPECT_DOUBLE_EQ(container.frame().maxY(), bottomZoneTop) << insets.bottom;
+        EXPECT_DOUBLE_EQ(page()->view()->frame().height(), container.bounds().height()) << insets.bottom;
+        EXPECT_DOUBLE_EQ(calibration->pageControl->frame().minY(), bottomZoneTop + 12) << insets.bottom;
+        EXPECT_DOUBLE_EQ(calibration->nextButton->frame().minY(), bottomZoneTop + 52) << insets.bottom;
     }
 }
 

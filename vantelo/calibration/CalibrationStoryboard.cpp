@@ -1,5 +1,6 @@
 #include "vantelo/calibration/CalibrationStoryboard.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/foundation/WeakFrom.h"
@@ -43,11 +44,14 @@ const ui::Font kReadingFont("NunitoSans-Bold", 64);
 constexpr double kPagerTop = 72;      // points, below the close button (28 to 72) under a 20-point status bar
 constexpr double kBottomZone = 120;   // points kept above the safe area's bottom for the page indicator and the button
 
-// The pages' top, below the close button wherever the safe area begins.
-double pagerTop() { return scene::belowStatusBar(kPagerTop); }
+// The pages' top in the calibration screen's `view`, below the close button wherever its safe area
+// begins; read when it lays out.
+double pagerTop(const ui::View& view) { return scene::belowStatusBar(kPagerTop, view); }
 // The top of the page indicator and the button's zone, above the home indicator where there is one.
-double bottomZoneTop() { return scene::safeBottom() - kBottomZone; }
-double pageHeight() { return bottomZoneTop() - pagerTop(); }
+double bottomZoneTop(const ui::View& view) { return scene::safeBottom(view) - kBottomZone; }
+// The pages' height when built, below a 20-point status bar; the pages take the room their
+// container is given when the screen lays out.
+double builtPageHeight() { return ui::Screen::main().bounds().height() - kBottomZone - kPagerTop; }
 
 // A tappable row (a card) with its label; the tap calls `action` on `screen`.
 std::shared_ptr<ui::View> row(ui::View& parent, Rect frame, const std::shared_ptr<CalibrationReferenceViewController>& screen,
@@ -144,12 +148,13 @@ std::shared_ptr<ui::View> buildCalibrationScreen(CalibrationViewController& scre
     auto root = screenWithCloseButton(screen, &CalibrationViewController::dismissButtonTapped, "dismissButton");
     auto self = foundation::sharedFrom(&screen);
 
+    const double H = bounds.height();
     auto pages = screen.pageControl.connect(add(*root, std::make_shared<ui::PageControl>(),
-                                                {W / 2 - 60, bottomZoneTop() + 12, 120, 28},
+                                                {W / 2 - 60, H - kBottomZone + 12, 120, 28},
                                                 kWide | AutoresizingMask::flexibleTopMargin));
     pages->setNumberOfPages(CalibrationPageViewController::PAGE_COUNT);
     pages->setUserInteractionEnabled(false);
-    auto next = screen.nextButton.connect(add(*root, titled(), {kMargin, bottomZoneTop() + 52, W - 2 * kMargin, 48},
+    auto next = screen.nextButton.connect(add(*root, titled(), {kMargin, H - kBottomZone + 52, W - 2 * kMargin, 48},
                                               kWide | AutoresizingMask::flexibleTopMargin));
     next->setBackgroundColor(ui::Color::named("color-button"));
     next->addTarget(self, &CalibrationViewController::nextButtonTapped, ui::ControlEvents::touchUpInside);
@@ -164,17 +169,25 @@ std::shared_ptr<ui::View> buildCalibrationScreen(CalibrationViewController& scre
     screen.outletsConnected();
 
     // The pages, embedded under the overlays once everything else is in place.
-    auto container = std::make_shared<ui::View>(Rect{0, pagerTop(), W, pageHeight()});
+    auto container = std::make_shared<ui::View>(Rect{0, kPagerTop, W, builtPageHeight()});
     container->setAutoresizingMask(kFill);
     root->insertSubview(container, 0);
     auto pager = ui::Storyboard::named("Calibration")->instantiate<CalibrationPageViewController>("CalibrationPageViewController");
     screen.performEmbedSegue(CalibrationViewController::embedPagerSegue, pager, container);
+    // Between the close button and the page indicator, from the screen's own safe area: in a sheet,
+    // which has no top inset of its own, where a phone with a home button shows them.
+    root->place = [container, pages, next](ui::View& view) {
+        const double top = pagerTop(view), zone = bottomZoneTop(view);
+        scene::setTop(*container, top, std::max(0.0, zone - top));
+        scene::setTop(*pages, zone + 12);
+        scene::setTop(*next, zone + 52);
+    };
     return root;
 }
 
 
 std::shared_ptr<ui::View> buildCalibrationPager(CalibrationPageViewController&) {
-    return std::make_shared<ui::View>(Rect{0, 0, ui::Screen::main().bounds().width(), pageHeight()});
+    return std::make_shared<ui::View>(Rect{0, 0, ui::Screen::main().bounds().width(), builtPageHeight()});
 }
 
 
@@ -217,7 +230,7 @@ void warning(ui::View& parent, ui::View& above, ui::Outlet<ui::Button>& button, 
 // button above the pages.
 std::shared_ptr<ui::View> buildCalibrationPage(CalibrationContentViewController& page) {
     const double W = ui::Screen::main().bounds().width();
-    const double H = pageHeight();
+    const double H = builtPageHeight();
     const double inner = W - 2 * kMargin;
     auto root = std::make_shared<ui::View>(Rect{0, 0, W, H});
     auto self = foundation::sharedFrom(&page);
