@@ -3,6 +3,7 @@
 // closes them all and lets the main screen measure again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -143,6 +144,40 @@ TEST_F(DiffuserHelpTest, DoneOnTheLastPageClosesTheWholeChainAndResumesMeasuring
     EXPECT_EQ(main->holdStateUpdates, 1) << "told exactly once";
     EXPECT_FALSE(Core::shared().onHold) << "measuring again";
     EXPECT_TRUE(ui::Application::shared().isIdleTimerDisabled());
+}
+
+// The pages keep between the close button and the page indicator, the indicator and the button
+// above the safe area's bottom, and the picture gives up height as the pages lose it, whichever
+// safe area the screen's view has when it lays out: a home indicator's bottom as well as none.
+TEST_F(DiffuserHelpTest, ThePagesAndTheirPicturesFollowAChangeOfTheirViewsSafeArea) {
+    auto required = openRequired();
+    required->openGetDiffuser();
+    env.advanceBy(1);
+    auto getDiffuser = presentedBy<GetDiffuserViewController>(*required);
+    ASSERT_TRUE(getDiffuser);
+    getDiffuser->openDiffuserInstructions();
+    env.advanceBy(1);
+    auto instructions = presentedBy<DiffuserInstructionsViewController>(*getDiffuser);
+    ASSERT_TRUE(instructions);
+    const ui::View& view = *instructions->view();
+    const ui::View& container = *instructions->diffuserPageViewController->view()->superview();
+    for (const ui::EdgeInsets insets : {ui::EdgeInsets{20, 0, 0, 0}, ui::EdgeInsets{59, 0, 34, 0}, ui::EdgeInsets{47, 0, 21, 0}}) {
+        window->setSafeAreaInsets(insets);
+        env.drain();
+        const ui::EdgeInsets safe = view.safeAreaInsets();
+        const double bottom = view.bounds().maxY() - safe.bottom;
+        EXPECT_EQ(container.frame().minY(), 76 + std::max(0.0, safe.top - 20)) << insets.top;
+        EXPECT_DOUBLE_EQ(container.frame().maxY(), bottom - 140) << insets.bottom;
+        EXPECT_DOUBLE_EQ(instructions->pageControl->frame().minY(), bottom - 132) << insets.bottom;
+        EXPECT_DOUBLE_EQ(instructions->nextButton->frame().minY(), bottom - 92) << insets.bottom;
+        auto page = std::dynamic_pointer_cast<DiffuserContentViewController>(
+            instructions->diffuserPageViewController->viewControllers().front());
+        ASSERT_TRUE(page);
+        const double height = container.bounds().height();
+        EXPECT_DOUBLE_EQ(page->view()->frame().height(), height) << insets.bottom;
+        EXPECT_DOUBLE_EQ(page->contentImageView->frame().height(), std::clamp(height - 216, 80.0, 160.0)) << insets.bottom;
+        EXPECT_DOUBLE_EQ(page->textLabel->frame().maxY(), height) << insets.bottom;
+    }
 }
 
 TEST_F(DiffuserHelpTest, WithTheHoldLatchedTheChainClosesButMeasuringStaysPaused) {

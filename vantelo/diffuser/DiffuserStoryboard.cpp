@@ -162,18 +162,21 @@ std::shared_ptr<ui::View> buildGetDiffuser(GetDiffuserViewController& screen) {
     return root;
 }
 
-// The pages lie between the close button and the page indicator, wherever the safe area begins
-// and ends: a heading of two lines keeps clear of the close button (28 to 72 below a 20-point
-// status bar).
-double instructionsPagesTop() { return scene::belowStatusBar(76); }
-double instructionsPageHeight() { return scene::safeBottom() - 140 - instructionsPagesTop(); }
+// The pages lie between the close button and the page indicator, wherever the safe area of the
+// screen's `view` begins and ends when it lays out: a heading of two lines keeps clear of the close
+// button (28 to 72 below a 20-point status bar).
+double instructionsPagesTop(const ui::View& view) { return scene::belowStatusBar(76, view); }
+constexpr double kBelowPages = 140;  // points from the pages' bottom to the safe area's
+// The pages' height when built, below a 20-point status bar; they take the room their container
+// is given when the screen lays out.
+double builtPageHeight() { return ui::Screen::main().bounds().height() - kBelowPages - 76; }
 
 std::shared_ptr<ui::View> buildInstructions(DiffuserInstructionsViewController& screen) {
     const Rect bounds = ui::Screen::main().bounds();
-    const double W = bounds.width(), inner = W - 2 * kMargin, bottom = scene::safeBottom();
+    const double W = bounds.width(), inner = W - 2 * kMargin, bottom = bounds.height();
     auto self = foundation::sharedFrom(&screen);
     auto root = blackRoot();
-    auto container = add(*root, std::make_shared<ui::View>(), {0, instructionsPagesTop(), W, instructionsPageHeight()}, kFill);
+    auto container = add(*root, std::make_shared<ui::View>(), {0, 76, W, builtPageHeight()}, kFill);
     auto dots = screen.pageControl.connect(add(*root, std::make_shared<ui::PageControl>(), {kMargin, bottom - 132, inner, 28}, kBottom));
     dots->setNumberOfPages(4);
     auto next = screen.nextButton.connect(bottomButton(*root, {kMargin, bottom - 92, inner, kButtonHeight}, ButtonStyle::primary, self,
@@ -182,6 +185,14 @@ std::shared_ptr<ui::View> buildInstructions(DiffuserInstructionsViewController& 
     next->setClipsToBounds(true);
     // Last, over the pages' container.
     scene::closeButton(*root, screen, &DiffuserInstructionsViewController::closeButtonTapped, "closeButton");
+    // From the screen's own safe area: in a sheet, which has no top inset of its own, where a
+    // phone with a home button shows them.
+    root->place = [container, dots, next](ui::View& view) {
+        const double top = instructionsPagesTop(view), safeBottom = scene::safeBottom(view);
+        scene::setTop(*container, top, std::max(0.0, safeBottom - kBelowPages - top));
+        scene::setTop(*dots, safeBottom - 132);
+        scene::setTop(*next, safeBottom - 92);
+    };
 
     auto pager = ui::Storyboard::named("Diffuser")->instantiate<DiffuserInstructionsPageViewController>(
         "DiffuserInstructionsPageViewController");
@@ -190,22 +201,27 @@ std::shared_ptr<ui::View> buildInstructions(DiffuserInstructionsViewController& 
 }
 
 std::shared_ptr<ui::View> buildPager(DiffuserInstructionsPageViewController&) {
-    return std::make_shared<ui::View>(Rect{0, 0, ui::Screen::main().bounds().width(), instructionsPageHeight()});
+    return std::make_shared<ui::View>(Rect{0, 0, ui::Screen::main().bounds().width(), builtPageHeight()});
 }
 
 // The picture gives up height on a short phone, so that the text below it keeps room for four
-// lines above the page indicator.
+// lines above the page indicator: sized from the page's height when it lays out.
 std::shared_ptr<ui::View> buildContent(DiffuserContentViewController& page) {
     constexpr double kTextRoom = 80;  // points: four lines of the body text
-    const double W = ui::Screen::main().bounds().width(), inner = W - 2 * kMargin, H = instructionsPageHeight();
-    const double pictureHeight = std::clamp(H - 128 - 8 - kTextRoom, 80.0, 160.0);
-    auto root = std::make_shared<ui::View>(Rect{0, 0, W, H});
+    const double W = ui::Screen::main().bounds().width(), inner = W - 2 * kMargin, H = builtPageHeight();
+    auto root = std::make_shared<scene::PlacedFromSafeArea<>>(Rect{0, 0, W, H});
     page.headingLabel.connect(add(*root, text(kHeadingFont, 2), {kMargin, 0, inner, 64}));
     page.subheadingLabel.connect(add(*root, text(kTitleFont, 2), {kMargin, 72, inner, 48}));
-    auto picture = page.contentImageView.connect(add(*root, std::make_shared<ui::ImageView>(), {kMargin, 128, inner, pictureHeight}));
+    auto picture = page.contentImageView.connect(add(*root, std::make_shared<ui::ImageView>(), {kMargin, 128, inner, 80}));
     picture->setContentMode(ui::ContentMode::scaleAspectFit);
-    const double textTop = 128 + pictureHeight + 8;
-    page.textLabel.connect(add(*root, text(kBodyFont), {kMargin, textTop, inner, H - textTop}));
+    auto words = page.textLabel.connect(add(*root, text(kBodyFont), {kMargin, 216, inner, std::max(0.0, H - 216)}));
+    root->place = [picture, words](ui::View& view) {
+        const double height = view.bounds().height();
+        const double pictureHeight = std::clamp(height - 128 - 8 - kTextRoom, 80.0, 160.0);
+        scene::setTop(*picture, 128, pictureHeight);
+        const double textTop = 128 + pictureHeight + 8;
+        scene::setTop(*words, textTop, std::max(0.0, height - textTop));
+    };
     return root;
 }
 
