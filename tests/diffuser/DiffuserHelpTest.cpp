@@ -88,6 +88,17 @@ protected:
     std::shared_ptr<T> presentedBy(const ui::ViewController& screen) const {
         return std::dynamic_pointer_cast<T>(screen.presentedViewController());
     }
+    // The instructions, opened from the notice's offer as the main screen opens it.
+    std::shared_ptr<DiffuserInstructionsViewController> openInstructions() {
+        auto required = openRequired();
+        required->openGetDiffuser();
+        env.advanceBy(1);
+        auto getDiffuser = presentedBy<GetDiffuserViewController>(*required);
+        if (!getDiffuser) return nullptr;
+        getDiffuser->openDiffuserInstructions();
+        env.advanceBy(1);
+        return presentedBy<DiffuserInstructionsViewController>(*getDiffuser);
+    }
     void tap(const ui::View& view) {
         ASSERT_TRUE(window->tap(view));
         env.advanceBy(1);
@@ -150,14 +161,7 @@ TEST_F(DiffuserHelpTest, DoneOnTheLastPageClosesTheWholeChainAndResumesMeasuring
 // above the safe area's bottom, and the picture gives up height as the pages lose it, whichever
 // safe area the screen's view has when it lays out: a home indicator's bottom as well as none.
 TEST_F(DiffuserHelpTest, ThePagesAndTheirPicturesFollowAChangeOfTheirViewsSafeArea) {
-    auto required = openRequired();
-    required->openGetDiffuser();
-    env.advanceBy(1);
-    auto getDiffuser = presentedBy<GetDiffuserViewController>(*required);
-    ASSERT_TRUE(getDiffuser);
-    getDiffuser->openDiffuserInstructions();
-    env.advanceBy(1);
-    auto instructions = presentedBy<DiffuserInstructionsViewController>(*getDiffuser);
+    auto instructions = openInstructions();
     ASSERT_TRUE(instructions);
     const ui::View& view = *instructions->view();
     const ui::View& container = *instructions->diffuserPageViewController->view()->superview();
@@ -182,14 +186,7 @@ TEST_F(DiffuserHelpTest, ThePagesAndTheirPicturesFollowAChangeOfTheirViewsSafeAr
 
 TEST_F(DiffuserHelpTest, WithTheHoldLatchedTheChainClosesButMeasuringStaysPaused) {
     AppState::setHoldLatched(true);
-    auto required = openRequired();
-    required->openGetDiffuser();
-    env.advanceBy(1);
-    auto getDiffuser = presentedBy<GetDiffuserViewController>(*required);
-    ASSERT_TRUE(getDiffuser);
-    getDiffuser->openDiffuserInstructions();
-    env.advanceBy(1);
-    auto instructions = presentedBy<DiffuserInstructionsViewController>(*getDiffuser);
+    auto instructions = openInstructions();
     ASSERT_TRUE(instructions);
     instructions->diffuserPageViewController->currentIndex = 3;
     tap(*instructions->nextButton);
