@@ -17,10 +17,13 @@ TEST(SceneBuildingTest, APlaceBelowTheStatusBarKeepsItsDistanceBelowTheSafeAreaO
     for (const auto& model : device::ModelCatalogue::shared().all()) {
         if (!ui::Screen::main().setDisplayOf(model)) continue;
         ++models;
-        const double safeTop = ui::Screen::main().safeAreaInsets().top;
-        EXPECT_EQ(scene::belowStatusBar(64) - safeTop, 64 - 20) << model.displayName;
-        // In a scroll view over the safe area, the same place on the screen.
-        EXPECT_EQ(safeTop + scene::belowStatusBar(72, safeTop), scene::belowStatusBar(72)) << model.displayName;
+        auto screen = std::make_shared<ui::ViewController>();
+        auto window = showInKeyWindow(screen);
+        const ui::EdgeInsets safe = ui::Screen::main().safeAreaInsets();
+        window->setSafeAreaInsets(safe);
+        env.drain();
+        EXPECT_EQ(scene::belowStatusBar(64, *screen->view()) - safe.top, 64 - 20) << model.displayName;
+        closeKeyWindow(window);
     }
     EXPECT_GT(models, 0);
 }

@@ -76,14 +76,6 @@ std::shared_ptr<ui::Button> bottomButton(ui::View& parent, ui::Rect frame, Butto
     return button;
 }
 
-// The build-time helpers of the screens that still read the screen's insets when they are built
-// (platform/ui/README.md names them); they go as those screens move to placing from their own
-// safe area (PlacedFromSafeArea).
-inline ui::EdgeInsets safeInsets() { return ui::Screen::main().safeAreaInsets(); }
-inline double topShift() { return std::max(0.0, safeInsets().top - 20); }
-inline double belowStatusBar(double y, double containerTop = 0) { return y + topShift() - containerTop; }
-inline double safeBottom() { return ui::Screen::main().bounds().maxY() - safeInsets().bottom; }
-
 // A view of class `V` over its superview's safe area, as that view's own insets give it when laid
 // out: a sheet, which starts below the status bar, has no top inset of its own; a full screen has
 // the status bar's or the sensor housing's. Its bottom keeps `bottomGap` above the safe area's
