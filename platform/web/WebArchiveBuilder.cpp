@@ -454,6 +454,7 @@ std::shared_ptr<WebArchiveBuild> buildWebArchive(const std::string& url, WebArch
             // Counted as under way while it is read: nothing finishes the build meanwhile.
             ++raw->inFlight;
             lock.unlock();
+            if (raw->options.readingPage) raw->options.readingPage();
             auto problem = pageProblem(raw->page, response, html, bounds);
             std::optional<HtmlSummary> summary;
             if (!problem) {
