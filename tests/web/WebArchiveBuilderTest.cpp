@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <set>
+#include <thread>
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Paths.h"
@@ -391,37 +392,61 @@ TEST_F(WebArchiveBuilderTest, APageThatCannotBeReadWholeIsNotArchived) {
     }
 }
 
-// A page whose one tag takes the parser tens of seconds: a cancel comes while it is read (on the
-// session's own thread), and neither the cancel nor the end of the reading waits for the tag.
-TEST(WebArchiveBuildReadingTest, ACancelEndsTheReadingOfAPageAtOnce) {
+// Pages are read one at a time in the process: a build whose page waits for its turn behind a
+// long reading (here one that does not end until the test lets it) is cancelled, and neither the
+// cancel nor the end of its reading waits for the other.
+TEST(WebArchiveBuildReadingTest, ACancelEndsAReadingThatWaitsForItsTurnAtOnce) {
     vantelo::test::TestEnvironment env(vantelo::test::Queues::threads);
     vantelo::test::LoopbackSite site;
-    site.setHtml("/attributes/", vantelo::test::hostile::formFeedAttributes(80'000, false));
+    site.setHtml("/guides/a/", "<html><head><title>A</title></head><body></body></html>");
     std::mutex mutex;
     std::condition_variable changed;
-    bool reading = false;
+    bool longReadingBegun = false;
+    bool longReadingMayEnd = false;
+    bool buildReading = false;
+    std::thread longReading([&] {
+        web::HtmlParseBounds bounds;
+        bounds.stop = [&] {
+            std::unique_lock lock(mutex);
+            longReadingBegun = true;
+            changed.notify_all();
+            changed.wait(lock, [&] { return longReadingMayEnd; });
+            return false;
+        };
+        (void)web::summarizeHtml(vantelo::test::hostile::kHead, "https://site.example/", bounds);
+    });
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(30), [&] { return longReadingBegun; }));
+    }
     web::WebArchiveBuildOptions options;
     options.readingPage = [&] {
         std::lock_guard lock(mutex);
-        reading = true;
+        buildReading = true;
         changed.notify_all();
     };
     auto outcome = std::make_shared<Outcome>();
-    auto running = web::buildWebArchive(site.url("/attributes/"), options, [outcome](web::WebArchiveResult result) {
+    auto running = web::buildWebArchive(site.url("/guides/a/"), options, [outcome](web::WebArchiveResult result) {
         ++outcome->calls;
         outcome->archive = std::move(result.bytes);
         outcome->errors = std::move(result.errors);
     });
     {
         std::unique_lock lock(mutex);
-        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(60), [&] { return reading; }));
+        EXPECT_TRUE(changed.wait_for(lock, std::chrono::seconds(30), [&] { return buildReading; }));
     }
-    const auto asked = std::chrono::steady_clock::now();
-    running->cancel();
-    EXPECT_TRUE(foundation::URLSession::shared().waitUntilIdle(30)) << "the reading went on";
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
-    // Some milliseconds; the tag alone takes the sanitised parser a minute or more.
-    EXPECT_LT(seconds, 5.0);
+    // On a thread of its own: a cancel that waited for the reading would wait here for good.
+    std::thread canceller([&] { running->cancel(); });
+    // Bounded, not timed: the long reading holds the turn until after this.
+    EXPECT_TRUE(foundation::URLSession::shared().waitUntilIdle(10)) << "the build's reading waited for its turn";
+    {
+        std::lock_guard lock(mutex);
+        longReadingMayEnd = true;
+        changed.notify_all();
+    }
+    longReading.join();
+    canceller.join();
+    EXPECT_TRUE(foundation::URLSession::shared().waitUntilIdle(10));
     env.drain();
     EXPECT_EQ(outcome->calls, 1);
     EXPECT_FALSE(outcome->archive);
