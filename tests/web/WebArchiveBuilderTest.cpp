@@ -437,8 +437,9 @@ TEST(WebArchiveBuildReadingTest, ACancelEndsAReadingThatWaitsForItsTurnAtOnce) {
     }
     // On a thread of its own: a cancel that waited for the reading would wait here for good.
     std::thread canceller([&] { running->cancel(); });
-    // Bounded, not timed: the long reading holds the turn until after this.
-    EXPECT_TRUE(foundation::URLSession::shared().waitUntilIdle(10)) << "the build's reading waited for its turn";
+    // Bounded, not timed: the long reading holds the turn until after this, and the build's
+    // reading runs on the session's queue.
+    EXPECT_TRUE(foundation::DispatchQueue::waitUntilAllIdle(10)) << "the build's reading waited for its turn";
     {
         std::lock_guard lock(mutex);
         longReadingMayEnd = true;
