@@ -103,9 +103,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case web::HtmlParseEnd::tooManyElements: if (!many) __builtin_trap(); break;
         default: break;
     }
-    // The shape's reading (without implied elements) is bounded and says how it ended too.
+    // The shape's reading says how it ended too. Without the elements the parser implies it
+    // makes fewer nodes, and less deep, than the count: only its tags' attributes compare.
     const auto shape = web::htmlPageShape(page, bounds);
     if ((shape.end == web::HtmlParseEnd::complete) != !web::parseProblem(shape.end, bounds)) __builtin_trap();
-    if (shape.end == web::HtmlParseEnd::complete && (wide || many)) __builtin_trap();
+    if (shape.end == web::HtmlParseEnd::complete && wide) __builtin_trap();
     return 0;
 }
