@@ -1,6 +1,7 @@
 // fuzz-link: platform_web PkgConfig::LIBXML2
 // The input is a page as a server sends it, read as the web layer reads every page
-// (`web::summarizeHtml`, `web::htmlPageShape`) within small bounds of elements. The reading must
+// (`web::summarizeHtml`, `web::htmlPageShape`) within its bounds, and within a small bound of
+// elements. The reading must
 // say how it ended truthfully: checked against the same parser reading the same page without a
 // tree and without bounds, which counts what the tokenizer produced (nodes, the deepest nesting,
 // the most attributes in a tag). A reading that says `complete` read a page within every bound;
@@ -80,17 +81,12 @@ Counted countWithoutBounds(std::string_view page) {
     return counted;
 }
 
-}  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string page(reinterpret_cast<const char*>(data), size);
-    web::HtmlParseBounds bounds;
-    bounds.maximumElements = 200;
+// Whether the reading's end under `bounds` is the truth about the page, as `counted` saw it.
+void checkReading(const std::string& page, const Counted& counted, const web::HtmlParseBounds& bounds) {
     const auto summary = web::summarizeHtml(page, "https://site.example/a/", bounds);
     if ((summary.end == web::HtmlParseEnd::complete) != !web::parseProblem(summary.end, bounds)) __builtin_trap();
     if (summary.end == web::HtmlParseEnd::stopped) __builtin_trap();  // nothing asked it to
-    if (summary.end == web::HtmlParseEnd::tooSlow) return 0;          // the time is the machine's
-    const Counted counted = countWithoutBounds(page);
     const bool deep = counted.deepest > web::maximumHtmlDepth;
     const bool wide = counted.mostAttributes > web::maximumHtmlAttributesPerTag;
     const bool many = counted.nodes > bounds.maximumElements;
@@ -101,12 +97,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case web::HtmlParseEnd::tooDeep: if (!deep) __builtin_trap(); break;
         case web::HtmlParseEnd::tooManyAttributes: if (!wide) __builtin_trap(); break;
         case web::HtmlParseEnd::tooManyElements: if (!many) __builtin_trap(); break;
-        default: break;
+        default: break;  // out of time (the machine's), or the parser gave up (never complete)
     }
     // The shape's reading says how it ended too. Without the elements the parser implies it
     // makes fewer nodes, and less deep, than the count: only its tags' attributes compare.
     const auto shape = web::htmlPageShape(page, bounds);
     if ((shape.end == web::HtmlParseEnd::complete) != !web::parseProblem(shape.end, bounds)) __builtin_trap();
     if (shape.end == web::HtmlParseEnd::complete && wide) __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string page(reinterpret_cast<const char*>(data), size);
+    const Counted counted = countWithoutBounds(page);
+    // The web layer's own bounds, and a bound of elements small inputs reach.
+    for (const std::size_t elements : {web::maximumHtmlElements, std::size_t{200}}) {
+        web::HtmlParseBounds bounds;
+        bounds.maximumElements = elements;
+        checkReading(page, counted, bounds);
+    }
     return 0;
 }
