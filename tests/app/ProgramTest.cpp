@@ -461,15 +461,44 @@ TEST_F(ProgramTest, TheDesktopsLanguageIsTheInterfacesLanguage) {
 // roots, the lab server) has a name whose lookup never answers. The upload of the device's data
 // at the first frame and the developer screen's link to the lab are stuck in their lookups when
 // the program is told to end; each way of ending still ends it at once, with the settings stored.
-// The environment of a program with the resolver that never answers for names ending in
-// ".unanswered.test" (tests/app/preload), and `variables`.
-std::vector<std::string> withSilentNameServer(std::vector<std::string> variables) {
+// The environment of a program with `library` (tests/app/preload) preloaded, and `variables`.
+std::vector<std::string> withPreloaded(const char* library, std::vector<std::string> variables) {
     const char* sanitizerOptions = std::getenv("ASAN_OPTIONS");
     variables.insert(variables.begin(),
-                     {"LD_PRELOAD=" UNANSWERED_NAME_LOOKUP,
-                      // The resolver is loaded before the sanitizer's runtime.
+                     {std::string("LD_PRELOAD=") + library,
+                      // The library is loaded before the sanitizer's runtime.
                       std::string("ASAN_OPTIONS=") + (sanitizerOptions ? sanitizerOptions : "") + ":verify_asan_link_order=0"});
     return variables;
+}
+
+// The environment of a program with the resolver that never answers for names ending in
+// ".unanswered.test", and `variables`.
+std::vector<std::string> withSilentNameServer(std::vector<std::string> variables) {
+    return withPreloaded(UNANSWERED_NAME_LOOKUP, std::move(variables));
+}
+
+// The ways of ending the program, each timed from when it was asked.
+enum class ProgramEnd { signal, quit, seconds };
+struct ProgramEndCase {
+    const char* name;
+    ProgramEnd end;
+};
+constexpr ProgramEndCase kEveryProgramEnd[] = {
+    {"SIGTERM", ProgramEnd::signal}, {"quit", ProgramEnd::quit}, {"--seconds", ProgramEnd::seconds}};
+
+// Ends the program as `end` says (`--seconds` given as `seconds`: from the line of that second)
+// and waits for it; how long it took from then, in seconds of the steady clock.
+double endedIn(Program& program, ProgramEnd end, int seconds) {
+    if (end == ProgramEnd::seconds) {
+        const std::string last = "  " + std::to_string(seconds) + " s";
+        for (auto line = program.readLine(); line && *line != last; line = program.readLine()) {
+        }
+    }
+    const auto asked = std::chrono::steady_clock::now();
+    if (end == ProgramEnd::signal) program.signal(SIGTERM);
+    if (end == ProgramEnd::quit) program.send("quit");
+    EXPECT_EQ(program.wait(), 0) << program.errorText();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
 }
 
 TEST_F(ProgramTest, EachWayOfEndingEndsAtOnceWhileNameLookupsHang) {
@@ -482,13 +511,8 @@ TEST_F(ProgramTest, EachWayOfEndingEndsAtOnceWhileNameLookupsHang) {
         // A release version: a development build uploads nothing.
         "VANTELO_APP_VERSION=1.0.0",
     });
-    enum class End { signal, quit, seconds };
-    struct Case {
-        const char* name;
-        End end;
-    };
     constexpr int kSeconds = 12;
-    for (const auto& c : {Case{"SIGTERM", End::signal}, Case{"quit", End::quit}, Case{"--seconds", End::seconds}}) {
+    for (const auto& c : kEveryProgramEnd) {
         SCOPED_TRACE(c.name);
         // Past the welcome and the walkthrough, with the developer button.
         writeSettings({{"hasAcceptedTerms", PropertyValue(true)},
@@ -497,7 +521,7 @@ TEST_F(ProgramTest, EachWayOfEndingEndsAtOnceWhileNameLookupsHang) {
                        {"lastGuidesViewedAppVersion", PropertyValue("1.0.0")},
                        {"QDbTVTB2wQ", PropertyValue(true)}});
         std::vector<std::string> arguments{"--device", "iPhone 14"};
-        if (c.end == End::seconds) arguments.insert(arguments.end(), {"--seconds", std::to_string(kSeconds)});
+        if (c.end == ProgramEnd::seconds) arguments.insert(arguments.end(), {"--seconds", std::to_string(kSeconds)});
         Program program(home_, arguments, {}, Program::Input{"", true}, unanswered);
         // The resolver says on standard error when a lookup has begun not to answer.
         ASSERT_TRUE(program.waitForError("name lookup left unanswered: data.unanswered.test")) << program.errorText();
@@ -506,18 +530,8 @@ TEST_F(ProgramTest, EachWayOfEndingEndsAtOnceWhileNameLookupsHang) {
             program.send(command);
         }
         ASSERT_TRUE(program.waitForError("name lookup left unanswered: lab.unanswered.test")) << program.errorText();
-        if (c.end == End::seconds) {
-            const std::string last = "  " + std::to_string(kSeconds) + " s";
-            for (auto line = program.readLine(); line && *line != last; line = program.readLine()) {
-            }
-        }
-        const auto asked = std::chrono::steady_clock::now();
-        if (c.end == End::signal) program.signal(SIGTERM);
-        if (c.end == End::quit) program.send("quit");
-        EXPECT_EQ(program.wait(), 0) << program.errorText();
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
         // While ending waited for curl's resolver thread, the program did not end at all.
-        EXPECT_LT(seconds, 1.0);
+        EXPECT_LT(endedIn(program, c.end, kSeconds), 1.0);
         EXPECT_TRUE(settings().count("previousAppVersion")) << "stored on entering the background";
     }
 }
@@ -533,38 +547,18 @@ TEST_F(ProgramTest, EachWayOfEndingEndsAtOnceWhileAPageIsRead) {
     vantelo::test::LoopbackSite site;
     const std::string page = vantelo::test::hostile::formFeedAttributes(80'000, false);
     for (vantelo::Guide guide : vantelo::allGuides) site.setHtml(vantelo::guideUrl(guide).substr(vantelo::guideSiteRoot().size()), page);
-    const char* sanitizerOptions = std::getenv("ASAN_OPTIONS");
-    const std::vector<std::string> environment{
-        "LD_PRELOAD=" PAGE_READING_REPORT,
-        // The report is loaded before the sanitizer's runtime.
-        std::string("ASAN_OPTIONS=") + (sanitizerOptions ? sanitizerOptions : "") + ":verify_asan_link_order=0",
-        "VANTELO_SITE_MAKER_ROOT=" + site.root()};
-    enum class End { signal, quit, seconds };
-    struct Case {
-        const char* name;
-        End end;
-    };
+    const auto environment = withPreloaded(PAGE_READING_REPORT, {"VANTELO_SITE_MAKER_ROOT=" + site.root()});
+    // The reading of one such page goes on for tens of seconds: it is under way at the end.
     constexpr int kSeconds = 5;
-    for (const auto& c : {Case{"SIGTERM", End::signal}, Case{"quit", End::quit}, Case{"--seconds", End::seconds}}) {
+    for (const auto& c : kEveryProgramEnd) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> arguments{"automated-screenshots"};
-        if (c.end == End::seconds) arguments.insert(arguments.end(), {"--seconds", std::to_string(kSeconds)});
+        if (c.end == ProgramEnd::seconds) arguments.insert(arguments.end(), {"--seconds", std::to_string(kSeconds)});
         Program program(home_, arguments, {}, Program::Input{"", true}, environment);
         ASSERT_TRUE(program.waitForError("page reading begun")) << program.errorText();
-        if (c.end == End::seconds) {
-            // The reading of one such page goes on for tens of seconds: it is under way at the end.
-            const std::string last = "  " + std::to_string(kSeconds) + " s";
-            for (auto line = program.readLine(); line && *line != last; line = program.readLine()) {
-            }
-        }
-        const auto asked = std::chrono::steady_clock::now();
-        if (c.end == End::signal) program.signal(SIGTERM);
-        if (c.end == End::quit) program.send("quit");
-        EXPECT_EQ(program.wait(), 0) << program.errorText();
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
         // A few tenths of a second on a loaded machine; while the end waited for the tag it took
-        // over a minute and a half.
-        EXPECT_LT(seconds, 2.0);
+        // 40 s and more.
+        EXPECT_LT(endedIn(program, c.end, kSeconds), 2.0);
     }
 }
 
