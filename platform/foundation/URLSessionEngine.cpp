@@ -97,6 +97,10 @@ double lookupTimeout(const URLRequest& request) {
     return std::isfinite(timeout) && timeout > 0 ? std::min(timeout, 1e6) : URLRequest().timeoutInterval;
 }
 
+// What the header fields of one answer may take: more is no server's header but one that never
+// ends, which curl would gather for as long as the request's time-out lets it.
+constexpr std::size_t kMaximumHeaderBytes = 256 * 1024;
+
 // Redirects to hosts not looked up yet: each starts the transfer again, at most this often.
 constexpr int kMaximumRestarts = 16;
 
@@ -120,6 +124,7 @@ URLError::Code errorCode(CURLcode code) {
         case CURLE_WEIRD_SERVER_REPLY: return URLError::cannotParseResponse;
         case CURLE_BAD_CONTENT_ENCODING: return URLError::cannotDecodeContentData;
         case CURLE_FILESIZE_EXCEEDED: return URLError::dataLengthExceedsMaximum;
+        case CURLE_TOO_MANY_REDIRECTS: return URLError::httpTooManyRedirects;
         case CURLE_ABORTED_BY_CALLBACK: return URLError::cancelled;
         default: return URLError::unknown;
     }
@@ -136,6 +141,8 @@ struct URLSessionEngine::Transfer {
     std::size_t maximumBytes = URLRequest::defaultMaximumResponseBytes;
     bool tooLarge = false;  // the body passed maximumBytes; the transfer was stopped
     std::vector<std::pair<std::string, std::string>> headerFields;
+    std::size_t headerBytes = 0;     // of the answer under way
+    bool headersTooLarge = false;  // they passed kMaximumHeaderBytes; the transfer was stopped
     std::vector<std::string> addresses;  // each address an answer came from, in order
     char errorText[CURL_ERROR_SIZE] = {};
 
@@ -210,6 +217,12 @@ std::string trim(std::string_view text) {
 std::size_t onHeader(char* bytes, std::size_t size, std::size_t count, void* context) {
     auto* transfer = static_cast<URLSessionEngine::Transfer*>(context);
     std::string_view line(bytes, size * count);
+    if (line.starts_with("HTTP/")) transfer->headerBytes = 0;
+    transfer->headerBytes += line.size();
+    if (transfer->headerBytes > kMaximumHeaderBytes) {
+        transfer->headersTooLarge = true;
+        return 0;  // curl ends the transfer with a write error
+    }
     // Each answer (an interim 100, a redirect, the final one) starts with its status line; only
     // the last answer's fields are the response's.
     if (line.starts_with("HTTP/")) {
@@ -539,6 +552,8 @@ void URLSessionEngine::addTransfer(std::unique_ptr<Transfer> transfer) {
     transfer->received.clear();
     transfer->tooLarge = false;
     transfer->headerFields.clear();
+    transfer->headerBytes = 0;
+    transfer->headersTooLarge = false;
     transfer->addresses.clear();
     transfer->errorText[0] = '\0';
     transfer->missing.reset();
@@ -594,6 +609,12 @@ void URLSessionEngine::finishTransfer(std::unique_ptr<Transfer> finished, int cu
         return lookUp(std::move(finished), host, port, RunLoop::main().now());
     }
     Transfer& done = *finished;
+    if (done.headersTooLarge) {
+        complete(done.task, std::nullopt, std::nullopt,
+                 URLError{URLError::dataLengthExceedsMaximum,
+                          "response header larger than " + std::to_string(kMaximumHeaderBytes) + " bytes"});
+        return;
+    }
     if (done.tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
         complete(done.task, std::nullopt, std::nullopt,
                  URLError{URLError::dataLengthExceedsMaximum,
