@@ -3,6 +3,7 @@
 // at the lengths its first bytes name. The screen never lets through more than it was given, holds
 // back at most one byte, and the bytes it passes and holds are the input but for the two bytes of
 // a close code, which it may change.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
