@@ -23,6 +23,7 @@
 #include "tests/support/LoopbackDatabase.h"
 #include "tests/support/ScopedEnvironmentVariable.h"
 #include "tests/support/TestCertificateAuthority.h"
+#include "tests/support/Patience.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -79,7 +80,7 @@ protected:
     }
 
     void finish() {
-        ASSERT_TRUE(session.waitUntilIdle(10));
+        ASSERT_TRUE(session.waitUntilIdle(vantelo::test::kPatienceSeconds));
         env.drain();
     }
 
@@ -120,7 +121,7 @@ TEST_F(URLSessionTest, CompletionWaitsForTheSessionQueue) {
     request.httpMethod = "PUT";
     request.httpBody = bytes("[1]");
     auto outcome = start(request);
-    ASSERT_TRUE(session.waitUntilIdle(10));
+    ASSERT_TRUE(session.waitUntilIdle(vantelo::test::kPatienceSeconds));
     EXPECT_FALSE(outcome->called);
     EXPECT_EQ(session.delegateQueue().pendingCount(), 1u);
     session.delegateQueue().drain();
@@ -185,7 +186,7 @@ TEST_F(URLSessionTest, AServerThatHangsNeitherBlocksTheCallerNorOtherTransfers) 
     other.httpBody = bytes("{}");
     auto otherOutcome = start(other);
     // The second transfer finishes while the first still waits for its answer.
-    ASSERT_TRUE(session.waitUntilIdle(10, 1));
+    ASSERT_TRUE(session.waitUntilIdle(vantelo::test::kPatienceSeconds, 1));
     env.drain();
     ASSERT_TRUE(otherOutcome->called);
     EXPECT_EQ(otherOutcome->response->statusCode, 204);
@@ -320,7 +321,7 @@ public:
         server_.set_keep_alive_max_count(1);
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(static_cast<int>(vantelo::test::kPatienceSeconds));
         while (!server_.is_running() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
     }
     ~LoopbackHttpsServer() {

@@ -21,6 +21,7 @@
 #include "tests/support/LoopbackWebSocketServer.h"
 #include "tests/support/ScopedEnvironmentVariable.h"
 #include "tests/support/TestCertificateAuthority.h"
+#include "tests/support/Patience.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WebSocketWait.h"
 
@@ -489,7 +490,7 @@ TEST_F(WebSocketTest, EventsOfADestroyedClientAreDropped) {
     LoopbackWebSocketServer server(authority.issueServerCertificate({"localhost"}));
     const auto seen = WebSocket::eventsPosted();
     open(server.url());
-    ASSERT_TRUE(WebSocket::waitForEventsPosted(seen + 1, 10));
+    ASSERT_TRUE(WebSocket::waitForEventsPosted(seen + 1, vantelo::test::kPatienceSeconds));
     client.reset();
     env.drain();
     EXPECT_TRUE(events.empty());
