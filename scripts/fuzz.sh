@@ -37,8 +37,11 @@ run_target() {
   mkdir -p "$corpus"
   [ -d "fuzz/corpus/$name" ] && cp -R "fuzz/corpus/$name/." "$corpus/"
   # TMPDIR keeps the targets' own scratch folders inside ours; a slow input counts as a hang
-  # after 25 s.
-  TMPDIR=$scratch "$binary" -max_total_time="$seconds" -timeout=25 -print_final_stats=1 \
+  # after 25 s. A target's fuzz/<Name>.options holds libFuzzer flags of its own (its bounds of
+  # memory and time an input), given after these so that they win.
+  local options=()
+  [ -f "fuzz/$name.options" ] && read -r -a options <"fuzz/$name.options"
+  TMPDIR=$scratch "$binary" -max_total_time="$seconds" -timeout=25 -print_final_stats=1 "${options[@]}" \
     -artifact_prefix="$findings/$name-" "$corpus" >"$scratch/$name.log" 2>&1 || status=$?
   echo "$status" >"$scratch/$name.status"
 }

@@ -9,6 +9,9 @@
 #include <libxml/xmlstring.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <ctime>
 #include <cctype>
 #include <initializer_list>
 #include <memory>
@@ -112,96 +115,152 @@ void walk(xmlDoc* doc, xmlNode* root, Enter enter, Leave leave) {
 constexpr int lenientParsing = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET;
 
 // A page's tree costs many times the page: one tree at a time in the process keeps what parsing
-// costs the cost of one page, however many builds and views read pages at once.
-std::mutex& parseTurn() {
-    static auto* mutex = new std::mutex;
+// costs the cost of one page, however many builds and views read pages at once. Timed: a parse
+// waiting for its turn still answers its stop.
+std::timed_mutex& parseTurn() {
+    static auto* mutex = new std::timed_mutex;
     return *mutex;
 }
 
-// The parse's own state, reached from the parser's callbacks: the elements counted so far and the
-// tree builder's own callbacks, which the counting ones hand on to.
+// The most the parser is handed at a time. The parser asks for more as it consumes the page,
+// inside a tag as much as between them, and each time the parse is asked whether to go on: a
+// tag whose reading takes seconds (the parser compares each of its attributes with those before
+// it) is stopped within a few hundred bytes of it.
+constexpr std::size_t parsePieceBytes = 512;
+
+double threadCpuSeconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// The parse's own state, reached from the parser's callbacks: what it produced so far, counted
+// as the parser reports it (never guessed from the page's bytes), and the tree builder's own
+// callbacks, which the counting ones hand on to.
 struct ParseCount {
     const HtmlParseBounds* bounds = nullptr;
+    xmlParserCtxtPtr context = nullptr;
+    std::string_view page;  // what is left to hand the parser
+    double cpuStart = 0;
     std::size_t elements = 0;
+    std::size_t depth = 0;
     HtmlParseEnd end = HtmlParseEnd::complete;
-    startElementSAXFunc startElement = nullptr;
-    charactersSAXFunc characters = nullptr;
-    commentSAXFunc comment = nullptr;
+    xmlSAXHandler builder{};
 };
 
 ParseCount& countOf(void* context) { return *static_cast<ParseCount*>(static_cast<xmlParserCtxtPtr>(context)->_private); }
 
-// Counts `added` elements; stops the parser once past the bound or asked to stop.
+// Whether the parse may go on: within its bounds and not asked to stop. Records why not.
+bool withinBounds(ParseCount& count) {
+    if (count.end != HtmlParseEnd::complete) return false;
+    if (count.elements > count.bounds->maximumElements) {
+        count.end = HtmlParseEnd::tooManyElements;
+    } else if (count.depth > maximumHtmlDepth) {
+        count.end = HtmlParseEnd::tooDeep;
+    } else if (count.bounds->stop && count.bounds->stop()) {
+        count.end = HtmlParseEnd::stopped;
+    }
+    return count.end == HtmlParseEnd::complete;
+}
+
+// Counts `added` nodes; stops the parser once past a bound or asked to stop.
 bool goOn(void* context, std::size_t added) {
     ParseCount& count = countOf(context);
     if (count.end != HtmlParseEnd::complete) return false;
     count.elements += added;
-    if (count.elements > count.bounds->maximumElements) {
-        count.end = HtmlParseEnd::tooManyElements;
-    } else if (count.bounds->stop && count.bounds->stop()) {
-        count.end = HtmlParseEnd::stopped;
-    }
-    if (count.end == HtmlParseEnd::complete) return true;
+    if (withinBounds(count)) return true;
     xmlStopParser(static_cast<xmlParserCtxtPtr>(context));
     return false;
 }
 
+// The parser's input: the page, a piece at a time, each time the parse's bounds are asked. Ends
+// the input (rather than stopping the parser, whose input this is in the middle of reading) when
+// the parse is to end; the parser then ends at the next node it reports.
+int readPiece(void* context, char* buffer, int length) {
+    auto& count = *static_cast<ParseCount*>(context);
+    if (count.end == HtmlParseEnd::complete && count.bounds->maximumCpuSeconds >= 0 &&
+        threadCpuSeconds() - count.cpuStart >= count.bounds->maximumCpuSeconds) {
+        count.end = HtmlParseEnd::tooSlow;
+    }
+    if (!withinBounds(count) || length <= 0) return 0;
+    const std::size_t size = std::min({count.page.size(), parsePieceBytes, static_cast<std::size_t>(length)});
+    std::memcpy(buffer, count.page.data(), size);
+    count.page.remove_prefix(size);
+    return static_cast<int>(size);
+}
+
 void countedStartElement(void* context, const xmlChar* name, const xmlChar** attributes) {
+    ParseCount& count = countOf(context);
     std::size_t added = 1;
     for (const xmlChar** at = attributes; at && *at; at += 2) ++added;
+    ++count.depth;
+    if (added - 1 > maximumHtmlAttributesPerTag && count.end == HtmlParseEnd::complete) {
+        count.end = HtmlParseEnd::tooManyAttributes;
+        xmlStopParser(static_cast<xmlParserCtxtPtr>(context));
+    }
     goOn(context, added);
-    // Built even when it is the one past the bound: the parser ends the elements it started
+    // Built even when it is the one past a bound: the parser ends the elements it started
     // whatever happens, and the tree builder must have started them.
-    countOf(context).startElement(context, name, attributes);
+    count.builder.startElement(context, name, attributes);
+}
+
+void countedEndElement(void* context, const xmlChar* name) {
+    ParseCount& count = countOf(context);
+    if (count.depth > 0) --count.depth;
+    count.builder.endElement(context, name);
 }
 
 void countedCharacters(void* context, const xmlChar* text, int length) {
-    if (goOn(context, 0)) countOf(context).characters(context, text, length);
+    if (goOn(context, 0)) countOf(context).builder.characters(context, text, length);
+}
+
+void countedIgnorableWhitespace(void* context, const xmlChar* text, int length) {
+    if (goOn(context, 0) && countOf(context).builder.ignorableWhitespace) {
+        countOf(context).builder.ignorableWhitespace(context, text, length);
+    }
+}
+
+// Each of these makes a node of its own.
+void countedCdataBlock(void* context, const xmlChar* text, int length) {
+    if (goOn(context, 1)) countOf(context).builder.cdataBlock(context, text, length);
 }
 
 void countedComment(void* context, const xmlChar* text) {
-    if (goOn(context, 1)) countOf(context).comment(context, text);
+    if (goOn(context, 1)) countOf(context).builder.comment(context, text);
 }
 
-// The most attribute names any start tag has, as the parser reads tags: "<" and a letter begin
-// one, white space separates names, a value follows "=" (quoted, or up to white space), ">" ends
-// the tag. An upper bound: "<" and a letter in a script or a comment count too.
-std::size_t mostAttributesInATag(std::string_view html) {
-    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; };
-    const auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
-    std::size_t most = 0;
-    std::size_t at = 0;
-    const std::size_t size = html.size();
-    while ((at = html.find('<', at)) != std::string_view::npos) {
-        ++at;
-        if (at >= size || !isLetter(html[at])) continue;
-        while (at < size && !isSpace(html[at]) && html[at] != '>') ++at;  // the tag's name
-        std::size_t names = 0;
-        while (at < size && html[at] != '>') {
-            if (isSpace(html[at])) {
-                ++at;
-            } else if (html[at] == '=') {
-                ++at;
-                while (at < size && isSpace(html[at])) ++at;
-                if (at < size && (html[at] == '"' || html[at] == '\'')) {
-                    const auto close = html.find(html[at], at + 1);
-                    at = close == std::string_view::npos ? size : close + 1;
-                } else {
-                    while (at < size && !isSpace(html[at]) && html[at] != '>') ++at;
-                }
-            } else {
-                ++names;
-                while (at < size && !isSpace(html[at]) && html[at] != '=' && html[at] != '>') ++at;
-            }
-        }
-        most = std::max(most, names);
-    }
-    return most;
+void countedProcessingInstruction(void* context, const xmlChar* target, const xmlChar* data) {
+    if (goOn(context, 1)) countOf(context).builder.processingInstruction(context, target, data);
+}
+
+void countedReference(void* context, const xmlChar* name) {
+    if (goOn(context, 1)) countOf(context).builder.reference(context, name);
+}
+
+void countedInternalSubset(void* context, const xmlChar* name, const xmlChar* externalID, const xmlChar* systemID) {
+    if (goOn(context, 1)) countOf(context).builder.internalSubset(context, name, externalID, systemID);
+}
+
+// The counting callbacks in place of the tree builder's, each only where the builder has one.
+void countEveryNode(xmlSAXHandler& sax, ParseCount& count) {
+    count.builder = sax;
+    sax.startElement = countedStartElement;
+    sax.endElement = countedEndElement;
+    sax.characters = countedCharacters;
+    sax.ignorableWhitespace = countedIgnorableWhitespace;
+    sax.cdataBlock = count.builder.cdataBlock ? countedCdataBlock : nullptr;
+    sax.comment = count.builder.comment ? countedComment : nullptr;
+    sax.processingInstruction = count.builder.processingInstruction ? countedProcessingInstruction : nullptr;
+    sax.reference = count.builder.reference ? countedReference : nullptr;
+    sax.internalSubset = count.builder.internalSubset ? countedInternalSubset : nullptr;
+    // Callbacks of the XML parser's newer interface the HTML parser does not call.
+    sax.startElementNs = nullptr;
+    sax.endElementNs = nullptr;
 }
 
 // A page's tree, with the process's turn to hold one (given back once the tree is gone).
 struct ParsedHtml {
-    std::unique_lock<std::mutex> turn;
+    std::unique_lock<std::timed_mutex> turn;
     std::unique_ptr<xmlDoc, DocumentDeleter> doc;
     HtmlParseEnd end = HtmlParseEnd::complete;
 };
@@ -210,22 +269,37 @@ ParsedHtml parseHtml(std::string_view html, const char* url, const char* encodin
                      const HtmlParseBounds& bounds) {
     initialiseLibxml();
     ParsedHtml parsed;
-    const auto size = static_cast<int>(std::min(html.size(), maximumSummarisedHtmlSize));
-    if (size == 0) return parsed;
-    if (mostAttributesInATag(html.substr(0, static_cast<std::size_t>(size))) > maximumHtmlAttributesPerTag) {
-        parsed.end = HtmlParseEnd::tooManyAttributes;
-        return parsed;
+    html = html.substr(0, std::min(html.size(), maximumSummarisedHtmlSize));
+    if (html.empty()) return parsed;
+    parsed.turn = std::unique_lock(parseTurn(), std::defer_lock);
+    while (!parsed.turn.try_lock_for(std::chrono::milliseconds(50))) {
+        if (bounds.stop && bounds.stop()) {
+            parsed.end = HtmlParseEnd::stopped;
+            return parsed;
+        }
     }
-    parsed.turn = std::unique_lock(parseTurn());
     // Asked again once the turn came: the wait for it may have been long enough to stop.
     if (bounds.stop && bounds.stop()) {
         parsed.end = HtmlParseEnd::stopped;
         return parsed;
     }
-    // The parser reads a copy of the page: its reading in place (a "static" input) reads some
-    // pages' content twice.
-    htmlParserCtxtPtr context = htmlCreateMemoryParserCtxt(html.data(), size);
+    htmlParserCtxtPtr context = htmlNewParserCtxt();
     if (!context) return parsed;
+    ParseCount count;
+    count.bounds = &bounds;
+    count.context = context;
+    count.page = html;
+    count.cpuStart = threadCpuSeconds();
+    countEveryNode(*context->sax, count);
+    context->_private = &count;
+    xmlParserInputBufferPtr buffer = xmlParserInputBufferCreateIO(readPiece, nullptr, &count, XML_CHAR_ENCODING_NONE);
+    xmlParserInputPtr input = buffer ? xmlNewIOInputStream(context, buffer, XML_CHAR_ENCODING_NONE) : nullptr;
+    if (!input) {
+        if (buffer) xmlFreeParserInputBuffer(buffer);
+        htmlFreeParserCtxt(context);
+        return parsed;
+    }
+    inputPush(context, input);
     htmlCtxtUseOptions(context, options);
     if (url && context->input && !context->input->filename) {
         context->input->filename = reinterpret_cast<char*>(xmlStrdup(reinterpret_cast<const xmlChar*>(url)));
@@ -238,16 +312,13 @@ ParsedHtml parseHtml(std::string_view html, const char* url, const char* encodin
             context->input->encoding = xmlStrdup(reinterpret_cast<const xmlChar*>(encoding));
         }
     }
-    ParseCount count;
-    count.bounds = &bounds;
-    count.startElement = context->sax->startElement;
-    count.characters = context->sax->characters;
-    count.comment = context->sax->comment;
-    context->sax->startElement = countedStartElement;
-    context->sax->characters = countedCharacters;
-    context->sax->comment = countedComment;
-    context->_private = &count;
     htmlParseDocument(context);
+    // The parser gives up on its own before the end of some pages (nested deeper than its tree
+    // builder goes, a token past its lookup limit) and says so only by having stopped: a parse
+    // that was not stopped here but did not hand over the whole page did not read it whole.
+    if (count.end == HtmlParseEnd::complete && (context->disableSAX != 0 || !count.page.empty())) {
+        count.end = HtmlParseEnd::cutShort;
+    }
     parsed.doc.reset(context->myDoc);
     context->myDoc = nullptr;
     htmlFreeParserCtxt(context);
@@ -271,6 +342,10 @@ std::optional<std::string> parseProblem(HtmlParseEnd end, const HtmlParseBounds&
         case HtmlParseEnd::stopped: return "parse stopped";
         case HtmlParseEnd::tooManyAttributes:
             return "a tag with more than " + std::to_string(maximumHtmlAttributesPerTag) + " attributes";
+        case HtmlParseEnd::tooDeep: return "elements nested more than " + std::to_string(maximumHtmlDepth) + " deep";
+        case HtmlParseEnd::cutShort: return "the parser gave up before the end of the page";
+        case HtmlParseEnd::tooSlow:
+            return "not read within " + std::to_string(static_cast<int>(bounds.maximumCpuSeconds)) + " s";
     }
     return std::nullopt;
 }

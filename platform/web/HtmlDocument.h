@@ -13,7 +13,7 @@
 namespace web {
 
 // Most elements a page may have for the web layer to read it whole; each attribute and comment
-// counts as one too. What reading a page costs is its parser's tree, a few hundred bytes an
+// counts as one too, as do processing instructions, CDATA and the doctype. What reading a page costs is its parser's tree, a few hundred bytes an
 // element where the page spends a few: a page of 4 MiB made of bare "<p>" would be a tree of
 // some 200 MB. A guide page has some thousands of elements.
 inline constexpr std::size_t maximumHtmlElements = 40'000;
@@ -22,22 +22,35 @@ inline constexpr std::size_t maximumHtmlElements = 40'000;
 // Measured on the densest kinds of page: 13.4 MiB (`AnElementDensePageIsReadUpToItsBoundAtTheCostOfThatMany`).
 inline constexpr std::size_t maximumHtmlParseBytes = 16 * 1024 * 1024;
 
-// Most attributes one tag may have for the web layer to read the page at all. The parser compares
-// each attribute of a tag with those before it, so that a tag's cost grows with the square of its
-// attributes (one tag of 40 000 takes seconds, with no element to stop at); a real tag has a few.
+// Most attributes one tag may have for the web layer to read the page, counted as the parser
+// reports the tag; a real tag has a few.
 inline constexpr std::size_t maximumHtmlAttributesPerTag = 500;
 
-// How the parse of a page ended: it read the whole page, or it stopped at the element past the
-// bound, or it was asked to stop; or the page was not read, for a tag past the attributes' bound.
-enum class HtmlParseEnd { complete, tooManyElements, stopped, tooManyAttributes };
+// How deep elements may be nested for the web layer to read the page: the parser's tree builder
+// gives up past 256 levels (silently, leaving the rest of the page out), so a page nested deeper
+// is not read whole.
+inline constexpr std::size_t maximumHtmlDepth = 256;
 
-// What ends a parse before the end of the page. Pages are parsed one at a time in the whole
-// process, whatever the thread: a caller waits for the parse under way to end.
+// How the parse of a page ended: it read the whole page; or it stopped at the node past the
+// elements' bound, at a tag past the attributes' bound, at an element nested past the depth's
+// bound, when asked to stop, or once its time was spent; or the parser itself gave up before the
+// end of the page.
+enum class HtmlParseEnd { complete, tooManyElements, stopped, tooManyAttributes, tooDeep, cutShort, tooSlow };
+
+// What ends a parse before the end of the page. Every bound is counted from what the parser
+// reports as it reads (elements, attributes, text, comments, processing instructions, CDATA, how
+// deep it is), never guessed from the page's bytes. Pages are parsed one at a time in the whole
+// process, whatever the thread: a caller waits for the parse under way to end, answering its
+// stop while it waits.
 struct HtmlParseBounds {
     std::size_t maximumElements = maximumHtmlElements;
-    // Asked at each element and each piece of text: true stops the parse at once (whoever waits
+    // Asked at each node the parser reports and each time it takes a piece of the page (a few
+    // hundred bytes, inside a tag as between them): true stops the parse there (whoever waits
     // for it has gone, the program is ending). None: never.
     std::function<bool()> stop;
+    // The processor time the parse may take, on the thread that parses; asked with the stop at
+    // each piece of the page. Negative: none.
+    double maximumCpuSeconds = 60;
 };
 
 // Why a parse that ended that way did not read the page; none for a complete one.

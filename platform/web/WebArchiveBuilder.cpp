@@ -84,6 +84,9 @@ struct Build : WebArchiveBuild, std::enable_shared_from_this<Build> {
     std::string page;
     mutable std::mutex mutex;
     std::atomic<bool> cancelled = false;
+    // Set with `finished` when the build ends without an archive (time-out, cancel): a page
+    // being read stops at its next piece.
+    std::atomic<bool> ended = false;
     bool finished = false;
     std::size_t inFlight = 0;
     std::size_t held = 0;
@@ -96,8 +99,10 @@ struct Build : WebArchiveBuild, std::enable_shared_from_this<Build> {
     // Weak: a task's completion holds the build, and the session holds the task while it runs.
     std::vector<std::weak_ptr<foundation::URLSessionDataTask>> tasks;
 
-    // Keeps an answer; returns the bytes its entry in the archive takes.
-    using Received = std::function<std::size_t(foundation::Data&&, const foundation::HTTPURLResponse&)>;
+    // Keeps an answer; returns the bytes its entry in the archive takes. Called with the mutex
+    // held (`lock`); one that lets it go for a while must check `finished` once it has it again.
+    using Received = std::function<std::size_t(foundation::Data&&, const foundation::HTTPURLResponse&,
+                                               std::unique_lock<std::mutex>& lock)>;
 
     // Caller holds the mutex. Room for one more answer from `url`, reserved; 0 when there is none.
     std::size_t reserveRoom(const std::string& url) {
@@ -145,7 +150,7 @@ struct Build : WebArchiveBuild, std::enable_shared_from_this<Build> {
                     if (problem) {
                         self->errors.push_back("request failed: " + url + ": " + *problem);
                     } else {
-                        kept = received(std::move(body), *response);
+                        kept = received(std::move(body), *response, lock);
                     }
                 }
                 self->giveBack(reserved - std::min(kept, reserved));
@@ -187,7 +192,8 @@ struct Build : WebArchiveBuild, std::enable_shared_from_this<Build> {
                 continue;
             }
             fetch(next.url, room, [this, key = next.url, kind = next.kind](
-                                      foundation::Data&& data, const foundation::HTTPURLResponse& response) -> std::size_t {
+                                      foundation::Data&& data, const foundation::HTTPURLResponse& response,
+                                      std::unique_lock<std::mutex>&) -> std::size_t {
                 std::string mimeType = mimeTypeOf(response, key);
                 if (auto problem = subresourceProblem(key, kind, response, mimeType)) {
                     errors.push_back("left out: " + key + ": " + *problem);
@@ -284,6 +290,7 @@ struct Build : WebArchiveBuild, std::enable_shared_from_this<Build> {
             std::lock_guard lock(mutex);
             if (finished) return;
             finished = true;
+            ended = true;
             running = tasks;
             errors.push_back(error);
             archive = {};
@@ -300,8 +307,7 @@ struct Build : WebArchiveBuild, std::enable_shared_from_this<Build> {
     }
 
     void cancel() override {
-        // Set before the lock is taken: a page being read under it stops at its next element
-        // rather than being waited for.
+        // A page is read without the lock, and stops at its next piece once this is set.
         cancelled = true;
         {
             // The lock the file's rename is decided under: a rename under way ends first, and none
@@ -435,14 +441,30 @@ std::shared_ptr<WebArchiveBuild> buildWebArchive(const std::string& url, WebArch
             build->finishIfDone()();
             return build;
         }
-        build->fetch(build->page, room, [raw = build.get()](foundation::Data&& data,
-                                                            const foundation::HTTPURLResponse& response) -> std::size_t {
+        build->fetch(build->page, room, [raw = build.get()](foundation::Data&& data, const foundation::HTTPURLResponse& response,
+                                                            std::unique_lock<std::mutex>& lock) -> std::size_t {
             const std::string_view html(reinterpret_cast<const char*>(data.data()), data.size());
-            // The page is read under the build's lock: a cancel stops its parse rather than wait
-            // for it.
+            const std::string address = response.url.empty() ? raw->page : response.url;
+            // The page is read without the build's lock, which a cancel or the time-out takes:
+            // they never wait for a reading, which stops at its next piece once they came. The
+            // page's answer is the completion's own meanwhile.
             HtmlParseBounds bounds;
-            bounds.stop = [raw] { return raw->cancelled.load(); };
-            if (auto problem = pageProblem(raw->page, response, html, bounds)) {
+            bounds.stop = [raw] { return raw->cancelled.load() || raw->ended.load(); };
+            bounds.maximumCpuSeconds = raw->options.maximumSeconds;
+            // Counted as under way while it is read: nothing finishes the build meanwhile.
+            ++raw->inFlight;
+            lock.unlock();
+            if (raw->options.readingPage) raw->options.readingPage();
+            auto problem = pageProblem(raw->page, response, html, bounds);
+            std::optional<HtmlSummary> summary;
+            if (!problem) {
+                summary = summarizeHtml(html, address, bounds);
+                problem = parseProblem(summary->end, bounds);
+            }
+            lock.lock();
+            --raw->inFlight;
+            if (raw->finished) return 0;
+            if (problem) {
                 raw->errors.insert(raw->errors.begin(), "not archived: " + raw->page + ": " + *problem);
                 return 0;
             }
@@ -453,19 +475,13 @@ std::shared_ptr<WebArchiveBuild> buildWebArchive(const std::string& url, WebArch
                                                             ", not a page to keep");
                 return 0;
             }
-            const std::string address = response.url.empty() ? raw->page : response.url;
             const std::size_t entry = archiveEntryBytes(address.size(), data.capacity());
-            const auto summary = summarizeHtml(html, address, bounds);
-            if (auto problem = parseProblem(summary.end, bounds)) {
-                raw->errors.insert(raw->errors.begin(), "not archived: " + raw->page + ": " + *problem);
-                return 0;
-            }
             raw->archive.mainResource = WebResource{address, std::move(data), "text/html", "UTF-8", ""};
             raw->pageKept = true;
-            for (const auto& sheet : summary.styleSheets) raw->fetchSubresource(sheet, SubresourceKind::styleSheet);
-            for (const auto& image : summary.images) raw->fetchSubresource(image, SubresourceKind::image);
+            for (const auto& sheet : summary->styleSheets) raw->fetchSubresource(sheet, SubresourceKind::styleSheet);
+            for (const auto& image : summary->images) raw->fetchSubresource(image, SubresourceKind::image);
             if (raw->options.includeJavaScript) {
-                for (const auto& script : summary.scripts) raw->fetchSubresource(script, SubresourceKind::script);
+                for (const auto& script : summary->scripts) raw->fetchSubresource(script, SubresourceKind::script);
             }
             return entry;
         });

@@ -6,7 +6,8 @@
 //
 // Only a page is archived: the answer must come from the origin that was asked (after redirects),
 // with a 2xx status, an HTML content type, text valid in its encoding and a document with a head
-// or a body of no more than `maximumHtmlElements` elements (`pageProblem`), by a way the caller accepts (`acceptsPage`); anything else gives no
+// or a body read whole within the reading's bounds (`pageProblem`, HtmlDocument.h: elements,
+// attributes, depth, time), by a way the caller accepts (`acceptsPage`); anything else gives no
 // archive, so an archive kept from earlier is never replaced by a captive portal's login page or a
 // reply of random bytes. A subresource is kept only when its answer comes from the origin it was
 // asked of and has the type the page asked for (`subresourceProblem`).
@@ -58,6 +59,9 @@ struct WebArchiveBuildOptions {
     // then each redirect's target, the last being where the page is. Called on the URL session's
     // queue, so it must only read what it holds itself. None: any that `pageProblem` lets through.
     std::function<bool(const std::vector<std::string>& addresses)> acceptsPage;
+    // Called on the URL session's queue as the page's answer is about to be read, without the
+    // build's lock (a cancel may come at once): for those that watch a build.
+    std::function<void()> readingPage;
 };
 
 // What a build gave.

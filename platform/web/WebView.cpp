@@ -8,8 +8,10 @@
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/URLSession.h"
 #include "platform/foundation/WeakFrom.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/web/HtmlDocument.h"
 #include "platform/web/WebArchive.h"
@@ -31,12 +33,15 @@ bool isHtml(const std::string& mimeType) { return mimeType == "text/html" || mim
 
 std::string text(const foundation::Data& data) { return std::string(data.begin(), data.end()); }
 
-void describe(WebDocument& document, const std::string& bytes, const std::string& baseURL) {
-    if (!isHtml(document.mimeType)) return;
-    auto summary = summarizeHtml(bytes, baseURL);
+void describe(WebDocument& document, HtmlSummary summary) {
     document.title = std::move(summary.title);
     document.links = std::move(summary.links);
     document.frames = std::move(summary.frames);
+}
+
+void describe(WebDocument& document, const std::string& bytes, const std::string& baseURL) {
+    if (!isHtml(document.mimeType)) return;
+    describe(document, summarizeHtml(bytes, baseURL));
 }
 
 // The page of a local file: a web archive's main resource, or the file itself. Safe on any
@@ -137,6 +142,7 @@ struct WebView::Pending {
     std::optional<std::size_t> backForwardIndex;
     std::string readAccessURL;
     std::shared_ptr<foundation::URLSessionDataTask> task;
+    std::shared_ptr<const HtmlSummary> summary;  // of the page received, read off the main queue
 };
 
 WebView::WebView(ui::Rect frame, WebViewConfiguration configuration)
@@ -146,9 +152,12 @@ WebView::WebView(ui::Rect frame, WebViewConfiguration configuration)
     if (!configuration_.userContentController) {
         configuration_.userContentController = std::make_shared<UserContentController>();
     }
+    termination_ = foundation::NotificationCenter::defaultCenter().addObserver(
+        ui::Application::willTerminateNotification, [stopped = readingStopped_](const foundation::Notification&) { *stopped = true; });
 }
 
 WebView::~WebView() {
+    *readingStopped_ = true;
     if (provisional_ && provisional_->task) provisional_->task->cancel();
 }
 
@@ -264,8 +273,11 @@ void WebView::start(const std::shared_ptr<Pending>& pending) {
         });
     } else if (scheme == "http" || scheme == "https") {
         // The session's queue only hands the outcome over: the view is touched on the main queue.
+        // The page is read here too, as it arrives: a page may take the parser up to its time,
+        // never the main queue's, and its reading stops once the view or the program ends.
         pending->task = foundation::URLSession::shared().dataTask(
-            pending->request, [weak, identifier](auto data, auto response, auto error) {
+            pending->request, [weak, identifier, asked = pending->request.url, stopped = readingStopped_](auto data, auto response,
+                                                                                                          auto error) {
                 std::string mimeType = "text/html";
                 std::vector<std::string> addresses;
                 if (response) {
@@ -274,31 +286,40 @@ void WebView::start(const std::shared_ptr<Pending>& pending) {
                 }
                 std::optional<NavigationError> failure;
                 if (error) failure = NavigationError{static_cast<int>(error->code), error->description};
-                foundation::DispatchQueue::main().async(
-                    [weak, identifier, data = std::move(data), mimeType, addresses = std::move(addresses), failure]() mutable {
-                        if (auto self = weak.lock()) {
-                            self->received(identifier, std::move(data), mimeType, std::move(addresses), failure);
-                        }
-                    });
+                std::shared_ptr<const HtmlSummary> summary;
+                if (!error && isHtml(mimeType)) {
+                    HtmlParseBounds bounds;
+                    bounds.stop = [stopped] { return stopped->load(); };
+                    summary = std::make_shared<const HtmlSummary>(summarizeHtml(
+                        data ? text(*data) : std::string(), addresses.empty() ? asked : addresses.back(), bounds));
+                }
+                foundation::DispatchQueue::main().async([weak, identifier, data = std::move(data), mimeType,
+                                                         addresses = std::move(addresses), failure, summary]() mutable {
+                    if (auto self = weak.lock()) {
+                        self->received(identifier, std::move(data), mimeType, std::move(addresses), failure, std::move(summary));
+                    }
+                });
             });
         pending->task->resume();
     } else if (pending->request.url == "about:blank") {
         main.async([weak, identifier] {
-            if (auto self = weak.lock()) self->received(identifier, foundation::Data{}, "text/html", {}, std::nullopt);
+            if (auto self = weak.lock()) self->received(identifier, foundation::Data{}, "text/html", {}, std::nullopt, nullptr);
         });
     } else {
         main.async([weak, identifier, url = pending->request.url] {
             if (auto self = weak.lock()) {
                 self->received(identifier, std::nullopt, {}, {},
-                               NavigationError{NavigationError::unsupportedURL, "unsupported URL: " + url});
+                               NavigationError{NavigationError::unsupportedURL, "unsupported URL: " + url}, nullptr);
             }
         });
     }
 }
 
 void WebView::received(std::uint64_t identifier, std::optional<foundation::Data> data, std::string mimeType,
-                       std::vector<std::string> addresses, std::optional<NavigationError> error) {
+                       std::vector<std::string> addresses, std::optional<NavigationError> error,
+                       std::shared_ptr<const HtmlSummary> summary) {
     if (!provisional_ || provisional_->navigation->identifier != identifier) return;
+    provisional_->summary = std::move(summary);
     if (error) {
         failProvisional(std::move(*error));
         return;
@@ -351,7 +372,11 @@ void WebView::commitResponse(const std::optional<foundation::Data>& data, std::s
     WebDocument document;
     document.url = std::move(address);
     document.mimeType = std::move(mimeType);
-    describe(document, data ? text(*data) : std::string(), document.url);
+    if (provisional_ && provisional_->summary && isHtml(document.mimeType)) {
+        describe(document, *provisional_->summary);
+    } else {
+        describe(document, data ? text(*data) : std::string(), document.url);
+    }
     decideResponse(std::move(document));
 }
 

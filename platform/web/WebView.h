@@ -16,6 +16,7 @@
 // main queue in the run loop's time, never inside the call that caused it (stopLoading's failure
 // report excepted, as on the phone). A web view gone before its transfer completes is never
 // called back, nor are its delegate and handlers (held weakly).
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -38,6 +39,8 @@ class ScrollView;
 }
 
 namespace web {
+
+struct HtmlSummary;
 
 class WebView;
 
@@ -277,8 +280,10 @@ private:
     void start(const std::shared_ptr<Pending>& pending);
     // `addresses`: where the answer came from, the address asked for first, then each redirect's
     // target (empty: the address asked for).
+    // `summary`: the page's, read where it arrived (never on the main queue).
     void received(std::uint64_t identifier, std::optional<foundation::Data> data, std::string mimeType,
-                  std::vector<std::string> addresses, std::optional<NavigationError> error);
+                  std::vector<std::string> addresses, std::optional<NavigationError> error,
+                  std::shared_ptr<const HtmlSummary> summary);
     // Asks the delegate about the redirect target `redirects[index]`, then about the next one; the
     // page commits once every one was allowed.
     void decideRedirect(const std::shared_ptr<Pending>& pending, std::optional<foundation::Data> data,
@@ -308,6 +313,9 @@ private:
     foundation::ObserverList<double> progressObservers_;
     std::uint64_t lastIdentifier_ = 0;
     std::shared_ptr<Pending> provisional_;      // between start and commit
+    // Set once the view is gone or the program ends: a page being read for it stops there.
+    std::shared_ptr<std::atomic<bool>> readingStopped_ = std::make_shared<std::atomic<bool>>(false);
+    foundation::Observation termination_;
     std::shared_ptr<Pending> awaitingFinish_;   // between commit and finish
     std::vector<std::string> evaluatedScripts_;
     struct Answer {

@@ -26,10 +26,14 @@
 #include "app/LineEditor.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/network/NetlinkPathMonitorBackend.h"
 #include "tests/app/ChildProgram.h"
 #include "tests/app/PrintedScreens.h"
 #include "tests/app/TerminalSession.h"
 #include "tests/support/ScopedEnvironmentVariable.h"
+#include "tests/web/HostilePages.h"
+#include "tests/web/LoopbackSite.h"
+#include "vantelo/guides/Guide.h"
 
 namespace app {
 namespace {
@@ -515,6 +519,52 @@ TEST_F(ProgramTest, EachWayOfEndingEndsAtOnceWhileNameLookupsHang) {
         // While ending waited for curl's resolver thread, the program did not end at all.
         EXPECT_LT(seconds, 1.0);
         EXPECT_TRUE(settings().count("previousAppVersion")) << "stored on entering the background";
+    }
+}
+
+// Every guide is a page whose one tag takes the parser tens of seconds (80 000 attributes after
+// a form feed, which a reader that takes it for a blank reads as one value). Each way of ending
+// the program, given while such a page is being read (the parser reports each reading it begins,
+// tests/app/preload), ends it at once: the reading stops inside the tag.
+TEST_F(ProgramTest, EachWayOfEndingEndsAtOnceWhileAPageIsRead) {
+    if (network::NetlinkPathMonitorBackend::currentPath().status != network::Path::Status::satisfied) {
+        GTEST_SKIP() << "this machine has no default route: the program takes it for offline and refreshes nothing";
+    }
+    vantelo::test::LoopbackSite site;
+    const std::string page = vantelo::test::hostile::formFeedAttributes(80'000, false);
+    for (vantelo::Guide guide : vantelo::allGuides) site.setHtml(vantelo::guideUrl(guide).substr(vantelo::guideSiteRoot().size()), page);
+    const char* sanitizerOptions = std::getenv("ASAN_OPTIONS");
+    const std::vector<std::string> environment{
+        "LD_PRELOAD=" PAGE_READING_REPORT,
+        // The report is loaded before the sanitizer's runtime.
+        std::string("ASAN_OPTIONS=") + (sanitizerOptions ? sanitizerOptions : "") + ":verify_asan_link_order=0",
+        "VANTELO_SITE_MAKER_ROOT=" + site.root()};
+    enum class End { signal, quit, seconds };
+    struct Case {
+        const char* name;
+        End end;
+    };
+    constexpr int kSeconds = 5;
+    for (const auto& c : {Case{"SIGTERM", End::signal}, Case{"quit", End::quit}, Case{"--seconds", End::seconds}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> arguments{"automated-screenshots"};
+        if (c.end == End::seconds) arguments.insert(arguments.end(), {"--seconds", std::to_string(kSeconds)});
+        Program program(home_, arguments, {}, Program::Input{"", true}, environment);
+        ASSERT_TRUE(program.waitForError("page reading begun")) << program.errorText();
+        if (c.end == End::seconds) {
+            // The reading of one such page goes on for tens of seconds: it is under way at the end.
+            const std::string last = "  " + std::to_string(kSeconds) + " s";
+            for (auto line = program.readLine(); line && *line != last; line = program.readLine()) {
+            }
+        }
+        const auto asked = std::chrono::steady_clock::now();
+        if (c.end == End::signal) program.signal(SIGTERM);
+        if (c.end == End::quit) program.send("quit");
+        EXPECT_EQ(program.wait(), 0) << program.errorText();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
+        // A few tenths of a second on a loaded machine; while the end waited for the tag it took
+        // over a minute and a half.
+        EXPECT_LT(seconds, 2.0);
     }
 }
 

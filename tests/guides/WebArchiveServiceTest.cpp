@@ -18,6 +18,7 @@
 #include "platform/web/WebView.h"
 #include "tests/guides/GuideSite.h"
 #include "tests/support/HeapPeak.h"
+#include "tests/web/HostilePages.h"
 #include "vantelo/guides/GuidesStoryboard.h"
 #include "vantelo/services/NetworkService.h"
 #include "vantelo/support/SettingsKeys.h"
@@ -333,6 +334,15 @@ TEST_P(WebArchiveServiceTest, AReplyThatIsNotAPageKeepsTheArchivesAndTheRefreshD
         {"random bytes", {200, "application/octet-stream", noise}, "not an HTML page (application/octet-stream)"},
         {"a page past the element bound", {200, "text/html", dense},
          "more than " + std::to_string(web::maximumHtmlElements) + " elements"},
+        // Pages built against the parser: what it would have read of them is not the page.
+        {"a form feed before a quote", {200, "text/html", test::hostile::formFeedAttributes(web::maximumHtmlAttributesPerTag, false)},
+         "a tag with more than " + std::to_string(web::maximumHtmlAttributesPerTag) + " attributes"},
+        {"processing instructions", {200, "text/html", test::hostile::repeated("<?a>", web::maximumResponseBytes)},
+         "more than " + std::to_string(web::maximumHtmlElements) + " elements"},
+        {"255 divisions", {200, "text/html", test::hostile::nested(255)},
+         "elements nested more than " + std::to_string(web::maximumHtmlDepth) + " deep"},
+        {"50 000 divisions", {200, "text/html", test::hostile::nested(50'000)},
+         "elements nested more than " + std::to_string(web::maximumHtmlDepth) + " deep"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

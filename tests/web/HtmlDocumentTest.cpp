@@ -7,6 +7,7 @@
 #include "platform/web/WebArchiveLimits.h"
 #include "tests/support/HeapPeak.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/web/HostilePages.h"
 
 namespace {
 
@@ -78,7 +79,8 @@ TEST_F(HtmlDocumentTest, DeepNestingAndLongListsStayBounded) {
 TEST_F(HtmlDocumentTest, AnElementDensePageIsReadUpToItsBoundAtTheCostOfThatMany) {
     // Pages of the largest size an answer may have, made of the elements that cost the parser
     // most for their bytes.
-    for (const char* unit : {"<p>", "<i>a</i>", "<a href=x>l</a>", "<p a b c d>", "<!---->", "<br>&amp;"}) {
+    for (const char* unit : {"<p>", "<i>a</i>", "<a href=x>l</a>", "<p a b c d>", "<!---->", "<br>&amp;", "<?a>", "<a/>",
+                             "<![CDATA[<p>]]>", "<script>x</script>"}) {
         SCOPED_TRACE(unit);
         std::string page = "<html><head><title>dense</title></head><body>";
         while (page.size() + std::strlen(unit) < web::maximumResponseBytes) page += unit;
@@ -108,26 +110,59 @@ TEST_F(HtmlDocumentTest, AnElementDensePageIsReadUpToItsBoundAtTheCostOfThatMany
 }
 
 TEST_F(HtmlDocumentTest, APageWithATagOfTooManyAttributesIsNotRead) {
-    // The parser's time grows with the square of a tag's attributes: such a page is not read.
+    // The attributes are counted as the parser reports the tag, whatever the bytes between them.
     const auto tag = [](std::size_t attributes, const std::string& between) {
         std::string text = "<p";
         for (std::size_t i = 0; i < attributes; ++i) text += " a" + std::to_string(i) + between;
         return text + ">";
     };
-    const std::string head = "<html><head><title>t</title></head><body>";
+    namespace hostile = vantelo::test::hostile;
+    const std::string& head = hostile::kHead;
+    const std::size_t most = web::maximumHtmlAttributesPerTag;
     const std::pair<std::string, web::HtmlParseEnd> cases[] = {
-        {head + tag(web::maximumHtmlAttributesPerTag, ""), web::HtmlParseEnd::complete},
-        {head + tag(web::maximumHtmlAttributesPerTag, "=\"x y>z\""), web::HtmlParseEnd::complete},
-        {head + tag(web::maximumHtmlAttributesPerTag + 1, ""), web::HtmlParseEnd::tooManyAttributes},
-        {head + tag(web::maximumHtmlAttributesPerTag + 1, " = v"), web::HtmlParseEnd::tooManyAttributes},
-        {head + tag(40'000, "='1'"), web::HtmlParseEnd::tooManyAttributes},
+        {head + tag(most, ""), web::HtmlParseEnd::complete},
+        {head + tag(most, "=\"x y>z\""), web::HtmlParseEnd::complete},
+        {head + tag(most + 1, ""), web::HtmlParseEnd::tooManyAttributes},
+        {head + tag(most + 1, " = v"), web::HtmlParseEnd::tooManyAttributes},
         // A quote where a name belongs starts no value: the names after it count.
-        {head + "<p \"" + tag(web::maximumHtmlAttributesPerTag + 1, "").substr(2), web::HtmlParseEnd::tooManyAttributes},
+        {head + "<p \"" + tag(most + 1, "").substr(2), web::HtmlParseEnd::tooManyAttributes},
+        // A form feed is no blank to the parser: no quoted value swallows the names after it
+        // (which come after "q", one more).
+        {hostile::formFeedAttributes(most - 1, false), web::HtmlParseEnd::complete},
+        {hostile::formFeedAttributes(most - 1, true), web::HtmlParseEnd::complete},
+        {hostile::formFeedAttributes(most, false), web::HtmlParseEnd::tooManyAttributes},
+        {hostile::formFeedAttributes(most, true), web::HtmlParseEnd::tooManyAttributes},
     };
     for (const auto& [page, end] : cases) {
         SCOPED_TRACE(page.substr(0, 120));
         EXPECT_EQ(web::htmlPageShape(page).end, end);
         EXPECT_EQ(web::summarizeHtml(page, "https://site.example/").end, end);
+    }
+}
+
+TEST_F(HtmlDocumentTest, APageNestedDeeperThanTheParserGoesIsNotReadWhole) {
+    namespace hostile = vantelo::test::hostile;
+    const std::size_t deepest = web::maximumHtmlDepth - 4;  // the levels that put the second link at the bound
+    const struct {
+        const char* name;
+        std::string page;
+        web::HtmlParseEnd end;
+    } cases[] = {
+        {"the second link at the bound", hostile::nested(deepest), web::HtmlParseEnd::complete},
+        {"one level more", hostile::nested(deepest + 1), web::HtmlParseEnd::tooDeep},
+        {"255 divisions", hostile::nested(255), web::HtmlParseEnd::tooDeep},
+        {"50 000 divisions", hostile::nested(50'000), web::HtmlParseEnd::tooDeep},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto summary = web::summarizeHtml(c.page, "https://site.example/");
+        EXPECT_EQ(summary.end, c.end);
+        EXPECT_EQ(web::htmlPageShape(c.page).end, c.end);
+        if (c.end == web::HtmlParseEnd::complete) {
+            EXPECT_EQ(summary.links, (Strings{"https://site.example/before", "https://site.example/deep", "https://site.example/after"}));
+            EXPECT_EQ(summary.images, Strings{"https://site.example/i.png"});
+            EXPECT_EQ(summary.styleSheets, Strings{"https://site.example/s.css"});
+        }
     }
 }
 
@@ -147,6 +182,26 @@ TEST_F(HtmlDocumentTest, AParseStopsAtTheNextElementOnceAskedTo) {
         EXPECT_EQ(web::htmlPageShape(page, bounds).end, web::HtmlParseEnd::stopped);
         EXPECT_EQ(asked, stopAfter + 1);
     }
+}
+
+TEST_F(HtmlDocumentTest, AParseIsAskedToGoOnInsideATagAndWithinItsTime) {
+    // 80 000 attributes in one tag take the parser tens of seconds before it reports the tag (it
+    // compares each with those before it): it is asked every few hundred bytes of it all the same.
+    const std::string page = vantelo::test::hostile::formFeedAttributes(80'000, false);
+    for (const std::size_t stopAfter : {0, 1, 5}) {
+        SCOPED_TRACE(stopAfter);
+        std::size_t asked = 0;
+        web::HtmlParseBounds bounds;
+        bounds.stop = [&] { return asked++ >= stopAfter; };
+        EXPECT_EQ(web::summarizeHtml(page, "https://site.example/", bounds).end, web::HtmlParseEnd::stopped);
+        EXPECT_EQ(asked, stopAfter + 1);
+    }
+    // Its time is asked at the same places: a parse out of time ends there.
+    web::HtmlParseBounds bounds;
+    bounds.maximumCpuSeconds = 0;
+    const auto summary = web::summarizeHtml(page, "https://site.example/", bounds);
+    EXPECT_EQ(summary.end, web::HtmlParseEnd::tooSlow);
+    EXPECT_EQ(web::parseProblem(summary.end, bounds), "not read within 0 s");
 }
 
 TEST_F(HtmlDocumentTest, AnHtmlFragmentReadsAsPlainTextWithItsParagraphsAndLineBreaks) {

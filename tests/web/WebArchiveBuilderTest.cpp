@@ -3,12 +3,19 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <set>
+#include <thread>
+
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/URLSession.h"
 #include "platform/web/WebArchive.h"
 #include "platform/web/WebArchiveLimits.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/web/HostilePages.h"
 #include "tests/web/LoopbackSite.h"
 
 namespace {
@@ -340,6 +347,111 @@ TEST_F(WebArchiveBuilderTest, OnlyAnHtmlPageOfTheSiteAskedForIsArchived) {
     }
     // Nothing of the portal's page was fetched beyond the page itself.
     EXPECT_EQ(portal.requested(), std::vector<std::string>{"/login"});
+}
+
+// Pages built against the parser: each is either read whole and archived with all it loads, or
+// refused with the reason; none is archived from what the parser read before it gave up.
+TEST_F(WebArchiveBuilderTest, APageThatCannotBeReadWholeIsNotArchived) {
+    namespace hostile = vantelo::test::hostile;
+    site.set("/i.png", {200, "image/png", "image"});
+    site.set("/s.css", {200, "text/css", "body {}"});
+    const std::string attributes = "a tag with more than " + std::to_string(web::maximumHtmlAttributesPerTag) + " attributes";
+    const std::string elements = "more than " + std::to_string(web::maximumHtmlElements) + " elements";
+    const std::string deep = "elements nested more than " + std::to_string(web::maximumHtmlDepth) + " deep";
+    const struct {
+        const char* name;
+        std::string page;
+        std::string error;  // empty: archived with the image and the style sheet
+    } cases[] = {
+        {"a form feed before a quote", hostile::formFeedAttributes(web::maximumHtmlAttributesPerTag, false), attributes},
+        {"a form feed in a name", hostile::formFeedAttributes(web::maximumHtmlAttributesPerTag, true), attributes},
+        {"processing instructions", hostile::repeated("<?a>", web::maximumResponseBytes), elements},
+        {"CDATA around elements", hostile::repeated("<![CDATA[<p>]]>", web::maximumResponseBytes), elements},
+        {"nested to the bound", hostile::nested(web::maximumHtmlDepth - 4), ""},
+        {"255 divisions", hostile::nested(255), deep},
+        {"50 000 divisions", hostile::nested(50'000), deep},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        site.setHtml("/hostile/", c.page);
+        auto outcome = build(site.url("/hostile/"));
+        settle();
+        ASSERT_EQ(outcome->calls, 1);
+        if (c.error.empty()) {
+            ASSERT_TRUE(outcome->archive) << ::testing::PrintToString(outcome->errors);
+            auto archive = web::WebArchive::read(*outcome->archive);
+            ASSERT_TRUE(archive);
+            std::set<std::string> kept;
+            for (const auto& resource : archive->subresources) kept.insert(resource.url);
+            EXPECT_EQ(kept, (std::set<std::string>{site.url("/i.png"), site.url("/s.css")}));
+            continue;
+        }
+        EXPECT_FALSE(outcome->archive);
+        ASSERT_FALSE(outcome->errors.empty());
+        EXPECT_EQ(outcome->errors.front(), "not archived: " + site.url("/hostile/") + ": " + c.error);
+    }
+}
+
+// Pages are read one at a time in the process: a build whose page waits for its turn behind a
+// long reading (here one that does not end until the test lets it) is cancelled, and neither the
+// cancel nor the end of its reading waits for the other.
+TEST(WebArchiveBuildReadingTest, ACancelEndsAReadingThatWaitsForItsTurnAtOnce) {
+    vantelo::test::TestEnvironment env(vantelo::test::Queues::threads);
+    vantelo::test::LoopbackSite site;
+    site.setHtml("/guides/a/", "<html><head><title>A</title></head><body></body></html>");
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool longReadingBegun = false;
+    bool longReadingMayEnd = false;
+    bool buildReading = false;
+    std::thread longReading([&] {
+        web::HtmlParseBounds bounds;
+        bounds.stop = [&] {
+            std::unique_lock lock(mutex);
+            longReadingBegun = true;
+            changed.notify_all();
+            changed.wait(lock, [&] { return longReadingMayEnd; });
+            return false;
+        };
+        (void)web::summarizeHtml(vantelo::test::hostile::kHead, "https://site.example/", bounds);
+    });
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(30), [&] { return longReadingBegun; }));
+    }
+    web::WebArchiveBuildOptions options;
+    options.readingPage = [&] {
+        std::lock_guard lock(mutex);
+        buildReading = true;
+        changed.notify_all();
+    };
+    auto outcome = std::make_shared<Outcome>();
+    auto running = web::buildWebArchive(site.url("/guides/a/"), options, [outcome](web::WebArchiveResult result) {
+        ++outcome->calls;
+        outcome->archive = std::move(result.bytes);
+        outcome->errors = std::move(result.errors);
+    });
+    {
+        std::unique_lock lock(mutex);
+        EXPECT_TRUE(changed.wait_for(lock, std::chrono::seconds(30), [&] { return buildReading; }));
+    }
+    // On a thread of its own: a cancel that waited for the reading would wait here for good.
+    std::thread canceller([&] { running->cancel(); });
+    // Bounded, not timed: the long reading holds the turn until after this, and the build's
+    // reading runs on the session's queue.
+    EXPECT_TRUE(foundation::DispatchQueue::waitUntilAllIdle(10)) << "the build's reading waited for its turn";
+    {
+        std::lock_guard lock(mutex);
+        longReadingMayEnd = true;
+        changed.notify_all();
+    }
+    longReading.join();
+    canceller.join();
+    EXPECT_TRUE(foundation::URLSession::shared().waitUntilIdle(10));
+    env.drain();
+    EXPECT_EQ(outcome->calls, 1);
+    EXPECT_FALSE(outcome->archive);
+    EXPECT_EQ(outcome->errors, std::vector<std::string>{"cancelled"});
 }
 
 TEST_F(WebArchiveBuilderTest, EachResponseAndTheArchiveStayWithinTheirLimits) {
