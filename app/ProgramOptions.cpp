@@ -111,7 +111,7 @@ std::string ProgramOptions::usage(const std::filesystem::path& dataFolder) {
            "edited (arrow keys, history, Ctrl-R to search it) and the output goes above it; Ctrl-D\n"
            "ends the input. The commands (help shows them too):\n" +
            ConsoleCommand::summary() +
-           "Example: printf 'swipe left\\nwait 1\\nshow\\n' | vantelo automated-screenshots --seconds 3\n"
+           "Example: printf 'swipe left\\nwait 1\\nshow\\nquit\\n' | vantelo automated-screenshots\n"
            "\n"
            "An option's value may also follow an equals sign (--seconds=5). Other words are handed\n"
            "to the application, and so is everything after \"--\"; it knows automated-screenshots\n"

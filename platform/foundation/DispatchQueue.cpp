@@ -27,6 +27,33 @@ std::map<std::uint64_t, std::weak_ptr<DispatchQueue>>& registry() {
 
 thread_local DispatchQueue* currentQueue = nullptr;
 
+// The blocks queued or running on every queue but the main one, as one count. Looking at the
+// queues one after another cannot tell that they are all quiet: a queue not looked at yet may
+// hand work to one already found quiet and end before its own turn comes. A block counts from
+// the moment it is queued until it has run and what it held is gone, so work it hands on is
+// counted before its own stops counting, and the count is never zero while work remains.
+struct UnfinishedWork {
+    std::mutex mutex;
+    std::condition_variable none;
+    std::size_t count = 0;
+};
+UnfinishedWork& unfinishedWork() {
+    static auto* work = new UnfinishedWork;  // never destroyed: queues may outlive static objects
+    return *work;
+}
+void workQueued() {
+    auto& work = unfinishedWork();
+    std::lock_guard lock(work.mutex);
+    ++work.count;
+}
+void workFinished(std::size_t blocks = 1) {
+    if (blocks == 0) return;
+    auto& work = unfinishedWork();
+    std::lock_guard lock(work.mutex);
+    work.count -= blocks;
+    if (work.count == 0) work.none.notify_all();
+}
+
 bool onProcessMainThread() { return ::syscall(SYS_gettid) == ::getpid(); }
 
 std::vector<std::shared_ptr<DispatchQueue>> registeredQueues() {
@@ -91,6 +118,12 @@ std::shared_ptr<DispatchQueue> DispatchQueue::make(std::string label) {
     return queue;
 }
 
+DispatchQueue::Work::~Work() {
+    const std::size_t dropped = blocks.size();
+    blocks.clear();  // what they hold goes before they stop counting
+    workFinished(dropped);
+}
+
 DispatchQueue::DispatchQueue(Passkey, std::string label, bool isMain) : label_(std::move(label)), isMain_(isMain) {}
 
 DispatchQueue::~DispatchQueue() {
@@ -128,6 +161,7 @@ void DispatchQueue::async(std::function<void()> block) {
         return;
     }
     std::lock_guard lock(work_->mutex);
+    workQueued();
     work_->blocks.push_back(std::move(block));
     if (!manual) {
         ensureWorker();
@@ -185,13 +219,11 @@ void DispatchQueue::workerLoop(const std::shared_ptr<Work>& work, DispatchQueue*
         if (work->blocks.empty()) continue;
         auto block = std::move(work->blocks.front());
         work->blocks.pop_front();
-        work->running = true;
         lock.unlock();
         block();
         block = nullptr;  // what it holds may own the queue: let go of it before the next look
+        workFinished();
         lock.lock();
-        work->running = false;
-        if (work->blocks.empty()) work->idle.notify_all();
     }
 }
 
@@ -206,8 +238,12 @@ std::size_t DispatchQueue::drain() {
             block = std::move(work_->blocks.front());
             work_->blocks.pop_front();
         }
-        CurrentScope scope(this);
-        block();
+        {
+            CurrentScope scope(this);
+            block();
+            block = nullptr;
+        }
+        workFinished();
         ++count;
     }
 }
@@ -230,28 +266,22 @@ std::size_t DispatchQueue::drainAll() {
 void DispatchQueue::discardAll() {
     for (auto& queue : registeredQueues()) {
         std::deque<std::function<void()>> dropped;  // destroyed outside the lock: it may own anything
-        std::lock_guard lock(queue->work_->mutex);
-        dropped.swap(queue->work_->blocks);
+        {
+            std::lock_guard lock(queue->work_->mutex);
+            dropped.swap(queue->work_->blocks);
+        }
+        const std::size_t count = dropped.size();
+        dropped.clear();
+        workFinished(count);
     }
 }
 
 bool DispatchQueue::waitUntilAllIdle(double timeoutSeconds) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                                                   std::chrono::duration<double>(timeoutSeconds));
-    // A queue's work may hand work to a queue already looked at: done once a whole round waited
-    // for none.
-    for (bool waited = true; waited;) {
-        waited = false;
-        for (auto& queue : registeredQueues()) {
-            const std::shared_ptr<Work> work = queue->work_;
-            std::unique_lock lock(work->mutex);
-            const auto quiet = [&] { return work->blocks.empty() && !work->running; };
-            if (quiet()) continue;
-            waited = true;
-            if (!work->idle.wait_until(lock, deadline, quiet)) return false;
-        }
-    }
-    return true;
+    auto& work = unfinishedWork();
+    std::unique_lock lock(work.mutex);
+    return work.none.wait_until(lock, deadline, [&] { return work.count == 0; });
 }
 
 void assertMainQueue(const char* what) {

@@ -90,7 +90,9 @@ public:
     static void discardAll();
     // Threads: waits, at most `timeoutSeconds` of real time in all, until no queue but the main
     // one has work queued or running, for a test whose queues are threads to look at what they
-    // did. False when the time ran out.
+    // did. False when the time ran out. True means that at one moment every queue was quiet at
+    // once: work that a queue hands to another before it ends is counted before its own is done,
+    // so no queue's work can slip by between two queues being looked at.
     static bool waitUntilAllIdle(double timeoutSeconds);
 
     // Marks the work running on this thread as this queue's while it lives (the run loop for the
@@ -110,11 +112,12 @@ private:
     // Shared with the worker thread, which may outlive the queue when the queue's last owner
     // lets go of it from the queue's own work.
     struct Work {
+        // What is still queued when the last holder lets go is dropped, and no longer counts as
+        // work under way (waitUntilAllIdle).
+        ~Work();
         std::mutex mutex;
         std::condition_variable wake;
         std::deque<std::function<void()>> blocks;
-        bool running = false;          // the worker runs a block
-        std::condition_variable idle;  // no block queued, none running
         bool stopping = false;
         bool abandoned = false;
     };

@@ -22,6 +22,10 @@ struct HTTPURLResponse {
     std::vector<std::string> addressesOrURL() const;
     // The first field of that name, compared without regard to case, as HTTP wants.
     std::optional<std::string> value(const std::string& field) const;
+    // What a status code means, in lower case ("not found", "internal server error"); a code not
+    // known by its class ("server error"). Never the server's own reason phrase, which is
+    // whatever it chose to send.
+    static std::string localizedString(int statusCode);
 };
 
 }  // namespace foundation

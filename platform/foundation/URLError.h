@@ -15,6 +15,7 @@ struct URLError {
         cannotFindHost = -1003,
         cannotConnectToHost = -1004,
         networkConnectionLost = -1005,
+        httpTooManyRedirects = -1007,
         notConnectedToInternet = -1009,
         cannotDecodeContentData = -1016,
         cannotParseResponse = -1017,
@@ -28,6 +29,9 @@ struct URLError {
 
     // The printed form: `Error Domain=NSURLErrorDomain Code=-1004 "…"`.
     std::string printed() const;
+    // For a person: what kind of failure, in a few words, then the description ("timed out:
+    // Operation timed out after 60000 milliseconds …", "too many redirects: …").
+    std::string explained() const;
     bool operator==(const URLError&) const = default;
 };
 

@@ -13,6 +13,7 @@
 #include <set>
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/ProxyEnvironment.h"
 
 namespace foundation {
 namespace {
@@ -21,20 +22,6 @@ constexpr std::size_t kRecordedRequests = 256;
 void initialiseCurlOnce() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-// Loopback traffic never goes through a proxy, whatever the environment names; the
-// environment's own exceptions are kept.
-std::string noProxyList() {
-    std::string list = "localhost,127.0.0.1,::1";
-    for (const char* name : {"no_proxy", "NO_PROXY"}) {
-        if (const char* value = std::getenv(name); value && *value) {
-            list += ",";
-            list += value;
-            break;
-        }
-    }
-    return list;
 }
 
 bool isHttpUrl(const std::string& url) {
@@ -58,6 +45,7 @@ bool isHttpUrl(const std::string& url) {
 
 // Where an http(s) URL points: its host (an IPv6 address without brackets) and port.
 struct Target {
+    std::string scheme;
     std::string host;
     std::string port;
     bool isAddress = false;  // a numeric address, which needs no lookup
@@ -69,12 +57,14 @@ std::optional<Target> targetOf(const std::string& url) {
     CURLU* handle = curl_url();
     if (!handle) return std::nullopt;
     std::optional<Target> result;
+    char* scheme = nullptr;
     char* host = nullptr;
     char* port = nullptr;
     if (curl_url_set(handle, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+        curl_url_get(handle, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
         curl_url_get(handle, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
         curl_url_get(handle, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK) {
-        Target target{host, port};
+        Target target{scheme, host, port};
         if (target.host.size() > 2 && target.host.front() == '[' && target.host.back() == ']') {
             target.host = target.host.substr(1, target.host.size() - 2);
             // A zone ("fe80::1%25eth0") is an address too.
@@ -85,10 +75,22 @@ std::optional<Target> targetOf(const std::string& url) {
                            ::inet_pton(AF_INET6, target.host.c_str(), bytes) == 1;
         result = std::move(target);
     }
+    curl_free(scheme);
     curl_free(host);
     curl_free(port);
     curl_url_cleanup(handle);
     return result;
+}
+
+// The names curl connects to for `target`, each with its port: the proxy's where one carries the
+// transfer (the proxy looks up the site's name), the site's without one or through a proxy that
+// is sent addresses. Numeric addresses need no lookup and are not named.
+std::vector<std::pair<std::string, std::string>> namesToLookUp(const Target& target, const std::string& noProxy) {
+    std::vector<std::pair<std::string, std::string>> names;
+    const auto proxy = proxyFor(target.scheme, target.host, noProxy, processEnvironmentVariable);
+    if (proxy && !proxy->isAddress) names.emplace_back(proxy->host, proxy->port);
+    if ((!proxy || !proxy->looksUpNames) && !target.isAddress) names.emplace_back(target.host, target.port);
+    return names;
 }
 
 // A request without a time-out of its own still gives up on a name lookup after the usual one.
@@ -96,6 +98,10 @@ double lookupTimeout(const URLRequest& request) {
     const double timeout = request.timeoutInterval;
     return std::isfinite(timeout) && timeout > 0 ? std::min(timeout, 1e6) : URLRequest().timeoutInterval;
 }
+
+// What the header fields of one answer may take: more is no server's header but one that never
+// ends, which curl would gather for as long as the request's time-out lets it.
+constexpr std::size_t kMaximumHeaderBytes = 256 * 1024;
 
 // Redirects to hosts not looked up yet: each starts the transfer again, at most this often.
 constexpr int kMaximumRestarts = 16;
@@ -120,6 +126,7 @@ URLError::Code errorCode(CURLcode code) {
         case CURLE_WEIRD_SERVER_REPLY: return URLError::cannotParseResponse;
         case CURLE_BAD_CONTENT_ENCODING: return URLError::cannotDecodeContentData;
         case CURLE_FILESIZE_EXCEEDED: return URLError::dataLengthExceedsMaximum;
+        case CURLE_TOO_MANY_REDIRECTS: return URLError::httpTooManyRedirects;
         case CURLE_ABORTED_BY_CALLBACK: return URLError::cancelled;
         default: return URLError::unknown;
     }
@@ -136,6 +143,9 @@ struct URLSessionEngine::Transfer {
     std::size_t maximumBytes = URLRequest::defaultMaximumResponseBytes;
     bool tooLarge = false;  // the body passed maximumBytes; the transfer was stopped
     std::vector<std::pair<std::string, std::string>> headerFields;
+    std::string noProxy;  // the hosts reached without the environment's proxy
+    std::size_t headerBytes = 0;     // of the answer under way
+    bool headersTooLarge = false;  // they passed kMaximumHeaderBytes; the transfer was stopped
     std::vector<std::string> addresses;  // each address an answer came from, in order
     char errorText[CURL_ERROR_SIZE] = {};
 
@@ -210,6 +220,12 @@ std::string trim(std::string_view text) {
 std::size_t onHeader(char* bytes, std::size_t size, std::size_t count, void* context) {
     auto* transfer = static_cast<URLSessionEngine::Transfer*>(context);
     std::string_view line(bytes, size * count);
+    if (line.starts_with("HTTP/")) transfer->headerBytes = 0;
+    transfer->headerBytes += line.size();
+    if (transfer->headerBytes > kMaximumHeaderBytes) {
+        transfer->headersTooLarge = true;
+        return 0;  // curl ends the transfer with a write error
+    }
     // Each answer (an interim 100, a redirect, the final one) starts with its status line; only
     // the last answer's fields are the response's.
     if (line.starts_with("HTTP/")) {
@@ -226,19 +242,23 @@ std::size_t onHeader(char* bytes, std::size_t size, std::size_t count, void* con
     return size * count;
 }
 
-// Curl is about to look up a name itself, on a thread of its own: refused (the transfer ends
-// with CURLE_COULDNT_RESOLVE_HOST and starts again once the name is looked up here), unless it is
-// an address, which curl reads without a thread, or a name this transfer has addresses for at
-// that port, which is a proxy's or an entry curl let expire.
+// Curl is about to look up a name itself, on a thread of its own (which name, it does not say):
+// refused while one of the names it connects to for the address under way has no addresses here
+// yet at its port (the transfer ends with CURLE_COULDNT_RESOLVE_HOST or _PROXY and starts again
+// once that name is looked up here). Let through when all have, which is an entry curl let
+// expire, and for an address, which curl reads without a thread.
 int onResolverStart(void*, void*, void* context) {
     auto* transfer = static_cast<URLSessionEngine::Transfer*>(context);
     char* effective = nullptr;
     curl_easy_getinfo(transfer->easy, CURLINFO_EFFECTIVE_URL, &effective);
     auto target = effective ? targetOf(effective) : std::nullopt;
-    if (!target || target->isAddress) return 0;
-    if (transfer->hostAddresses.contains(target->host) && transfer->ports.contains(target->port)) return 0;
-    transfer->missing = std::pair{target->host, target->port};
-    return 1;
+    if (!target) return 0;
+    for (const auto& [host, port] : namesToLookUp(*target, transfer->noProxy)) {
+        if (transfer->hostAddresses.contains(host) && transfer->ports.contains(port)) continue;
+        transfer->missing = std::pair{host, port};
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -416,11 +436,10 @@ void configure(URLSessionEngine::Transfer& transfer, const URLRequest& request, 
 }  // namespace
 
 void URLSessionEngine::run() {
-    const std::string noProxy = noProxyList();
     Work work;
     while (takeWork(work)) {
         // Started first: a time-out or a cancel taken with its transfer finds it.
-        for (auto& task : work.incoming) startTransfer(std::move(task), noProxy);
+        for (auto& task : work.incoming) startTransfer(std::move(task));
         for (const auto& [id, result] : work.lookedUp) onLookedUp(id, result);
         for (const auto id : work.timedOut) onLookupTimedOut(id);
         for (const auto& task : work.cancelled) cancelTransfer(task);
@@ -442,7 +461,7 @@ bool URLSessionEngine::takeWork(Work& work) {
     return true;
 }
 
-void URLSessionEngine::startTransfer(std::shared_ptr<URLSessionDataTask> task, const std::string& noProxy) {
+void URLSessionEngine::startTransfer(std::shared_ptr<URLSessionDataTask> task) {
     auto transfer = std::make_unique<Transfer>();
     transfer->task = std::move(task);
     transfer->id = transfer->task->transferId_;
@@ -453,7 +472,9 @@ void URLSessionEngine::startTransfer(std::shared_ptr<URLSessionDataTask> task, c
         complete(transfer->task, std::nullopt, std::nullopt, URLError{URLError::unknown, "no transfer handle"});
         return;
     }
-    configure(*transfer, transfer->task->request_, noProxy);
+    // Read as curl reads the proxy variables, when the transfer starts.
+    transfer->noProxy = noProxyList(processEnvironmentVariable);
+    configure(*transfer, transfer->task->request_, transfer->noProxy);
     const auto& resumed = *transfer->task;
     if (!resumed.trustFile_.empty()) curl_easy_setopt(transfer->easy, CURLOPT_CAINFO, resumed.trustFile_.c_str());
     if (!resumed.trustFolder_.empty()) curl_easy_setopt(transfer->easy, CURLOPT_CAPATH, resumed.trustFolder_.c_str());
@@ -461,8 +482,14 @@ void URLSessionEngine::startTransfer(std::shared_ptr<URLSessionDataTask> task, c
     curl_easy_setopt(transfer->easy, CURLOPT_RESOLVER_START_DATA, transfer.get());
     // A redirect from http to https on the same host needs no second start.
     transfer->ports = {target->port, "80", "443"};
-    if (target->isAddress) return addTransfer(std::move(transfer));
-    lookUp(std::move(transfer), target->host, target->port, resumed.resumedAt_);
+    // Where a proxy carries the transfer, its name is the one looked up: the site's may be known
+    // to the proxy alone.
+    if (const auto proxy = proxyFor(target->scheme, target->host, transfer->noProxy, processEnvironmentVariable)) {
+        transfer->ports.insert(proxy->port);
+    }
+    const auto names = namesToLookUp(*target, transfer->noProxy);
+    if (names.empty()) return addTransfer(std::move(transfer));
+    lookUp(std::move(transfer), names.front().first, names.front().second, resumed.resumedAt_);
 }
 
 void URLSessionEngine::lookUp(std::unique_ptr<Transfer> transfer, const std::string& host, const std::string& port,
@@ -539,6 +566,8 @@ void URLSessionEngine::addTransfer(std::unique_ptr<Transfer> transfer) {
     transfer->received.clear();
     transfer->tooLarge = false;
     transfer->headerFields.clear();
+    transfer->headerBytes = 0;
+    transfer->headersTooLarge = false;
     transfer->addresses.clear();
     transfer->errorText[0] = '\0';
     transfer->missing.reset();
@@ -586,7 +615,8 @@ void URLSessionEngine::performTransfers() {
 
 void URLSessionEngine::finishTransfer(std::unique_ptr<Transfer> finished, int curlResult) {
     auto result = static_cast<CURLcode>(curlResult);
-    if (result == CURLE_COULDNT_RESOLVE_HOST && finished->missing && finished->restarts < kMaximumRestarts) {
+    if ((result == CURLE_COULDNT_RESOLVE_HOST || result == CURLE_COULDNT_RESOLVE_PROXY) && finished->missing &&
+        finished->restarts < kMaximumRestarts) {
         ++finished->restarts;
         const auto [host, port] = *std::exchange(finished->missing, std::nullopt);
         finished->ports.insert(port);
@@ -594,6 +624,12 @@ void URLSessionEngine::finishTransfer(std::unique_ptr<Transfer> finished, int cu
         return lookUp(std::move(finished), host, port, RunLoop::main().now());
     }
     Transfer& done = *finished;
+    if (done.headersTooLarge) {
+        complete(done.task, std::nullopt, std::nullopt,
+                 URLError{URLError::dataLengthExceedsMaximum,
+                          "response header larger than " + std::to_string(kMaximumHeaderBytes) + " bytes"});
+        return;
+    }
     if (done.tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
         complete(done.task, std::nullopt, std::nullopt,
                  URLError{URLError::dataLengthExceedsMaximum,

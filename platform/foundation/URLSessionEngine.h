@@ -7,7 +7,9 @@
 // own resolver (one thread per transfer, left behind by a lookup that hangs): a transfer first
 // waits for the addresses of its host, within its time-out on the main run loop's clock, and
 // then hands them to curl with the transfer. A redirect to a host not looked up yet stops the
-// transfer at curl's resolver, and it starts again once that host is looked up too.
+// transfer at curl's resolver, and it starts again once that host is looked up too. Where the
+// environment names a proxy for the address (ProxyEnvironment.h), the proxy's name is the one
+// looked up, the site's only for a proxy that is sent addresses (socks4, socks5).
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -55,7 +57,7 @@ private:
     };
     // False once the engine is shutting down.
     bool takeWork(Work& work);
-    void startTransfer(std::shared_ptr<URLSessionDataTask> task, const std::string& noProxy);
+    void startTransfer(std::shared_ptr<URLSessionDataTask> task);
     // Asks for the addresses of `host`; the transfer waits in `lookingUp_` until they come.
     void lookUp(std::unique_ptr<Transfer> transfer, const std::string& host, const std::string& port,
                 Nanoseconds askedAt);

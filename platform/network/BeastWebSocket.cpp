@@ -30,6 +30,7 @@
 #include "platform/foundation/NameLookups.h"
 #include "platform/foundation/NumberText.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/network/CloseFrameScreen.h"
 #include "platform/network/WebSocketUrl.h"
 
 namespace network {
@@ -58,11 +59,72 @@ ssl::context makeContext(const std::string& trustAnchorsPem) {
     return context;
 }
 
-// The TLS stream under the WebSocket. A type of its own for one reason: how a connection is
-// torn down once a close frame has gone out (async_teardown below, found by argument lookup).
+// The TLS stream under the WebSocket. A type of its own for two reasons: what the WebSocket
+// reads passes the close-code screen first (CloseFrameScreen.h), and how a connection is torn
+// down once a close frame has gone out (async_teardown below, found by argument lookup).
 class TlsStream : public beast::ssl_stream<beast::tcp_stream> {
 public:
-    using beast::ssl_stream<beast::tcp_stream>::ssl_stream;
+    using Base = beast::ssl_stream<beast::tcp_stream>;
+    using Base::ssl_stream;
+
+    // Reads into the first buffer that has room only, which a read may always do: the screen
+    // changes and holds back bytes in one contiguous piece.
+    template <typename MutableBuffers, typename Handler>
+    auto async_read_some(const MutableBuffers& buffers, Handler&& handler) {
+        asio::mutable_buffer into;
+        for (auto it = asio::buffer_sequence_begin(buffers); it != asio::buffer_sequence_end(buffers); ++it) {
+            into = *it;
+            if (into.size() > 0) break;
+        }
+        return asio::async_compose<Handler, void(beast::error_code, std::size_t)>(ScreenedRead{*this, into},
+                                                                                  handler, *this);
+    }
+
+    std::optional<std::uint16_t> takenCloseCode() const { return screen_.takenCloseCode(); }
+
+private:
+    struct ScreenedRead {
+        TlsStream& stream;
+        asio::mutable_buffer into;
+        std::size_t held = 0;
+        bool reading = false;
+        bool unscreened = false;  // a read of nothing
+
+        template <typename Self>
+        void operator()(Self& self, beast::error_code ec = {}, std::size_t got = 0) {
+            auto& screen = stream.screen_;
+            auto* bytes = static_cast<std::uint8_t*>(into.data());
+            if (!reading) {
+                reading = true;
+                const auto back = screen.heldBack();
+                if (into.size() == 0) {
+                    unscreened = true;
+                    return static_cast<Base&>(stream).async_read_some(into, std::move(self));
+                }
+                std::copy_n(back.begin(), std::min(back.size(), into.size()), bytes);
+                held = back.size();
+                if (into.size() <= held) {
+                    // No room for the byte that decides: the held one goes on as it came.
+                    screen.releaseHeld();
+                    return asio::post(stream.get_executor(), [self = std::move(self), held = held]() mutable {
+                        self.complete({}, held);
+                    });
+                }
+                return static_cast<Base&>(stream).async_read_some(into + held, std::move(self));
+            }
+            if (unscreened || (ec && got == 0)) return self.complete(ec, got);
+            const std::size_t total = held + got;
+            const std::size_t passed = screen.screen({bytes, total});
+            // Only the byte held back came: it waits, in place, for the next.
+            if (passed == 0 && !ec) {
+                held = total;
+                return static_cast<Base&>(stream).async_read_some(into + held, std::move(self));
+            }
+            self.complete(ec, passed);
+        }
+    };
+
+    CloseFrameScreen screen_;
 };
 
 // The end of a connection after this side's close frame. The TLS layer's own shutdown sends
@@ -266,6 +328,8 @@ private:
                 // does next (many servers drop it at once, before the close is answered), that
                 // is how this connection ends.
                 serverClose_ = stream_.reason();
+                // A registered code the stream does not know was shown to it as another.
+                if (const auto taken = stream_.next_layer().takenCloseCode()) serverClose_->code = *taken;
                 return;
             }
             auto control = event(kind == websocket::frame_type::ping ? Kind::ping : Kind::pong);

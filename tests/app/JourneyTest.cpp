@@ -1,12 +1,16 @@
 // One person's way through the whole program: the built program in a fresh data folder, driven
-// through a pipe with the touch console, against the demonstration sequence and servers on
-// loopback (the maker's site with the guides, the realtime database, the remote-control server).
+// through a pipe with the touch console, against a lamp and servers on loopback (the maker's site
+// with the guides, the realtime database, the remote-control server).
 // Each step checks what the person would read on the screen printed after it. The program state
 // carries on from step to step and from one start to the next, as it would on a phone.
 //
 // Every wait is on the program's output (a screen printed after a command) with a bounded
 // patience; where something takes the program's own time (a countdown, a page load), the console's
-// `wait` moves on in its clock, never the test's.
+// `wait` moves on in its clock, never the test's. Nothing the test reads may have changed by the
+// time its next command arrives, however slowly a busy machine carries it there: the first start
+// measures a lamp that holds steady, as a calibration is made, and not the demonstration, whose
+// light changes and whose diffuser is lifted on a schedule of its own (the calibration's button is
+// disabled meanwhile).
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -25,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Paths.h"
 #include "platform/network/NetlinkPathMonitorBackend.h"
 #include "tests/app/ChildProgram.h"
 #include "tests/support/LoopbackDatabase.h"
@@ -103,6 +108,21 @@ protected:
             program_->signal(SIGTERM);
             program_->wait();
         }
+    }
+
+    // A steady lamp through the paper diffuser, one frame of the demonstration's (1013 lux on the
+    // iPhone 14, 41 fc once the accessory is chosen): well within what a reference of 60 fc
+    // may calibrate, on every model.
+    fs::path steadyLamp() {
+        const fs::path folder = env_.directory() / "lamp";
+        fs::create_directories(folder / "frames");
+        fs::copy_file(foundation::resourcesDirectory() / "demo" / "frames" / "diffused+03.png", folder / "frames" / "lamp.png",
+                      fs::copy_options::overwrite_existing);
+        std::ofstream(folder / "lamp.json")
+            << R"({"frameRate": 30, "exif": {"FocalLength": 2.71, "FocalLenIn35mmFilm": 30}, "frames": [)"
+            << R"({"image": "frames/lamp.png", "aperture": 2.2, "exposureTime": 0.032826, "iso": 52, "targetOffset": 0.29,)"
+            << R"( "whiteBalanceGains": [1.1696, 1.0, 2.8153]}]})";
+        return folder / "lamp.json";
     }
 
     // Starts the program over the data folder, with every address on loopback, the remote-control
@@ -204,7 +224,7 @@ TEST_P(JourneyTest, APersonGoesThroughEveryScreenAndTheNextStartKeepsWhatTheyCho
         return "[" + name + (shortScreen ? ", full screen]" : ", sheet]");
     };
 
-    start({});
+    start({"--frames", steadyLamp().string()});
     // The terms come first, over the main screen.
     auto screen = perform({});
     EXPECT_TRUE(screen.has("[WelcomeViewController, full screen]")) << screen.text();
@@ -293,40 +313,21 @@ TEST_P(JourneyTest, APersonGoesThroughEveryScreenAndTheNextStartKeepsWhatTheyCho
 
     // A calibration against a reference meter: the information, the meter row, two pages on, the
     // meter's reading (in foot-candles, the unit chosen), and the countdown while the diffuser is
-    // on the camera. The calibration takes the reading at the end of the countdown, and the
-    // demonstration's light changes, from some 15 fc with the diffuser lifted to 280 fc, over and
-    // over every 16 s: the countdown of 10 s ends on about the reading shown 6 s before it starts.
-    // So the person watches the reading and starts when that one was near the reference of 60 fc
-    // (a factor between 0.3 and 3 is accepted), and tries again if the light still went too far.
+    // on the camera, once the screen shows a reading taken through it (the Calibrate button is
+    // enabled from then on, under the steady lamp).
     auto calibrate = [&](const std::string& reference) {
         screen = perform({"tap inputTextField", "type " + reference, "tap nextButton", "wait 1"});
         EXPECT_TRUE(screen.has("  label centerLabel: Uncalibrated reading")) << screen.text();
-        for (int attempt = 0; attempt < 3 && !screen.has("  label title: Calibrated"); ++attempt) {
-            std::vector<std::pair<double, double>> readings;  // time, fc
-            auto startsWell = [&]() {
-                int seen = 0;
-                for (const auto& [time, value] : readings) {
-                    if (std::abs(time - (screen.time - 6)) > 0.6) continue;
-                    if (value < 30 || value > 140) return false;
-                    ++seen;
-                }
-                return seen > 0 && screen.has("  button nextButton: Calibrate");
-            };
-            for (double watched = 0; watched < 40; watched += 0.5) {
-                if (auto reading = screen.line("  label currentMeasurementLabel: ")) {
-                    const auto digits = reading->substr(reading->find(": ") + 2);
-                    if (!digits.empty() && std::isdigit(static_cast<unsigned char>(digits.front()))) {
-                        readings.emplace_back(screen.time, std::stod(digits));
-                    }
-                }
-                if (startsWell()) break;
-                screen = perform({"wait 0.5"});
-            }
-            screen = perform({"tap Calibrate", "wait 10"});
-            screen = until([](const Screen& shown) { return shown.has("  label title: Calibrated") || shown.has("  label title: Calibration not possible"); },
-                           10, "the countdown ends");
-            if (!screen.has("  label title: Calibrated")) screen = perform({"tap Try again", "wait 1"});
-        }
+        screen = until(
+            [](const Screen& shown) {
+                const auto reading = shown.line("  label currentMeasurementLabel: ");
+                return reading && std::regex_match(*reading, std::regex(R"(  label currentMeasurementLabel: [1-9][0-9]*)")) &&
+                       !shown.shows("diffuserWarningButton") && shown.has("  button nextButton: Calibrate");
+            },
+            10, "a reading through the diffuser");
+        screen = perform({"tap Calibrate", "wait 10"});
+        screen = until([](const Screen& shown) { return shown.has("  label title: Calibrated") || shown.has("  label title: Calibration not possible"); },
+                       10, "the countdown ends");
         EXPECT_TRUE(screen.has("  label title: Calibrated")) << screen.text();
         screen = perform({"tap Done", "wait 1"});
         EXPECT_TRUE(screen.has(presented("SettingsViewController"))) << screen.text();

@@ -15,6 +15,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/URLSession.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/network/WebSocket.h"
 #include "platform/ui/AlertController.h"
@@ -23,6 +24,8 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
 #include "tests/devmode/RemoteControlServer.h"
+#include "tests/support/HeldNameLookup.h"
+#include "tests/support/HostileHttpServer.h"
 #include "tests/support/LoopbackWebSocketServer.h"
 #include "tests/support/ScopedEnvironmentVariable.h"
 #include "tests/support/TestCertificateAuthority.h"
@@ -403,7 +406,7 @@ TEST_F(RemoteControlSessionTest, AnUploadAnswersTheLinkThatAskedForIt) {
     service->handleUploadResponse(response(500), std::nullopt, asking);
     service->handleUploadResponse(std::nullopt, std::nullopt, asking);
     ASSERT_TRUE(server.waitForMessages(3));
-    EXPECT_EQ(server.messages()[1], (Message{false, "Upload failed with HTTP 500 " + kCross}));
+    EXPECT_EQ(server.messages()[1], (Message{false, "Upload failed with HTTP 500 " + kCross + " (internal server error)"}));
     EXPECT_EQ(server.messages()[2], (Message{false, "Upload failed with HTTP \U0001F937\u200D " + kCross}));
     EXPECT_EQ(logger->clears, 0);
     service->handleUploadResponse(response(204), std::nullopt, asking);
@@ -411,6 +414,87 @@ TEST_F(RemoteControlSessionTest, AnUploadAnswersTheLinkThatAskedForIt) {
     EXPECT_EQ(server.messages()[3], (Message{false, "Upload successful \u2705"}));
     EXPECT_TRUE(isStatus(server.messages()[4]));
     EXPECT_EQ(logger->clears, 1);
+}
+
+// A database that answers in a way no database does: the upload fails as soon as it can tell,
+// without holding more of the reply than the upload uses, and the lab is told why.
+class UploadFailureTest : public RemoteControlSessionTest {
+protected:
+    test::HostileHttpServer database{test::HostileHttpServer::Answer::endlessBody};
+    // A name only the test's resolver knows, so that its lookup can be held.
+    test::ScopedEnvironmentVariable root{"VANTELO_DATABASE_SERIES_ROOT",
+                                         "http://lab-db.test:" + std::to_string(database.port())};
+};
+
+TEST_F(UploadFailureTest, AnUploadThatFailsSaysWhyAndHoldsNoMoreOfTheReplyThanItUses) {
+    using Answer = test::HostileHttpServer::Answer;
+    auto logger = std::make_shared<RecordingSeriesLogger>();
+    logger->entries = 2;
+    service->seriesLogger = logger;
+    connectWith("7");
+    const std::string failed = "Upload failed with HTTP \U0001F937\u200D " + kCross + " (";
+    // Whatever the database streams, the client stops within this: what it keeps, and what the
+    // two sockets' buffers take on loopback. Holding the reply whole took 64 MiB.
+    constexpr std::size_t kMostSent = 16 * 1024 * 1024;
+    // What the lab was told of uploads, among the live data and the status.
+    const auto said = [&] {
+        std::vector<std::string> replies;
+        for (const auto& message : server.messages()) {
+            if (message.payload.starts_with("Upload")) replies.push_back(message.payload);
+        }
+        return replies;
+    };
+    // Until the upload under way has ended and the lab has been told `count` things of uploads.
+    const auto waitUntilSaid = [&](std::size_t count) {
+        if (!foundation::URLSession::shared().waitUntilIdle(30)) return false;
+        for (;;) {
+            const auto received = server.messages().size();
+            env.drain();
+            if (said().size() >= count) return true;
+            if (!server.waitForMessages(received + 1)) return false;
+        }
+    };
+
+    // A lookup that never answers: the upload's time-out, on the main run loop's clock.
+    {
+        test::HeldNameLookup lookup({{"127.0.0.1"}, {}});
+        service->uploadCoreLog(std::nullopt);
+        ASSERT_TRUE(lookup.waitForLookups(1));
+        env.drain();
+        EXPECT_TRUE(said().empty()) << "nothing said before the time-out";
+        env.advanceBy(60);
+        ASSERT_TRUE(waitUntilSaid(1));
+        EXPECT_EQ(said(), std::vector<std::string>{
+                              failed + "timed out: The name lookup of lab-db.test did not answer within the request's time-out)"});
+    }
+
+    test::HeldNameLookup lookup({{"127.0.0.1"}, {}});
+    lookup.release();
+    struct Case {
+        const char* name;
+        Answer answer;
+        std::string reason;  // after "Upload failed with HTTP 🤷‍ ❌ ("
+    };
+    const Case cases[] = {
+        {"a body that never ends", Answer::endlessBody, "too large: response larger than 16384 bytes)"},
+        {"a redirect to where it is", Answer::redirectToItself, "too many redirects: Maximum (16) redirects followed)"},
+        {"header fields that never end", Answer::endlessHeaders, "too large: response header larger than 262144 bytes)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        database.setAnswer(c.answer);
+        const auto before = said().size();
+        service->uploadCoreLog(std::nullopt);
+        ASSERT_TRUE(database.waitForRequests(1));
+        env.drain();
+        EXPECT_EQ(said().size(), before) << "nothing said while the database holds its answer";
+        database.release();
+        ASSERT_TRUE(waitUntilSaid(before + 1));
+        EXPECT_EQ(said().back(), failed + c.reason);
+        ASSERT_TRUE(database.waitUntilAnswered());
+        EXPECT_LT(database.bytesSent(), kMostSent) << "the client stopped reading long before";
+        EXPECT_EQ(logger->clears, 0) << "the series stays for the next upload";
+    }
 }
 
 // ------------------------------------------------------------------------------------------------

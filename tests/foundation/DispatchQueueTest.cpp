@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -103,6 +106,69 @@ TEST_F(DispatchQueueTest, ATimerBlockThatInvalidatesItsTimerMayStillUseWhatItHol
     env.advanceBy(0.1);
     EXPECT_EQ(seen, std::string(200, 'x'));
     EXPECT_FALSE(timer->isValid());
+}
+
+// A queue looked at first and found quiet, then handed work by a later queue that ends before
+// its own turn comes: "idle" must not be said while that work runs. The moment the later queue
+// ends at is spread over the time one look at every queue takes (many idle queues lie between
+// the two to widen it), so that in many rounds some fall between the two looks; each round
+// waits for idle and then finds the work handed on done. The clock only spreads the moments: no
+// outcome waits on it.
+TEST(DispatchQueueIdleTest, IdleIsNeverSaidWhileWorkHandedToAQueueAlreadyLookedAtRuns) {
+    vantelo::test::TestEnvironment env(vantelo::test::Queues::threads);
+    auto first = DispatchQueue::make("idle.first");
+    std::vector<std::shared_ptr<DispatchQueue>> between;
+    for (int i = 0; i < 2000; ++i) between.push_back(DispatchQueue::make("idle.between"));
+    auto last = DispatchQueue::make("idle.last");
+
+    using Clock = std::chrono::steady_clock;
+    auto onePass = Clock::duration::max();
+    for (int i = 0; i < 20; ++i) {
+        const auto start = Clock::now();
+        ASSERT_TRUE(DispatchQueue::waitUntilAllIdle(10));
+        onePass = std::min(onePass, Clock::now() - start);
+    }
+
+    // The work handed on goes on for a while, re-queueing itself, as a chain of work does.
+    constexpr int kLinks = 200;
+    std::atomic<int> links{0};
+    std::function<void()> link = [&] {
+        if (++links < kLinks) first->async(link);
+    };
+    std::atomic<Clock::rep> waitStarted{0};
+    std::mt19937 random(43);
+    int rounds = 0;
+    for (; rounds < 1000; ++rounds) {
+        links = 0;
+        waitStarted = 0;
+        const auto delay = std::uniform_int_distribution<Clock::rep>(0, 2 * onePass.count())(random);
+        last->async([&, delay] {
+            Clock::rep started = 0;
+            while ((started = waitStarted.load()) == 0) std::this_thread::yield();
+            while (Clock::now().time_since_epoch().count() < started + delay) {
+            }
+            first->async(link);
+        });
+        waitStarted = Clock::now().time_since_epoch().count();
+        ASSERT_TRUE(DispatchQueue::waitUntilAllIdle(10));
+        if (links.load() != kLinks) break;
+    }
+    EXPECT_EQ(rounds, 1000) << "idle was said while the work handed on had run " << links.load() << " of " << kLinks
+                            << " links, in round " << rounds;
+    ASSERT_TRUE(DispatchQueue::waitUntilAllIdle(10));
+}
+
+// Work dropped with its queue or by discardAll is no longer under way.
+TEST(DispatchQueueIdleTest, DroppedWorkIsNotWaitedFor) {
+    vantelo::test::TestEnvironment env;  // manual: nothing runs the work
+    auto queue = DispatchQueue::make("dropped");
+    queue->async([] {});
+    EXPECT_FALSE(DispatchQueue::waitUntilAllIdle(0)) << "queued work is under way";
+    DispatchQueue::discardAll();
+    EXPECT_TRUE(DispatchQueue::waitUntilAllIdle(0));
+    queue->async([] {});
+    queue.reset();
+    EXPECT_TRUE(DispatchQueue::waitUntilAllIdle(0));
 }
 
 using DispatchQueueDeathTest = DispatchQueueTest;

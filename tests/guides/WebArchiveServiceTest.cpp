@@ -357,6 +357,20 @@ TEST_P(WebArchiveServiceTest, AReplyThatIsNotAPageKeepsTheArchivesAndTheRefreshD
     }
 }
 
+// The archive is written without the resources that could not be had; the log says each of them.
+TEST_P(WebArchiveServiceTest, EachResourceLeftOutOfAWrittenArchiveIsLoggedWithItsReason) {
+    // The first bytes of a gzip member and no more: a body cut short.
+    const std::string cutShort("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03\x2b\xc8", 12);
+    guides.site.set("/img/photo.png", {200, "image/png", cutShort, {{"Content-Encoding", "gzip"}}});
+    guides.site.set("/js/guide.js", {404, "text/plain", "gone"});
+    WebArchiveService::shared().archive(url("/guides/common-mistakes/"), std::nullopt);
+    test::settleTransfers(env);
+    ASSERT_TRUE(archiveFiles().contains("$cache$common-mistakes.webarchive"));
+    EXPECT_TRUE(env.logged("ARCHIVE LEFT OUT request failed: " + url("/img/photo.png") +
+                           ": encoded as gzip: the encoded body is cut short"));
+    EXPECT_TRUE(env.logged("ARCHIVE LEFT OUT request failed: " + url("/js/guide.js") + ": status 404"));
+}
+
 TEST_P(WebArchiveServiceTest, ARefreshRunsAFewBuildsAtATime) {
     guides.site.hold();
     auto& service = WebArchiveService::shared();

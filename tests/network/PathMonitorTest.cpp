@@ -18,6 +18,7 @@
 #include "platform/network/FakeNetwork.h"
 #include "platform/network/NetlinkPathMonitorBackend.h"
 #include "tests/support/AtOnce.h"
+#include "tests/support/Patience.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace network {
@@ -124,7 +125,7 @@ TEST(NetlinkPathMonitorTest, TheRealBackendReportsTheCurrentPathOnceStartedAndSt
     });
     {
         std::unique_lock lock(mutex);
-        ASSERT_TRUE(reported.wait_for(lock, std::chrono::seconds(10), [&] { return !paths.empty(); }));
+        ASSERT_TRUE(reported.wait_for(lock, std::chrono::duration<double>(vantelo::test::kPatienceSeconds), [&] { return !paths.empty(); }));
         EXPECT_EQ(paths.front(), NetlinkPathMonitorBackend::currentPath());
     }
     backend.stop();

@@ -7,18 +7,23 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <thread>
 
+#include "platform/foundation/NameLookups.h"
 #include "platform/foundation/URLSession.h"
 #include "tests/support/AtOnce.h"
 #include "tests/support/HeldNameLookup.h"
 #include "tests/support/LoopbackDatabase.h"
 #include "tests/support/ScopedEnvironmentVariable.h"
 #include "tests/support/TestCertificateAuthority.h"
+#include "tests/support/Patience.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -75,7 +80,7 @@ protected:
     }
 
     void finish() {
-        ASSERT_TRUE(session.waitUntilIdle(10));
+        ASSERT_TRUE(session.waitUntilIdle(vantelo::test::kPatienceSeconds));
         env.drain();
     }
 
@@ -116,7 +121,7 @@ TEST_F(URLSessionTest, CompletionWaitsForTheSessionQueue) {
     request.httpMethod = "PUT";
     request.httpBody = bytes("[1]");
     auto outcome = start(request);
-    ASSERT_TRUE(session.waitUntilIdle(10));
+    ASSERT_TRUE(session.waitUntilIdle(vantelo::test::kPatienceSeconds));
     EXPECT_FALSE(outcome->called);
     EXPECT_EQ(session.delegateQueue().pendingCount(), 1u);
     session.delegateQueue().drain();
@@ -181,7 +186,7 @@ TEST_F(URLSessionTest, AServerThatHangsNeitherBlocksTheCallerNorOtherTransfers) 
     other.httpBody = bytes("{}");
     auto otherOutcome = start(other);
     // The second transfer finishes while the first still waits for its answer.
-    ASSERT_TRUE(session.waitUntilIdle(10, 1));
+    ASSERT_TRUE(session.waitUntilIdle(vantelo::test::kPatienceSeconds, 1));
     env.drain();
     ASSERT_TRUE(otherOutcome->called);
     EXPECT_EQ(otherOutcome->response->statusCode, 204);
@@ -316,7 +321,7 @@ public:
         server_.set_keep_alive_max_count(1);
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(static_cast<int>(vantelo::test::kPatienceSeconds));
         while (!server_.is_running() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
     }
     ~LoopbackHttpsServer() {
@@ -444,6 +449,149 @@ TEST_F(URLSessionTest, ARedirectToAnotherHostHasThatHostLookedUpByTheSharedLooku
     EXPECT_EQ(outcome->response->url, here);
     EXPECT_EQ(outcome->response->addresses, (std::vector<std::string>{url, here}));
     EXPECT_EQ(lookup.hosts(), (std::vector<std::string>{"origin.test", "mirror.test"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The proxy variables as the test sets them, none of the process's own meanwhile.
+class ProxyVariables {
+public:
+    ProxyVariables() {
+        for (const char* name : kNames) {
+            if (const char* value = std::getenv(name)) saved_.emplace_back(name, value);
+            ::unsetenv(name);
+        }
+    }
+    ~ProxyVariables() {
+        set({});
+        for (const auto& [name, value] : saved_) ::setenv(name.c_str(), value.c_str(), 1);
+    }
+    void set(const std::vector<std::pair<std::string, std::string>>& variables) {
+        for (const char* name : kNames) ::unsetenv(name);
+        for (const auto& [name, value] : variables) ::setenv(name.c_str(), value.c_str(), 1);
+    }
+
+private:
+    static constexpr const char* kNames[] = {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY",
+                                             "all_proxy",  "ALL_PROXY",  "no_proxy",    "NO_PROXY"};
+    std::vector<std::pair<std::string, std::string>> saved_;
+};
+
+// A proxy on loopback whose name the resolver knows, carrying transfers to a site whose name only
+// the proxy knows: the transfer reaches the site through it, and the site's name is never looked
+// up here. Where the variables leave the site out (no_proxy, the upper-case HTTP_PROXY that curl
+// does not read, a proxy for https alone), the site's name is looked up, and not found.
+TEST_F(URLSessionTest, AProxyCarriesTheTransfersTheEnvironmentGivesItAndAloneIsLookedUp) {
+    ProxyVariables variables;
+    struct Looked {
+        std::mutex mutex;
+        std::vector<std::string> hosts;
+    };
+    auto looked = std::make_shared<Looked>();
+    const auto previous = foundation::NameLookups::shared().setLookup([looked](const std::string& host, const std::string&) {
+        std::lock_guard lock(looked->mutex);
+        looked->hosts.push_back(host);
+        return host == "proxy.test" ? foundation::NameLookupResult{{"127.0.0.1"}, {}}
+                                    : foundation::NameLookupResult{{}, "Name or service not known"};
+    });
+    struct Proxied {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::vector<std::string> targets;  // as the proxy received them
+        bool released = false;
+    };
+    auto proxied = std::make_shared<Proxied>();
+    httplib::Server proxy;
+    proxy.Get(".*", [proxied](const httplib::Request& request, httplib::Response& response) {
+        std::unique_lock lock(proxied->mutex);
+        proxied->targets.push_back(request.target);
+        proxied->changed.notify_all();
+        proxied->changed.wait_for(lock, std::chrono::seconds(30), [&] { return proxied->released; });
+        response.set_content("the proxy's answer for " + request.get_header_value("Host"), "text/plain");
+    });
+    proxy.set_keep_alive_max_count(1);
+    const std::string port = std::to_string(proxy.bind_to_any_port("127.0.0.1"));
+    std::thread thread([&] { proxy.listen_after_bind(); });
+    while (!proxy.is_running()) std::this_thread::yield();
+    const std::string named = "http://proxy.test:" + port;
+
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> variables;
+        bool viaProxy;
+    };
+    const Case cases[] = {
+        {"http_proxy", {{"http_proxy", named}}, true},
+        {"http_proxy without a scheme", {{"http_proxy", "proxy.test:" + port}}, true},
+        {"all_proxy", {{"all_proxy", named}}, true},
+        {"ALL_PROXY", {{"ALL_PROXY", named}}, true},
+        {"no_proxy naming another host", {{"http_proxy", named}, {"no_proxy", "lab.test, 10.0.0.0/8"}}, true},
+        {"HTTP_PROXY, which curl does not read", {{"HTTP_PROXY", named}}, false},
+        {"https_proxy alone", {{"https_proxy", named}}, false},
+        {"no_proxy naming the site", {{"http_proxy", named}, {"no_proxy", "guides.invalid"}}, false},
+        {"NO_PROXY naming its domain", {{"http_proxy", named}, {"NO_PROXY", ".invalid"}}, false},
+        {"no_proxy for every host", {{"all_proxy", named}, {"no_proxy", "*"}}, false},
+        {"http_proxy set empty", {{"http_proxy", ""}, {"all_proxy", named}}, false},
+    };
+    const std::string url = "http://guides.invalid/guides/";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        variables.set(c.variables);
+        {
+            std::lock_guard lock(looked->mutex);
+            looked->hosts.clear();
+        }
+        std::size_t before = 0;
+        {
+            std::lock_guard lock(proxied->mutex);
+            before = proxied->targets.size();
+            proxied->released = false;
+        }
+        auto outcome = start(URLRequest(url));
+        if (c.viaProxy) {
+            {
+                std::unique_lock lock(proxied->mutex);
+                ASSERT_TRUE(proxied->changed.wait_for(lock, std::chrono::seconds(30),
+                                                      [&] { return proxied->targets.size() > before; }));
+                EXPECT_EQ(proxied->targets.back(), url);
+            }
+            env.drain();
+            EXPECT_FALSE(outcome->called) << "the proxy holds its answer";
+            {
+                std::lock_guard lock(proxied->mutex);
+                proxied->released = true;
+            }
+            proxied->changed.notify_all();
+        }
+        finish();
+        ASSERT_TRUE(outcome->called);
+        std::vector<std::string> hosts;
+        {
+            std::lock_guard lock(looked->mutex);
+            hosts = looked->hosts;
+        }
+        if (c.viaProxy) {
+            ASSERT_FALSE(outcome->error) << outcome->error->description;
+            EXPECT_EQ(outcome->response->statusCode, 200);
+            EXPECT_EQ(text(*outcome->data), "the proxy's answer for guides.invalid");
+            EXPECT_EQ(std::count(hosts.begin(), hosts.end(), "guides.invalid"), 0);
+        } else {
+            ASSERT_TRUE(outcome->error);
+            EXPECT_EQ(outcome->error->code, URLError::cannotFindHost) << outcome->error->description;
+            std::lock_guard lock(proxied->mutex);
+            EXPECT_EQ(proxied->targets.size(), before) << "the proxy is not asked";
+        }
+    }
+    {
+        std::lock_guard lock(proxied->mutex);
+        proxied->released = true;
+    }
+    proxied->changed.notify_all();
+    proxy.stop();
+    thread.join();
+    foundation::NameLookups::shared().setLookup(previous);
 }
 
 }  // namespace

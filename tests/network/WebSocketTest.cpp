@@ -21,6 +21,7 @@
 #include "tests/support/LoopbackWebSocketServer.h"
 #include "tests/support/ScopedEnvironmentVariable.h"
 #include "tests/support/TestCertificateAuthority.h"
+#include "tests/support/Patience.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WebSocketWait.h"
 
@@ -329,6 +330,7 @@ TEST_F(WebSocketTest, EachWayOfEndingGivesOneFinalEvent) {
         Kind expected;
         const char* error = nullptr;    // the error event's text
         std::uint16_t closeCode = 0;    // the close frame the server gets from the client
+        std::uint16_t serverCode = 4001;  // the code of a disconnection, with the reason "bye"
     };
     const std::vector<Case> cases = {
         {"this side closes", [](LoopbackWebSocketServer&, WebSocket& c) { c.disconnect(1000); }, Kind::cancelled, nullptr,
@@ -356,6 +358,14 @@ TEST_F(WebSocketTest, EachWayOfEndingGivesOneFinalEvent) {
         {"close code 2999, reserved", raw(std::string("\x88\x02\x0b\xb7", 4)), Kind::error, invalidCloseCode, 1002},
         {"close code 999, below the range", raw(std::string("\x88\x02\x03\xe7", 4)), Kind::error, invalidCloseCode,
          1002},
+        {"close code 5000, above the range", raw(std::string("\x88\x02\x13\x88", 4)), Kind::error, invalidCloseCode,
+         1002},
+        {"close code 65535", raw(std::string("\x88\x05\xff\xff" "bye", 7)), Kind::error, invalidCloseCode, 1002},
+        // Registered since the protocol was published: taken, and answered as a normal closure.
+        {"close code 1014, bad gateway", raw(std::string("\x88\x05\x03\xf6" "bye", 7)), Kind::disconnected, nullptr,
+         1000, 1014},
+        {"close code 4999, the last private one", raw(std::string("\x88\x05\x13\x87" "bye", 7)), Kind::disconnected,
+         nullptr, 4999, 4999},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -367,7 +377,7 @@ TEST_F(WebSocketTest, EachWayOfEndingGivesOneFinalEvent) {
         ASSERT_TRUE(received(c.expected));
         EXPECT_EQ(kinds(), (std::vector<Kind>{Kind::connected, c.expected}));
         if (c.expected == Kind::disconnected) {
-            EXPECT_EQ(events.back().code, 4001);
+            EXPECT_EQ(events.back().code, c.serverCode);
             EXPECT_EQ(events.back().reason, "bye");
         }
         if (c.error) {
@@ -480,7 +490,7 @@ TEST_F(WebSocketTest, EventsOfADestroyedClientAreDropped) {
     LoopbackWebSocketServer server(authority.issueServerCertificate({"localhost"}));
     const auto seen = WebSocket::eventsPosted();
     open(server.url());
-    ASSERT_TRUE(WebSocket::waitForEventsPosted(seen + 1, 10));
+    ASSERT_TRUE(WebSocket::waitForEventsPosted(seen + 1, vantelo::test::kPatienceSeconds));
     client.reset();
     env.drain();
     EXPECT_TRUE(events.empty());

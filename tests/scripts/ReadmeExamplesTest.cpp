@@ -8,7 +8,7 @@
 // In what order: a block that reads a shell variable an earlier block sets (`first=$(mktemp -d)`)
 // runs after it in the same shell, as a reader pasting them in order would; every such chain,
 // and every block on its own, runs side by side with the others, so that the whole takes about
-// as long as the longest chain (the examples run in real time, for their --seconds).
+// as long as the longest chain (the examples run in real time, until their `quit`).
 //
 // What fails: a status other than 0 (the program ends with 4 when the console refused a command
 // from the pipe) and any line on standard error but the notice that the input has ended.
@@ -284,6 +284,42 @@ printf 'quit\n' | VANTELO_HOME=${first:?} scripts/run.sh
     ASSERT_EQ(grouped[1].size(), 2u);
     EXPECT_EQ(grouped[1][0].line, 12);
     EXPECT_EQ(grouped[1][1].line, 20);
+}
+
+// Whether the commands a block pipes into the program (what `printf` writes before the first
+// `|`) end with `quit`; true for a block that pipes none.
+bool pipedCommandsEndWithQuit(const std::string& text) {
+    const auto printf = text.find("printf ");
+    if (printf == std::string::npos) return true;
+    std::string commands = text.substr(printf, text.find(" |", printf) - printf);
+    while (!commands.empty() && (commands.back() == ' ' || commands.back() == '\n' || commands.back() == '\\')) commands.pop_back();
+    return commands.ends_with(" quit") || commands.ends_with(" 'quit'") || commands.ends_with("\\nquit\\n'");
+}
+
+// An example ends the program with `quit` once its commands are done: a time given with
+// `--seconds` runs on the clock, and a busy machine may take longer over the commands than the
+// time their waits add up to, which then ends the program with commands unrun.
+TEST(ReadmeExamplesTest, EveryExampleThatPipesCommandsEndsThemWithQuit) {
+    struct Case {
+        const char* block;
+        bool endsWithQuit;
+    };
+    const Case cases[] = {
+        {"printf '%s\\n' 'tap Done' 'wait 1' show quit |\n  VANTELO_HOME=$(mktemp -d) scripts/run.sh\n", true},
+        {"printf '%s\\n' 'tap Done' 'wait 1' 'quit' | scripts/run.sh\n", true},
+        {"printf 'swipe left\\nwait 1\\nshow\\nquit\\n' | scripts/run.sh automated-screenshots\n", true},
+        {"VANTELO_HOME=$(mktemp -d) scripts/run.sh automated-screenshots --seconds 3\n", true},
+        {"printf '%s\\n' 'tap Done' 'wait 1' 'show' | scripts/run.sh automated-screenshots --seconds 22\n", false},
+        {"printf 'swipe left\\nwait 1\\nshow\\n' | scripts/run.sh automated-screenshots --seconds 3\n", false},
+        {"printf '%s\\n' 'tap quit' 'tap closeButton' |\n  scripts/run.sh --seconds 8\n", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(pipedCommandsEndWithQuit(c.block), c.endsWithQuit) << c.block;
+
+    const auto readme = foundation::readFile(fs::path(VANTELO_SOURCE_DIR) / "README.md");
+    ASSERT_TRUE(readme.has_value());
+    for (const auto& block : shellBlocks(*readme)) {
+        if (isConsoleExample(block.text)) EXPECT_TRUE(pipedCommandsEndWithQuit(block.text)) << "README.md:" << block.line << "\n" << block.text;
+    }
 }
 
 TEST(ReadmeExamplesTest, EveryConsoleExampleRunsAsWrittenWithoutAComplaint) {

@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "platform/foundation/NameLookups.h"
+#include "tests/support/Patience.h"
 
 namespace vantelo::test {
 
-// A resolver that answers only when the test lets it: each lookup waits (at most ten seconds, so
-// that a failing test cannot park a thread for good) until released, then gives `answer`.
+// A resolver that answers only when the test lets it: each lookup waits (at most the tests'
+// patience, so that a failing test cannot park a thread for good) until released, then gives
+// `answer`.
 class HeldNameLookup {
 public:
     explicit HeldNameLookup(foundation::NameLookupResult answer) : state_(std::make_shared<State>()) {
@@ -22,7 +24,7 @@ public:
             std::unique_lock lock(state->mutex);
             state->hosts.push_back(host);
             state->changed.notify_all();
-            state->changed.wait_for(lock, std::chrono::seconds(10), [&] { return state->released; });
+            state->changed.wait_for(lock, std::chrono::duration<double>(kPatienceSeconds), [&] { return state->released; });
             ++state->returned;
             return state->answer;
         });
@@ -37,7 +39,8 @@ public:
     // Until `count` lookups have started.
     bool waitForLookups(std::size_t count) {
         std::unique_lock lock(state_->mutex);
-        return state_->changed.wait_for(lock, std::chrono::seconds(10), [&] { return state_->hosts.size() >= count; });
+        return state_->changed.wait_for(lock, std::chrono::duration<double>(kPatienceSeconds),
+                                       [&] { return state_->hosts.size() >= count; });
     }
     std::vector<std::string> hosts() const {
         std::lock_guard lock(state_->mutex);

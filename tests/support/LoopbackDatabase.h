@@ -19,6 +19,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/Patience.h"
+
 namespace vantelo::test {
 
 class LoopbackDatabase {
@@ -46,7 +48,7 @@ public:
         thread_ = std::thread([this] { server_.listen_after_bind(); });
         // stop() is ignored until the accept loop runs, and a server stopped too early would
         // then listen for ever: wait (bounded) until it runs.
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(static_cast<int>(kPatienceSeconds));
         while (!server_.is_running() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
     }
 
@@ -63,7 +65,7 @@ public:
     std::string root() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
     // Waits (bounded, on a condition, never a sleep) until `count` requests have arrived.
-    bool waitForRequests(std::size_t count, double timeoutSeconds = 10) {
+    bool waitForRequests(std::size_t count, double timeoutSeconds = kPatienceSeconds) {
         std::unique_lock lock(mutex_);
         return changed_.wait_for(lock, std::chrono::duration<double>(timeoutSeconds),
                                  [&] { return requests_.size() >= count; });

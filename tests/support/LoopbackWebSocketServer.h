@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/support/TestCertificateAuthority.h"
+#include "tests/support/Patience.h"
 
 namespace vantelo::test {
 
@@ -46,15 +47,15 @@ public:
     std::vector<std::uint16_t> closeCodes() const;
     std::vector<std::string> pongs() const;
 
-    bool waitForAccepted(std::size_t count, double timeoutSeconds = 10) const;
-    bool waitForUpgrades(std::size_t count, double timeoutSeconds = 10) const;
-    bool waitForMessages(std::size_t count, double timeoutSeconds = 10) const;
-    bool waitForCloseCodes(std::size_t count, double timeoutSeconds = 10) const;
-    bool waitForPongs(std::size_t count, double timeoutSeconds = 10) const;
-    bool waitForPings(std::size_t count, double timeoutSeconds = 10) const;
+    bool waitForAccepted(std::size_t count, double timeoutSeconds = kPatienceSeconds) const;
+    bool waitForUpgrades(std::size_t count, double timeoutSeconds = kPatienceSeconds) const;
+    bool waitForMessages(std::size_t count, double timeoutSeconds = kPatienceSeconds) const;
+    bool waitForCloseCodes(std::size_t count, double timeoutSeconds = kPatienceSeconds) const;
+    bool waitForPongs(std::size_t count, double timeoutSeconds = kPatienceSeconds) const;
+    bool waitForPings(std::size_t count, double timeoutSeconds = kPatienceSeconds) const;
     // Until the messages received so far satisfy `ready`.
     bool waitForMessagesWhere(const std::function<bool(const std::vector<Message>&)>& ready,
-                              double timeoutSeconds = 10) const;
+                              double timeoutSeconds = kPatienceSeconds) const;
 
     // While paused, each connection reads one more message (the one it is waiting for) and then
     // nothing, until reading resumes.

@@ -19,6 +19,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/device/ModelCatalogue.h"
 #include "platform/ui/Screen.h"
+#include "tests/support/Patience.h"
 
 namespace vantelo::test {
 namespace fs = std::filesystem;
@@ -69,7 +70,7 @@ TestEnvironment::TestEnvironment(Queues queues)
 TestEnvironment::~TestEnvironment() {
     // Nothing still running on a queue's thread while what it may use is torn down.
     if (queues_ == Queues::threads) {
-        EXPECT_TRUE(foundation::DispatchQueue::waitUntilAllIdle(10)) << "a queue's work did not end";
+        EXPECT_TRUE(foundation::DispatchQueue::waitUntilAllIdle(kPatienceSeconds)) << "a queue's work did not end";
     }
     foundation::SharedInstances::resetAll();
     foundation::RunLoop::main().reset();
@@ -95,7 +96,7 @@ void TestEnvironment::drain() {
         if (queues_ == Queues::manual) {
             ran += foundation::DispatchQueue::drainAll();
         } else {
-            if (!foundation::DispatchQueue::waitUntilAllIdle(10)) {
+            if (!foundation::DispatchQueue::waitUntilAllIdle(kPatienceSeconds)) {
                 ADD_FAILURE() << "a queue's work did not end";
                 return;
             }

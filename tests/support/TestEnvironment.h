@@ -36,8 +36,8 @@ public:
     // Moves virtual time forward, running every timer and main-queue task that falls due.
     void advanceBy(double seconds);
     // Runs what is due now on the main queue and everything queued elsewhere, until quiet. With
-    // queues on threads: runs the main queue's tasks while waiting (at most ten seconds of real
-    // time each round, on their completion, never a sleep) for the other queues to finish theirs.
+    // queues on threads: runs the main queue's tasks while waiting (at most the tests' patience
+    // each round, on their completion, never a sleep) for the other queues to finish theirs.
     void drain();
     Queues queues() const { return queues_; }
     double now() const;

@@ -265,7 +265,14 @@ void VanteloConnectService::handleUploadResponse(const std::optional<foundation:
         }
         sendHeartbeat();
     } else {
-        send(replyTo, "Upload failed with HTTP " + status + " \u274c");
+        // The lab mends what it is told: the status's meaning, or why no status came.
+        std::string reason;
+        if (error) {
+            reason = error->explained();
+        } else if (response) {
+            reason = foundation::HTTPURLResponse::localizedString(response->statusCode);
+        }
+        send(replyTo, "Upload failed with HTTP " + status + " \u274c" + (reason.empty() ? "" : " (" + reason + ")"));
     }
 }
 

@@ -170,6 +170,9 @@ void WebArchiveService::archived(const std::string& url, std::optional<Guide> gu
     }
     guideArchived(guide);
     foundation::log("ARCHIVED " + (guide ? name(*guide) : std::string()) + " to: " + fileURL(archiveFileURL(archiveName(url))));
+    // An archive without some of its resources shows the page without them offline: each one left
+    // out, and why, is said, so that a page that looks wrong in the archive can be explained.
+    for (const auto& error : result.errors) foundation::log("ARCHIVE LEFT OUT " + error);
 }
 
 void WebArchiveService::guideArchived(std::optional<Guide> guide) {

@@ -14,6 +14,10 @@ namespace vantelo {
 namespace {
 
 constexpr double kTimeout = 60;  // s
+// What is kept of a reply. No caller reads it: a stored record is answered with 204 and no body
+// ("print=silent"), a refusal with a line of JSON. A reply past this is no database's, and fails
+// the upload at once instead of being held (up to the session's 64 MiB) until it ends.
+constexpr std::size_t kMaximumReplyBytes = 16 * 1024;
 
 bool keptByHostSet(unsigned char c) {
     if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
@@ -84,6 +88,7 @@ FirebaseService::Prepared FirebaseService::request(const std::string& baseURL, c
                                    kTimeout);
     request.httpMethod = "PUT";
     request.httpBody = foundation::Data(body.begin(), body.end());
+    request.maximumResponseBytes = kMaximumReplyBytes;
     return {std::move(request), {}};
 }
 

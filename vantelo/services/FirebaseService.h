@@ -22,7 +22,8 @@ public:
     // Starts the PUT of `record` at `path` (beginning with "/") under `baseURL` and returns at
     // once. A record that cannot be written as JSON (a number that is not finite, a text that is
     // not UTF-8) and a base that is not an http(s) URL are not sent: the failure is reported in
-    // the crash reporter's log and the completion receives the error.
+    // the crash reporter's log and the completion receives the error. The reply is not read: at
+    // most 16 KiB of it is kept, and a longer one fails with dataLengthExceedsMaximum.
     static void put(const std::string& baseURL, const std::string& path, const Record& record, Completion completion);
     // Puts the camera-position record at "/camera-positions/ios/" + device name + "/" + vendor
     // identifier.
