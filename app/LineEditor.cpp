@@ -128,6 +128,10 @@ void stopping(int) {
     ::pthread_sigmask(SIG_UNBLOCK, &tstp, nullptr);  // the stop happens here
     ::pthread_sigmask(SIG_BLOCK, &tstp, nullptr);
     ::sigaction(SIGTSTP, &ours, nullptr);
+    // Also when there was no stop (a process group without a shell to continue it is not
+    // stopped): the editor takes the terminal back either way.
+    continued = true;
+    wakeTheReading();
     errno = saved;
 }
 

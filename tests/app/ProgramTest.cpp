@@ -583,5 +583,65 @@ TEST_F(ProgramTest, ALinkThatCannotBeOpenedSaysSoOnStderr) {
     }
 }
 
+TEST_F(ProgramTest, TheFirstScreenIsPrintedOnceShownBeforeTheFirstCommand) {
+    std::vector<std::string> lines;
+    std::string errors;
+    ASSERT_EQ(runToEnd({"automated-screenshots"}, &lines, &errors, Program::Input{"quit\n"}), 0) << errors;
+    ASSERT_FALSE(lines.empty()) << errors;
+    EXPECT_NE(lines.front().find(" s  at launch"), std::string::npos) << lines.front();
+    const auto screen = lastScreen(lines, "at launch");
+    EXPECT_NE(std::find(screen.begin(), screen.end(), "[MainViewController]"), screen.end()) << ::testing::PrintToString(lines);
+}
+
+TEST_F(ProgramTest, TheUnknownCommandsAnswerNamesHelpAndHelpFitsEightyColumns) {
+    Program program(home_, {"--device", "iPhone 14"}, {}, Program::Input{"frobnicate\nhelp\nquit\n"});
+    EXPECT_EQ(program.wait(), 4) << "a refused command from a pipe";
+    EXPECT_NE(program.errorText().find("unknown command \"frobnicate\" (commands: tap, hold, swipe, drag, pick, type, message, "
+                                       "volume, wait, show, help, quit)"),
+              std::string::npos)
+        << program.errorText();
+    const auto lines = program.remainingLines();
+    const auto first = std::find_if(lines.begin(), lines.end(), [](const std::string& line) { return line.rfind("  tap NAME", 0) == 0; });
+    const auto last = std::find_if(first, lines.end(), [](const std::string& line) { return line.rfind("  quit ", 0) == 0; });
+    ASSERT_NE(last, lines.end()) << ::testing::PrintToString(lines);
+    for (auto line = first; line != last + 1; ++line) {
+        const auto columns = std::count_if(line->begin(), line->end(), [](char c) { return (static_cast<unsigned char>(c) & 0xc0) != 0x80; });
+        EXPECT_LE(columns, 80) << *line;
+    }
+}
+
+TEST_F(ProgramTest, OutputThatCannotBeWrittenEndsTheProgramWithItsStatusAndOneLine) {
+    struct Case {
+        const char* name;
+        std::optional<fs::path> output;  // none: a pipe whose reader goes away after a line
+        std::vector<std::string> arguments;
+        std::string said;
+    };
+    // --seconds only bounds the program that would not notice.
+    const std::vector<Case> cases{
+        {"a full disk", fs::path("/dev/full"), {"automated-screenshots", "--seconds", "60"}, "(No space left on device)"},
+        {"| head -1", std::nullopt, {"automated-screenshots", "--seconds", "60"}, "(Broken pipe)"},
+    };
+    std::vector<std::unique_ptr<Program>> programs;
+    for (const auto& c : cases) {
+        const fs::path home = home_ / (c.output ? "full" : "head");
+        fs::create_directories(home);
+        programs.push_back(std::make_unique<Program>(home, c.arguments, std::vector<int>{}, std::nullopt, std::vector<std::string>{}, c.output));
+    }
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        auto& program = *programs[i];
+        if (!cases[i].output) {
+            ASSERT_TRUE(program.readLine().has_value()) << program.errorText();
+            program.closeOutput();
+        }
+        EXPECT_EQ(program.wait(), 5) << program.errorText();
+        const std::string line = "vantelo: the output cannot be written " + cases[i].said + "\n";
+        const auto at = program.errorText().find(line);
+        EXPECT_NE(at, std::string::npos) << program.errorText();
+        EXPECT_EQ(program.errorText().find("output", at + line.size()), std::string::npos) << "said once: " << program.errorText();
+    }
+}
+
 }  // namespace
 }  // namespace app
