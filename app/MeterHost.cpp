@@ -286,6 +286,9 @@ MeterHost::MeterHost(ProgramOptions options, std::ostream& out, std::ostream& er
     hooks.showFrames = [this](const std::string& line) {
         if (auto window = mainScreenWindow()) printScreen(*window, "after " + quotedForMessage(line), true);
     };
+    hooks.firstScreen = [this] {
+        if (auto window = mainScreenWindow()) printScreen(*window, "at launch");
+    };
     hooks.help = [this](const std::string& commands) {
         out_ << commands << std::flush;
         checkOutput();
@@ -357,12 +360,10 @@ bool MeterHost::start() {
 void MeterHost::didLaunch() {
     launched_ = true;
     launchedAt_ = foundation::RunLoop::main().nowSeconds();
-    // On the loop's first turn, once the first screen has appeared: that screen, whole, and then
-    // the commands.
-    foundation::RunLoop::main().post([this, host = std::weak_ptr<bool>(alive_), console = std::weak_ptr<TouchConsole>(console_)] {
-        if (host.expired() || finished_) return;
-        if (auto window = mainScreenWindow()) printScreen(*window, "at launch");
-        if (auto alive = console.lock(); alive && !finished_) alive->start();
+    // On the loop's first turn, once the first screen has appeared (the console prints it, whole,
+    // once it is still, and then takes the commands).
+    foundation::RunLoop::main().post([console = std::weak_ptr<TouchConsole>(console_)] {
+        if (auto alive = console.lock()) alive->start();
     });
     const auto model = vantelo::DeviceService::shared().currentDevice();
     if (model.isUnrecognised()) {

@@ -87,7 +87,7 @@ TEST_F(ProgramTest, ScreenshotModePrintsTheMainScreenWithTheStillFramesReadings)
     // samples taken before the first colour temperature, and on a busy machine the real clock may
     // give that second fewer ticks, so the settled reading is read from the last screen printed.
     ASSERT_FALSE(lines.empty()) << errors;
-    EXPECT_EQ(lines.front(), "   1 s");
+    EXPECT_TRUE(lines.front().ends_with(" s  at launch")) << lines.front();
     const auto screen = lastScreen(lines);
     for (const char* line : {"[MainViewController]", "  label measurementUnitLabel: PPFD",
                              "  label measurementValueLabel: 806", "  button lightSourceMenuButton: (image led-fs)"}) {
@@ -164,8 +164,8 @@ TEST_F(ProgramTest, QuitEndsTheProgramWhichTellsAScriptOfARefusedCommandAndASign
 }
 
 TEST_F(ProgramTest, CommandsLeftUnrunWhenTheProgramEndsAreCountedForAScript) {
-    // Side by side, each in a fresh folder of its own. A person at the terminal sees what they
-    // typed ahead; a script is told how many commands never ran, and the first.
+    // Side by side, each in a fresh folder of its own. A script and a person at the terminal
+    // are told how many commands never ran, and the first; only the script by the status too.
     struct Case {
         const char* name;
         Program::Through through;
@@ -184,7 +184,8 @@ TEST_F(ProgramTest, CommandsLeftUnrunWhenTheProgramEndsAreCountedForAScript) {
          "vantelo: 2 commands of the input were not run before the end (the first: \"tap nothingHere\")\n"},
         {"after quit", Program::Through::pipe, "quit\nshow\n", {"--device", "iPhone 14"}, 4,
          "vantelo: 1 command of the input was not run before the end (the first: \"show\")\n"},
-        {"terminal", Program::Through::terminal, "wait 5\ntap nothingHere\n", twoSeconds, 0, "", true},
+        {"terminal", Program::Through::terminal, "wait 5\ntap nothingHere\n", twoSeconds, 0,
+         "vantelo: 1 command of the input was not run before the end (the first: \"tap nothingHere\")\n", true},
         // The writer still there: more may have followed.
         {"pipe left open", Program::Through::pipe, "wait 5\nshow\n", twoSeconds, 4,
          "vantelo: 1 or more commands of the input were not run before the end (the first: \"show\")\n", true},
@@ -284,7 +285,7 @@ TEST_F(ProgramTest, TerminationStoresTheSettingsAndTheNextStartReadsThem) {
             Program program(home_, {"--device", "iPhone 14"});
             const auto first = program.readLine();
             ASSERT_TRUE(first.has_value()) << program.errorText();
-            EXPECT_EQ(*first, "   1 s") << "the main screen's text follows";
+            EXPECT_TRUE(first->ends_with(" s  at launch")) << *first << ": the main screen's text follows";
             program.signal(signal);
             EXPECT_EQ(program.wait(), 0) << program.errorText();
         }
