@@ -279,24 +279,6 @@ TEST_F(TerminalTest, BytesThatAreNotUtf8AreTakenAsTheStandardSaysAndTheNextChara
     EXPECT_EQ(terminal.wait(), 0);
 }
 
-TEST_F(TerminalTest, SigquitAndSighupLeaveTheTerminalAsItWasAndEndTheProgramAsTheyWould) {
-    const std::vector<std::pair<const char*, int>> signals{{"SIGQUIT", SIGQUIT}, {"SIGHUP", SIGHUP}};
-    std::vector<std::unique_ptr<TerminalSession>> terminals;
-    for (const auto& [name, signal] : signals) {
-        terminals.push_back(std::make_unique<TerminalSession>(home(name), std::vector<std::string>{"--device", "iPhone 14"}));
-    }
-    for (std::size_t i = 0; i < signals.size(); ++i) {
-        SCOPED_TRACE(signals[i].first);
-        auto& terminal = *terminals[i];
-        ASSERT_NE(terminal.waitFor(kFirstScreen), std::string::npos);
-        ASSERT_NE(terminal.waitFor(LineEditor::prompt), std::string::npos);
-        ASSERT_FALSE(echoes(terminal.settings())) << "the editor has the terminal";
-        terminal.signal(signals[i].second);
-        EXPECT_EQ(terminal.wait(), 128 + signals[i].second);
-        EXPECT_TRUE(echoes(terminal.settings()));
-    }
-}
-
 TEST_F(TerminalTest, AMailOpenerThatFailsIsSaidAboveTheLineWithItsOwnWords) {
     const fs::path opener = home_ / "opener";
     fs::create_directories(opener);
@@ -331,20 +313,32 @@ TEST_F(TerminalTest, ASecondSigintEndsTheProgramAtOnceWithTheTerminalAsItWas) {
     EXPECT_TRUE(echoes(terminal.settings()));
 }
 
-TEST_F(TerminalTest, ACrashLeavesTheTerminalAsItWas) {
-    const std::vector<std::pair<const char*, int>> crashes{{"SIGABRT", SIGABRT}, {"SIGSEGV", SIGSEGV}};
+TEST_F(TerminalTest, ACrashOrAnotherSignalThatEndsTheProgramLeavesTheTerminalAsItWas) {
+    // A crash ends as the sanitizers end it; SIGQUIT (Ctrl-\) and SIGHUP end the program as
+    // they would without the editor: by the signal, once the terminal is put back.
+    struct Case {
+        const char* name;
+        int signal;
+        bool endsByIt;
+    };
+    const std::vector<Case> cases{{"SIGABRT", SIGABRT, false}, {"SIGSEGV", SIGSEGV, false}, {"SIGQUIT", SIGQUIT, true}, {"SIGHUP", SIGHUP, true}};
     std::vector<std::unique_ptr<TerminalSession>> terminals;
-    for (const auto& [name, signal] : crashes) {
-        terminals.push_back(std::make_unique<TerminalSession>(home(name), std::vector<std::string>{"--device", "iPhone 14"}));
+    for (const auto& c : cases) {
+        terminals.push_back(std::make_unique<TerminalSession>(home(c.name), std::vector<std::string>{"--device", "iPhone 14"}));
     }
-    for (std::size_t i = 0; i < crashes.size(); ++i) {
-        SCOPED_TRACE(crashes[i].first);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
         auto& terminal = *terminals[i];
         ASSERT_NE(terminal.waitFor(kFirstScreen), std::string::npos);
         ASSERT_NE(terminal.waitFor(LineEditor::prompt), std::string::npos);
         ASSERT_FALSE(echoes(terminal.settings())) << "the editor has the terminal";
-        terminal.signal(crashes[i].second);
-        EXPECT_NE(terminal.wait(), 0);
+        terminal.signal(cases[i].signal);
+        const int status = terminal.wait();
+        if (cases[i].endsByIt) {
+            EXPECT_EQ(status, 128 + cases[i].signal);
+        } else {
+            EXPECT_NE(status, 0);
+        }
         EXPECT_TRUE(echoes(terminal.settings()));
     }
 }
