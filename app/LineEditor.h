@@ -25,7 +25,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 
 namespace app {
 
@@ -40,7 +39,13 @@ public:
     // its code point, or -1 at the end.
     template <typename NextByte>
     int next(NextByte&& nextByte) {
-        const int byte = pending_ ? std::exchange(pending_, std::nullopt).value() : nextByte();
+        int byte = 0;
+        if (pending_) {
+            byte = *pending_;
+            pending_.reset();
+        } else {
+            byte = nextByte();
+        }
         if (byte < 0x80) return byte < 0 ? -1 : byte;
         int length = 0;
         int low = 0x80;  // the second byte's range (Table 3-7 of the standard)
