@@ -94,13 +94,17 @@ constexpr CommandHelp kCommands[] = {
     {"quit", "quit", "end the program (status 0)"},
 };
 
-// The commands that act, for the answer to an unknown one.
+// Every command, for the answer to an unknown one: `help` among them, for whoever does not know
+// it yet.
 std::string commandNames() {
     std::string names;
-    for (const auto& command : kCommands) {
-        if (std::string_view(command.verb) != "help") names += std::string(names.empty() ? "" : ", ") + command.verb;
-    }
+    for (const auto& command : kCommands) names += std::string(names.empty() ? "" : ", ") + command.verb;
     return names;
+}
+
+// The columns a text of UTF-8 takes: one for each character.
+std::size_t columnsOf(std::string_view text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xc0) != 0x80; }));
 }
 
 }  // namespace
@@ -228,11 +232,36 @@ std::variant<std::monostate, ConsoleCommand, std::string> ConsoleCommand::parse(
 }
 
 std::string ConsoleCommand::summary() {
+    // The usage, then what the command does, wrapped at the words so that no line passes
+    // summaryWidth columns: the lines after the first begin under its start.
+    constexpr std::size_t kIndent = 2;
+    constexpr std::size_t kWhatColumn = 35;
     std::string text;
     for (const auto& command : kCommands) {
-        std::string usage = command.usage;
-        usage.resize(std::max<std::size_t>(usage.size() + 2, 33), ' ');
-        text += "  " + usage + command.what + "\n";
+        std::string line = std::string(kIndent, ' ') + command.usage;
+        line.resize(std::max(line.size() + 2, kWhatColumn), ' ');
+        std::size_t columns = columnsOf(line);
+        bool lineBegun = false;
+        std::string_view what = command.what;
+        while (!what.empty()) {
+            const auto space = what.find(' ');
+            const std::string_view word = what.substr(0, space);
+            what = space == std::string_view::npos ? std::string_view{} : what.substr(space + 1);
+            if (lineBegun && columns + 1 + columnsOf(word) > summaryWidth) {
+                text += line + "\n";
+                line = std::string(kWhatColumn, ' ');
+                columns = kWhatColumn;
+                lineBegun = false;
+            }
+            if (lineBegun) {
+                line += ' ';
+                ++columns;
+            }
+            line += word;
+            columns += columnsOf(word);
+            lineBegun = true;
+        }
+        text += line + "\n";
     }
     return text;
 }

@@ -16,6 +16,7 @@
 // backslash within them; a name that begins with a quote is written so. Words are separated by spaces or tabs;
 // a line's outer blanks and a trailing carriage return are ignored; an empty line and a line
 // starting with "#" are no command.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,8 +49,10 @@ struct ConsoleCommand {
     // A number as the console reads one, and the program's options too: decimal, with or without
     // a fraction or an exponent ("0.5", "1e5"), within ±`limit`; no hexadecimal, infinity or NaN.
     static std::optional<double> readNumber(std::string_view word, double limit);
-    // The commands, one a line with what each does, for --help and `help`.
+    // The commands, one each with what it does (wrapped onto indented lines within
+    // summaryWidth columns, for an 80-column terminal), for --help and `help`.
     static std::string summary();
+    static constexpr std::size_t summaryWidth = 80;
 };
 
 }  // namespace app

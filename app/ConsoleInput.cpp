@@ -145,12 +145,15 @@ void ConsoleInput::read() {
         // While the queue is full only the stop and the room made are waited for; the line in
         // reading stays where it is, in the splitter, the editor or the input.
         const bool paused = full();
-        pollfd fds[2] = {{paused ? state_->resume[0] : descriptor_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
-        if (::poll(fds, 2, -1) < 0) {
+        pollfd fds[3] = {{paused ? state_->resume[0] : descriptor_, POLLIN, 0},
+                         {stop_[0], POLLIN, 0},
+                         {editor_ ? editor_->wakeup() : -1, POLLIN, 0}};
+        if (::poll(fds, 3, -1) < 0) {
             if (errno == EINTR) continue;
             return;
         }
         if (fds[1].revents != 0) return;
+        if (fds[2].revents != 0 && editor_->readAvailable() == LineEditor::Reading::interrupted) return;
         if (fds[0].revents == 0) continue;
         if (paused) {
             char drained[64];
@@ -194,7 +197,8 @@ ConsoleInput::Leftover ConsoleInput::stopAndCollect() {
         state_->lines.clear();
         ended = state_->ended;
     }
-    if (ended) return leftover;
+    // A terminal's keys not yet read are not lines yet.
+    if (ended || editor_) return leftover;
     // The rest of the input, as far as it is there now: a file to its end, a pipe as far as its
     // writer got. Bounded, so that neither an endless writer nor a huge file holds up the end:
     // past the bound the count says "or more".

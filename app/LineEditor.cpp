@@ -28,7 +28,13 @@ namespace app {
 namespace {
 
 constexpr int kHistoryLines = 1000;
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// Every signal whose default ends the process (SIGINT and SIGTERM go through the program's own
+// handling): the terminal is put back first. Those the process ignores stay ignored.
+constexpr int kEndingSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGHUP, SIGTRAP, SIGSYS,
+                                  SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPOLL,
+                                  SIGPWR, SIGSTKFLT};
+// The terminal's own signals: a new size, a stop (Ctrl-Z) and the continuation after it.
+constexpr int kTerminalSignals[] = {SIGWINCH, SIGTSTP, SIGCONT};
 
 std::mutex editorMutex;  // libedit's state, the terminal's line, and which editor is open
 LineEditor* openEditor = nullptr;
@@ -40,7 +46,16 @@ std::unique_lock<std::mutex>* readingLock = nullptr;
 termios savedSettings{};
 std::atomic<int> savedTerminal{-1};
 static_assert(std::atomic<int>::is_always_lock_free);
-struct sigaction previousCrashActions[std::size(kCrashSignals)];
+struct sigaction previousEndingActions[std::size(kEndingSignals)];
+struct sigaction previousTerminalActions[std::size(kTerminalSignals)];
+
+// What the terminal's signals ask of the reading, which does it under the editor's lock: a byte
+// on `signalPipe` wakes it.
+std::atomic<bool> resized{false};
+std::atomic<bool> continued{false};
+std::atomic<bool> stoppedHere{false};  // the stop was ours: the terminal was given back before it
+int signalPipe[2] = {-1, -1};
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 bool writeAll(int descriptor, std::string_view text) {
     while (!text.empty()) {
@@ -66,11 +81,11 @@ std::optional<dev_t> terminalOf(int descriptor) {
 
 // The terminal is put back, then the signal does what it did before: the sanitizers' report, or
 // the default end (raised again, it arrives once this handler returns).
-void crashed(int signal, siginfo_t* info, void* context) {
+void ending(int signal, siginfo_t* info, void* context) {
     LineEditor::restoreTerminal();
-    for (std::size_t i = 0; i < std::size(kCrashSignals); ++i) {
-        if (kCrashSignals[i] != signal) continue;
-        const struct sigaction previous = previousCrashActions[i];
+    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
+        if (kEndingSignals[i] != signal) continue;
+        const struct sigaction previous = previousEndingActions[i];
         ::sigaction(signal, &previous, nullptr);
         if ((previous.sa_flags & SA_SIGINFO) != 0 && previous.sa_sigaction) {
             previous.sa_sigaction(signal, info, context);
@@ -88,6 +103,75 @@ void exitAtOnce(int status) {
     ::_exit(status);
 }
 
+void wakeTheReading() {
+    const int saved = errno;
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);  // a full pipe wakes it already
+    errno = saved;
+}
+
+// Ctrl-Z: the shell gets the terminal as it was before the editor, and the process stops as the
+// signal's default would stop it; it goes on here once continued.
+void stopping(int) {
+    const int saved = errno;
+    LineEditor::restoreTerminal();
+    stoppedHere = true;
+    struct sigaction stop {};
+    stop.sa_handler = SIG_DFL;
+    sigemptyset(&stop.sa_mask);
+    struct sigaction ours {};
+    ::sigaction(SIGTSTP, &stop, &ours);
+    sigset_t tstp;
+    sigemptyset(&tstp);
+    sigaddset(&tstp, SIGTSTP);
+    ::raise(SIGTSTP);
+    ::pthread_sigmask(SIG_UNBLOCK, &tstp, nullptr);  // the stop happens here
+    ::pthread_sigmask(SIG_BLOCK, &tstp, nullptr);
+    ::sigaction(SIGTSTP, &ours, nullptr);
+    // Also when there was no stop (a process group without a shell to continue it is not
+    // stopped): the editor takes the terminal back either way.
+    continued = true;
+    wakeTheReading();
+    errno = saved;
+}
+
+void terminalSignal(int signal) {
+    if (signal == SIGWINCH) resized = true;
+    if (signal == SIGCONT) continued = true;
+    wakeTheReading();
+}
+
+bool ignored(const struct sigaction& action) { return (action.sa_flags & SA_SIGINFO) == 0 && action.sa_handler == SIG_IGN; }
+
+void catchSignals() {
+    struct sigaction end {};
+    end.sa_sigaction = &ending;
+    end.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    sigemptyset(&end.sa_mask);
+    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
+        ::sigaction(kEndingSignals[i], nullptr, &previousEndingActions[i]);
+        if (!ignored(previousEndingActions[i])) ::sigaction(kEndingSignals[i], &end, nullptr);
+    }
+    for (std::size_t i = 0; i < std::size(kTerminalSignals); ++i) {
+        const int signal = kTerminalSignals[i];
+        ::sigaction(signal, nullptr, &previousTerminalActions[i]);
+        // A shell without job control has the stop ignored: it stays so.
+        if (signal == SIGTSTP && previousTerminalActions[i].sa_handler != SIG_DFL) continue;
+        struct sigaction action {};
+        action.sa_handler = signal == SIGTSTP ? &stopping : &terminalSignal;
+        action.sa_flags = SA_RESTART;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(signal, &action, nullptr);
+    }
+}
+
+void releaseSignals() {
+    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) ::sigaction(kEndingSignals[i], &previousEndingActions[i], nullptr);
+    for (std::size_t i = 0; i < std::size(kTerminalSignals); ++i) {
+        ::sigaction(kTerminalSignals[i], &previousTerminalActions[i], nullptr);
+    }
+}
+
 }  // namespace
 
 struct LineEditor::Terminal {
@@ -103,6 +187,10 @@ struct LineEditor::Terminal {
 namespace {
 
 LineEditor::Terminal* current = nullptr;  // for libedit's callbacks, under editorMutex
+std::pair<FILE*, FILE*> retiredStreams;    // the last editor's, which libedit's state still holds
+Utf8Decoder decoder;                       // the characters typed, under editorMutex
+
+void catchUp();
 
 void lineTyped(char* line) {
     if (!current) return;
@@ -119,27 +207,29 @@ void lineTyped(char* line) {
 }
 
 // One byte of the terminal; -1 at its end or when the reading is interrupted. Waits without the
-// editor's lock, so that the output goes on while a key sequence waits for its next key.
+// editor's lock, so that the output goes on while a key sequence waits for its next key; a new
+// size or a continuation after a stop is taken care of meanwhile.
 int nextByte() {
     if (!current) return -1;
     const int input = fileno(current->in);
     for (;;) {
-        pollfd fds[2] = {{input, POLLIN, 0}, {current->interrupt, POLLIN, 0}};
-        int ready = ::poll(fds, 2, 0);
+        catchUp();
+        pollfd fds[3] = {{input, POLLIN, 0}, {current->interrupt, POLLIN, 0}, {signalPipe[0], POLLIN, 0}};
+        int ready = ::poll(fds, 3, 0);
         if (ready == 0 && readingLock) {
             readingLock->unlock();
-            ready = ::poll(fds, 2, -1);
+            ready = ::poll(fds, 3, -1);
             readingLock->lock();
         }
         if (ready < 0) {
             if (errno == EINTR) continue;
             return -1;
         }
-        if (ready == 0) continue;
         if (fds[1].revents != 0) {
             current->interrupted = true;
             return -1;
         }
+        if (fds[0].revents == 0) continue;
         unsigned char byte = 0;
         const auto got = ::read(input, &byte, 1);
         if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
@@ -149,23 +239,8 @@ int nextByte() {
     }
 }
 
-// The next character typed, as libedit takes it from a reading function: a code point. A byte
-// that cannot begin or continue UTF-8 is skipped, as is a character cut short.
-int nextCharacter(FILE*) {
-    for (;;) {
-        int byte = nextByte();
-        if (byte < 0x80) return byte;  // ASCII, or the end
-        int length = byte >= 0xf0 && byte < 0xf8 ? 4 : byte >= 0xe0 ? 3 : byte >= 0xc2 && byte < 0xe0 ? 2 : 0;
-        if (length == 0) continue;
-        int code = byte & (0x7f >> length);
-        for (int i = 1; i < length && code >= 0; ++i) {
-            byte = nextByte();
-            if (byte < 0) return -1;
-            code = (byte & 0xc0) == 0x80 ? (code << 6) | (byte & 0x3f) : -1;
-        }
-        if (code >= 0x80 && code <= 0x10ffff && !(code >= 0xd800 && code <= 0xdfff)) return code;
-    }
-}
+// The next character typed, as libedit takes it from a reading function: a code point.
+int nextCharacter(FILE*) { return decoder.next(&nextByte); }
 
 // libedit turns the characters it reads into the line's bytes by the locale's character type: a
 // UTF-8 one, the environment's when it is UTF-8.
@@ -195,7 +270,7 @@ std::size_t columnsOf(std::string_view text) {
 }
 
 // From the cursor to the start of the line being typed (prompt included), and what follows
-// cleared: a line wider than the terminal takes several rows.
+// cleared: a line wider than the terminal takes several rows (as many as the editor drew it on).
 std::string eraseTheLine() {
     int rows = 0;
     int width = 0;
@@ -209,6 +284,31 @@ std::string eraseTheLine() {
     std::string erase = "\r";
     if (cursorRow > 0) erase += "\x1b[" + std::to_string(cursorRow) + "A";
     return erase + "\x1b[J";
+}
+
+// Under the editor's lock: what the terminal's signals asked for. After a new size the line is
+// drawn again at that size; after a stop and the continuation the editor's settings come back
+// (the shell's are on the terminal) and the line is drawn again, on a line of its own when the
+// shell's lines came below it.
+void catchUp() {
+    if (!current || current->ended) return;
+    char drained[64];
+    while (::read(signalPipe[0], drained, sizeof drained) > 0) {
+    }
+    const bool goesOn = continued.exchange(false);
+    const bool newSize = resized.exchange(false);
+    if (!goesOn && !newSize) return;
+    const bool wasStopped = goesOn && stoppedHere.exchange(false);
+    std::fflush(current->out);
+    if (goesOn) {
+        rl_deprep_terminal();
+        rl_prep_terminal(0);
+    }
+    const std::string erase = wasStopped ? "\r\x1b[J" : eraseTheLine();
+    if (newSize) rl_resize_terminal();
+    writeAll(fileno(current->out), erase);
+    rl_forced_update_display();
+    std::fflush(current->out);
 }
 
 }  // namespace
@@ -229,6 +329,7 @@ std::unique_ptr<LineEditor> LineEditor::open(int input, int interrupt, std::func
     if (drawOn < 0) return nullptr;
     std::lock_guard lock(editorMutex);
     if (openEditor) return nullptr;
+    if (signalPipe[0] < 0 && ::pipe2(signalPipe, O_NONBLOCK | O_CLOEXEC) != 0) return nullptr;
     auto terminal = std::make_unique<Terminal>();
     terminal->device = *device;
     terminal->interrupt = interrupt;
@@ -245,11 +346,7 @@ std::unique_ptr<LineEditor> LineEditor::open(int input, int interrupt, std::func
     if (::tcgetattr(inCopy, &savedSettings) == 0) {
         savedTerminal = inCopy;
         ui::TerminationSignals::setImmediateExit(&exitAtOnce);
-        struct sigaction action {};
-        action.sa_sigaction = &crashed;
-        action.sa_flags = SA_SIGINFO | SA_ONSTACK;
-        sigemptyset(&action.sa_mask);
-        for (std::size_t i = 0; i < std::size(kCrashSignals); ++i) ::sigaction(kCrashSignals[i], &action, &previousCrashActions[i]);
+        catchSignals();
     }
     useUtf8Characters();
     // The program's own signal handling stays: Ctrl-C ends it through the background.
@@ -257,6 +354,15 @@ std::unique_ptr<LineEditor> LineEditor::open(int input, int interrupt, std::func
     rl_getc_function = &nextCharacter;
     rl_instream = terminal->in;
     rl_outstream = terminal->out;
+    // libedit makes its state for the streams of the first editor only; a later one makes it
+    // again, on its own streams, and the earlier ones go.
+    if (retiredStreams.first) {
+        rl_initialize();
+        std::fclose(retiredStreams.first);
+        std::fclose(retiredStreams.second);
+        retiredStreams = {};
+    }
+    decoder = {};
     using_history();
     // The history of a session, not of a life: the oldest lines go first.
     stifle_history(kHistoryLines);
@@ -286,22 +392,26 @@ LineEditor::~LineEditor() {
     restoreTerminal();
     if (savedTerminal.exchange(-1) >= 0) {
         ui::TerminationSignals::setImmediateExit(nullptr);
-        for (std::size_t i = 0; i < std::size(kCrashSignals); ++i) ::sigaction(kCrashSignals[i], &previousCrashActions[i], nullptr);
+        releaseSignals();
     }
     current = nullptr;
     openEditor = nullptr;
-    rl_instream = nullptr;
-    rl_outstream = nullptr;
-    std::fclose(terminal_->in);
-    std::fclose(terminal_->out);
+    // libedit's state keeps these streams until the next editor begins another (it puts its own
+    // terminal back as it ends): they are closed then.
+    std::fflush(terminal_->out);
+    retiredStreams = {terminal_->in, terminal_->out};
 }
 
 LineEditor::Reading LineEditor::readAvailable() {
     std::unique_lock lock(editorMutex);
     if (!terminal_->ended) {
-        readingLock = &lock;
-        rl_callback_read_char();
-        readingLock = nullptr;
+        catchUp();
+        pollfd input{fileno(terminal_->in), POLLIN, 0};
+        if (::poll(&input, 1, 0) > 0) {
+            readingLock = &lock;
+            rl_callback_read_char();
+            readingLock = nullptr;
+        }
         // The end of the input: the prompt goes, and the terminal is as it was before.
         if (terminal_->ended && !terminal_->interrupted) {
             std::fflush(terminal_->out);
@@ -313,6 +423,8 @@ LineEditor::Reading LineEditor::readAvailable() {
     if (terminal_->interrupted) return Reading::interrupted;
     return terminal_->ended ? Reading::ended : Reading::goesOn;
 }
+
+int LineEditor::wakeup() const { return signalPipe[0]; }
 
 bool LineEditor::drawsOn(int descriptor) const { return terminalOf(descriptor) == terminal_->device; }
 

@@ -1,7 +1,15 @@
 #include "app/MeterHost.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <thread>
 #include <exception>
 #include <iomanip>
 #include <iostream>
@@ -112,6 +120,40 @@ void connectTheDevice() {
     ui::setProgrammingErrorsThrow(false);
 }
 
+// A pipe whose reader went away (`| head -1`) ends the program at once, not at its next write,
+// which may be long in coming while the screen stays still.
+class ReaderGoneWatch {
+public:
+    ReaderGoneWatch(int descriptor, std::function<void()> onGone) {
+        struct stat status {};
+        if (::fstat(descriptor, &status) != 0 || !S_ISFIFO(status.st_mode) || ::pipe2(stop_, O_CLOEXEC) != 0) return;
+        watcher_ = std::thread([descriptor, stop = stop_[0], onGone = std::move(onGone)] {
+            // No events asked for: a pipe's writing end reports an error once no reader is left.
+            pollfd fds[2] = {{descriptor, 0, 0}, {stop, POLLIN, 0}};
+            while (::poll(fds, 2, -1) < 0 && errno == EINTR) {
+            }
+            if (fds[1].revents == 0 && (fds[0].revents & (POLLERR | POLLHUP)) != 0) foundation::RunLoop::main().post(onGone);
+        });
+    }
+    ~ReaderGoneWatch() {
+        if (watcher_.joinable()) {
+            const char byte = 1;
+            while (::write(stop_[1], &byte, 1) < 0 && errno == EINTR) {
+            }
+            watcher_.join();
+        }
+        for (int end : stop_) {
+            if (end >= 0) ::close(end);
+        }
+    }
+    ReaderGoneWatch(const ReaderGoneWatch&) = delete;
+    ReaderGoneWatch& operator=(const ReaderGoneWatch&) = delete;
+
+private:
+    int stop_[2] = {-1, -1};
+    std::thread watcher_;
+};
+
 }  // namespace
 
 void MeterHost::registerScreens() {
@@ -167,8 +209,18 @@ int MeterHost::runProgram(const std::vector<std::string>& arguments, std::ostrea
             [console] {
                 if (auto alive = console.lock()) alive->takeLines();
             },
-            [console, &err, notice = endOfInputNotice(options)] {
-                if (auto alive = console.lock()) alive->whenIdle([&err, notice] { err << "vantelo: " << notice << std::endl; });
+            [console, &err, &host, atTerminal, notice = endOfInputNotice(options)] {
+                // At a terminal the end of input (Ctrl-D) ends the program as `quit` does, as at
+                // every interactive prompt; a script's pipe or file leaves it running.
+                if (auto alive = console.lock()) {
+                    alive->whenIdle([&err, &host, atTerminal, notice] {
+                        if (atTerminal) {
+                            host.quit();
+                        } else {
+                            err << "vantelo: " << notice << std::endl;
+                        }
+                    });
+                }
             },
             ConsoleInput::defaultCapacity, atTerminal);
         host.console()->setSource([source = input.get()] { return source->take(); });
@@ -181,6 +233,13 @@ int MeterHost::runProgram(const std::vector<std::string>& arguments, std::ostrea
         if (&err == &std::cerr) errAbove.emplace(*editor, err, STDERR_FILENO);
     }
 
+    std::optional<ReaderGoneWatch> readerGone;
+    if (&out == &std::cout) {
+        readerGone.emplace(STDOUT_FILENO, [alive = std::weak_ptr<bool>(host.alive_), &host] {
+            if (!alive.expired()) host.outputFailed(EPIPE);
+        });
+    }
+
     // Every argument goes to the application, as the platform passes them on.
     std::vector<std::string> commandLine{programName};
     commandLine.insert(commandLine.end(), arguments.begin(), arguments.end());
@@ -191,12 +250,12 @@ int MeterHost::runProgram(const std::vector<std::string>& arguments, std::ostrea
     mainOptions.didLaunch = [&host] { host.didLaunch(); };
     const int status = ui::ApplicationMain(static_cast<int>(commandLine.size()), argv.data(), &makeAppDelegate, mainOptions);
     host.console()->setSource(nullptr);
-    // A person at the terminal saw each refusal as it came, and what was still typed ahead is
-    // theirs to see; a script learns of both here.
-    if (!input || atTerminal) return status;
+    if (!input) return status;
+    // The lines typed or sent ahead that were never run are said; a person at the terminal saw
+    // each refusal as it came, and the status stays theirs; a script learns of both by it.
     const auto leftover = input->stopAndCollect();
     if (leftover.commands > 0) err << "vantelo: " << unrunCommandsNotice(leftover.commands, leftover.complete, leftover.first) << std::endl;
-    if (status == success && (host.console()->refusals() > 0 || leftover.commands > 0)) return refusedCommand;
+    if (!atTerminal && status == success && (host.console()->refusals() > 0 || leftover.commands > 0)) return refusedCommand;
     return status;
 }
 
@@ -227,7 +286,13 @@ MeterHost::MeterHost(ProgramOptions options, std::ostream& out, std::ostream& er
     hooks.showFrames = [this](const std::string& line) {
         if (auto window = mainScreenWindow()) printScreen(*window, "after " + quotedForMessage(line), true);
     };
-    hooks.help = [this](const std::string& commands) { out_ << commands << std::flush; };
+    hooks.firstScreen = [this] {
+        if (auto window = mainScreenWindow()) printScreen(*window, "at launch");
+    };
+    hooks.help = [this](const std::string& commands) {
+        out_ << commands << std::flush;
+        checkOutput();
+    };
     console_ = std::make_shared<TouchConsole>(err_, std::move(hooks));
 }
 
@@ -295,7 +360,8 @@ bool MeterHost::start() {
 void MeterHost::didLaunch() {
     launched_ = true;
     launchedAt_ = foundation::RunLoop::main().nowSeconds();
-    // On the loop's first turn, once the first screen has appeared.
+    // On the loop's first turn, once the first screen has appeared (the console prints it, whole,
+    // once it is still, and then takes the commands).
     foundation::RunLoop::main().post([console = std::weak_ptr<TouchConsole>(console_)] {
         if (auto alive = console.lock()) alive->start();
     });
@@ -371,10 +437,12 @@ void MeterHost::showOnce() {
             lastScreen_ = std::move(screen);
             if (!changes || !changes->empty()) {
                 out_ << std::setw(4) << secondsShown_ << " s\n" << (changes ? *changes : lastScreen_) << std::flush;
+                checkOutput();
             }
         }
     } else {
         out_ << readingsLine(vantelo::Core::shared(), secondsShown_) << std::endl;
+        checkOutput();
     }
     if (options_.seconds && secondsShown_ >= *options_.seconds) finish(success);
 }
@@ -390,6 +458,17 @@ void MeterHost::printScreen(const ui::Window& window, const std::string& heading
         for (const auto& problem : ui::layoutProblems(window, deliberateOverlays())) out_ << "layout check: " << problem.description << "\n";
     }
     out_ << std::flush;
+    checkOutput();
+}
+
+void MeterHost::checkOutput() {
+    if (out_.good()) return;
+    const int error = errno;
+    outputFailed(error != 0 ? error : EIO);
+}
+
+void MeterHost::outputFailed(int error) {
+    finish(outputFailure, std::string("the output cannot be written (") + std::strerror(error) + ")");
 }
 
 std::string MeterHost::readingsLine(const vantelo::Core& core, int seconds) {

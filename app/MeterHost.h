@@ -8,7 +8,9 @@
 // as a whole.
 //
 // It also takes the touch console's lines (TouchConsole) once the application has launched, and
-// prints the whole screen after each command that touched it and on `show`.
+// prints the whole screen once the first screen is shown (before the first command), after each
+// command that touched it and on `show`. Output that cannot be written (a full disk, a pipe whose
+// reader went away) ends the program with outputFailure and one line on the error stream.
 //
 // Until the main screen exists the host also does the main screen's part with the camera: it
 // starts it after launch, except in screenshot mode, where the engine measures its still frame.
@@ -47,7 +49,8 @@ public:
     // badInput also when another program uses the data folder; refusedCommand when the commands
     // came from a pipe or a file (not a terminal) and the console refused one of them, so that a
     // script can tell, whatever else ended the program. (3 is scripts/run.sh's.)
-    enum ExitCode : int { success = 0, cameraFailure = 1, badInput = 2, refusedCommand = 4 };
+    // outputFailure when standard output could not be written (a full disk, a closed pipe).
+    enum ExitCode : int { success = 0, cameraFailure = 1, badInput = 2, refusedCommand = 4, outputFailure = 5 };
 
     // How long the camera may take to report running before the program gives up.
     static constexpr double cameraStartTimeout = 5.0;  // s
@@ -79,6 +82,12 @@ public:
     // real clock or the signals; the launch arguments are whatever foundation::ProcessInfo holds.
     bool start();
 
+    // Ends the program as `quit` does.
+    void quit() { finish(success); }
+    // Ends the program because its output cannot be written (`error`, an errno value), with one
+    // line on the error stream.
+    void outputFailed(int error);
+
     bool isFinished() const { return finished_; }
     int exitCode() const { return exitCode_; }
 
@@ -97,6 +106,8 @@ public:
 
 private:
     void showOnce();
+    // After a write to the output: ends the program when it failed.
+    void checkOutput();
     // The window's text under a line with the time since launch and `heading`.
     void printScreen(const ui::Window& window, const std::string& heading, bool withFrames = false);
     void checkCameraStarted();
@@ -119,6 +130,7 @@ private:
     bool launched_ = false;
     bool finished_ = false;
     int exitCode_ = success;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // for what is posted to the run loop
 };
 
 }  // namespace app

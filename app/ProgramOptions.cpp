@@ -131,7 +131,8 @@ std::string ProgramOptions::usage(const std::filesystem::path& dataFolder) {
            "Exit status: 0 when done; 1 when the camera fails; 2 for bad arguments or input files, or\n"
            "when another program uses the data folder; 4 when commands came from a pipe or a file and\n"
            "the console refused one of them or left some unrun at the end (a line says how many);\n"
-           "128 + a signal's number on a second Ctrl-C.\n";
+           "5 when standard output cannot be written (a full disk, a closed pipe); 128 + a signal's\n"
+           "number on a second Ctrl-C or another signal that ends the program.\n";
 }
 
 }  // namespace app

@@ -310,7 +310,10 @@ void TouchConsole::setSource(std::function<std::optional<std::string>()> next) {
 
 void TouchConsole::start() {
     started_ = true;
-    performNext();
+    // The first screen as a person first sees it (its presentation over), before the first
+    // command acts on it.
+    busy_ = true;
+    finishCommand({}, true);
 }
 
 void TouchConsole::stop() {
@@ -615,7 +618,11 @@ void TouchConsole::settle(const std::string& line, bool acted, foundation::Nanos
             return;
         }
         console->settling_ = false;
-        if (acted && console->hooks_.show) console->hooks_.show(line);
+        if (acted && line.empty()) {
+            if (console->hooks_.firstScreen) console->hooks_.firstScreen();
+        } else if (acted && console->hooks_.show) {
+            console->hooks_.show(line);
+        }
         console->busy_ = false;
         console->performNext();
     });

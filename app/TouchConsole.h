@@ -15,7 +15,8 @@
 // covered control (the answer names the covering view), and a bad line, write one line on the
 // error stream and do nothing.
 //
-// Lines received before start() wait for it (the application launches after input may arrive).
+// Lines received before start() wait for it (the application launches after input may arrive),
+// and then for the first screen to be still (as after a command), which is printed first.
 // Main thread only; lines from another thread arrive through the main run loop.
 #include <deque>
 #include <functional>
@@ -51,6 +52,8 @@ public:
         std::function<void(const std::string& heading)> showFrames;
         // `help`: print the commands, one a line.
         std::function<void(const std::string& commands)> help = {};
+        // Print the first screen: at start(), once it is still, before the first command.
+        std::function<void()> firstScreen = {};
     };
 
     TouchConsole(std::ostream& err, Hooks hooks);

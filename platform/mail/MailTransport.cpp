@@ -1,6 +1,9 @@
 #include "platform/mail/MailTransport.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <thread>
 
 #include "platform/foundation/DispatchQueue.h"
@@ -19,6 +23,8 @@ extern char** environ;
 
 namespace mail {
 namespace {
+
+constexpr std::size_t kMostSaid = 16 * 1024;
 
 foundation::SharedInstance<MailTransport>& instance() {
     static foundation::SharedInstance<MailTransport> shared([] { return std::make_shared<XdgEmailTransport>(); });
@@ -70,13 +76,47 @@ std::vector<std::string> XdgEmailTransport::arguments(const Mail& mail) {
     return arguments;
 }
 
-std::optional<int> XdgEmailTransport::run(const std::vector<std::string>& arguments) {
+std::optional<int> XdgEmailTransport::run(const std::vector<std::string>& arguments, std::string* errors) {
     if (arguments.empty()) return std::nullopt;
     std::vector<char*> argv;
     for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
+    // What the opener says on its error stream comes back through a pipe, when asked for.
+    int said[2] = {-1, -1};
+    if (errors && ::pipe2(said, O_CLOEXEC) != 0) return std::nullopt;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (errors) posix_spawn_file_actions_adddup2(&actions, said[1], STDERR_FILENO);
     pid_t child = 0;
-    if (::posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return std::nullopt;
+    const int failed = ::posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (errors) {
+        ::close(said[1]);
+        // Until the opener ends: a mail program it leaves running may hold the pipe open.
+        const int ended = failed == 0 ? static_cast<int>(::syscall(SYS_pidfd_open, child, 0)) : -1;
+        char buffer[4096];
+        bool childEnded = ended < 0;
+        for (;;) {
+            pollfd fds[2] = {{said[0], POLLIN, 0}, {ended, POLLIN, 0}};
+            if (failed != 0 || ::poll(fds, 2, childEnded ? 0 : -1) < 0) {
+                if (failed == 0 && errno == EINTR) continue;
+                break;
+            }
+            if (fds[1].revents != 0) childEnded = true;
+            if (fds[0].revents == 0) {
+                if (childEnded) break;
+                continue;
+            }
+            const auto got = ::read(said[0], buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) break;
+            // Enough to say what went wrong; the rest is read and dropped, so the opener never waits.
+            if (errors->size() < kMostSaid) errors->append(buffer, static_cast<std::size_t>(got));
+        }
+        if (ended >= 0) ::close(ended);
+        ::close(said[0]);
+    }
+    if (failed != 0) return std::nullopt;
     int status = 0;
     while (::waitpid(child, &status, 0) < 0) {
         if (errno != EINTR) return std::nullopt;
@@ -95,8 +135,29 @@ void XdgEmailTransport::send(const Mail& mail, Completion completion) {
     // The opener may take a moment to hand over to the mail program; nothing waits for it on the
     // main thread.
     std::thread([arguments = arguments(mail), completion = std::move(completion)]() mutable {
-        const auto status = run(arguments);
+        std::string said;
+        const auto status = run(arguments, &said);
         if (status != 0) foundation::log("mail: " + std::string(program) + " did not take the mail");
+        // A mail that did not leave is said as the program says its other problems, with the
+        // opener's own words, each line on the error stream from the main queue (so that at a
+        // terminal they go above the line being typed, not onto it).
+        std::vector<std::string> lines;
+        for (std::size_t start = 0; start < said.size();) {
+            const auto end = std::min(said.find('\n', start), said.size());
+            if (end > start) lines.push_back(said.substr(start, end - start));
+            start = end + 1;
+        }
+        if (status != 0) {
+            lines.push_back("vantelo: the mail could not be handed over: " + std::string(program) +
+                            (status ? " ended with status " + std::to_string(*status) : std::string(" did not run to its end")) +
+                            " (is a mail program set up?)");
+        }
+        if (!lines.empty()) {
+            foundation::DispatchQueue::main().async([lines = std::move(lines)] {
+                for (const auto& line : lines) std::cerr << line << '\n';
+                std::cerr << std::flush;
+            });
+        }
         completeOnMain(std::move(completion), status == 0);
     }).detach();
 }

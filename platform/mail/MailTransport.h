@@ -39,15 +39,17 @@ public:
     bool canSend() const override;
     // Refuses (false on the main queue) a mail whose recipients are not plain addresses; else
     // starts the opener and reports whether it ran and exited with status 0. The wait for it
-    // happens on a thread of its own.
+    // happens on a thread of its own. What the opener writes on its error stream, and that it
+    // failed, go to the program's error stream (std::cerr) from the main queue, a line at a time.
     void send(const Mail& mail, Completion completion) override;
 
     // The opener's argument list for `mail` (the program's name first); an HTML body is given as
     // plain text.
     static std::vector<std::string> arguments(const Mail& mail);
     // Runs the opener with `arguments` and waits for it: its exit status, none when it could not
-    // be started.
-    static std::optional<int> run(const std::vector<std::string>& arguments);
+    // be started. With `errors`, what it writes on its error stream is kept there (the start of it)
+    // instead of going to the program's.
+    static std::optional<int> run(const std::vector<std::string>& arguments, std::string* errors = nullptr);
     // The executable `program` in PATH, none when there is none.
     static std::optional<std::string> findInPath(const std::string& program);
 

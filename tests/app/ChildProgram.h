@@ -56,8 +56,11 @@ public:
         bool keepOpen = false;
         Through through = Through::pipe;
     };
+    //
+    // `output`: a file standard output is written to (/dev/full) instead of the pipe.
     Program(const fs::path& home, const std::vector<std::string>& arguments, const std::vector<int>& blocked = {},
-            const std::optional<Input>& input = std::nullopt, const std::vector<std::string>& environment = {}) {
+            const std::optional<Input>& input = std::nullopt, const std::vector<std::string>& environment = {},
+            const std::optional<fs::path>& output = std::nullopt) {
         int out[2];
         int err[2];
         int in[2] = {-1, -1};
@@ -82,7 +85,11 @@ public:
         } else {
             posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
         }
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        if (output) {
+            posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output->c_str(), O_WRONLY, 0);
+        } else {
+            posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        }
         posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
         posix_spawn_file_actions_addclose(&actions, out[0]);
         posix_spawn_file_actions_addclose(&actions, err[0]);
@@ -120,6 +127,7 @@ public:
         ::close(err[1]);
         out_ = out[0];
         err_ = err[0];
+        if (output) closeOutput();
         if (input) {
             ::close(in[0]);
         }
@@ -143,7 +151,7 @@ public:
             ::kill(pid_, SIGKILL);
             ::waitpid(pid_, nullptr, 0);
         }
-        ::close(out_);
+        if (out_ >= 0) ::close(out_);
         ::close(err_);
         if (in_ >= 0) ::close(in_);
     }
@@ -163,6 +171,14 @@ public:
 
     void signal(int number) { ::kill(pid_, number); }
     pid_t pid() const { return pid_; }
+
+    // Standard output's reading end closed, as a reader that went away (`| head -1`) leaves it.
+    void closeOutput() {
+        if (outClosed_) return;
+        ::close(out_);
+        out_ = -1;
+        outClosed_ = true;
+    }
 
     // One line more on standard input (kept open), as typed at the terminal.
     void send(const std::string& line) {

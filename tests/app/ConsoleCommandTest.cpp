@@ -104,7 +104,7 @@ TEST_F(ConsoleCommandTest, BadLinesGetOneLineSayingWhatIsWrong) {
         std::string error;
     };
     const Case cases[] = {
-        {"jump", "unknown command \"jump\" (commands: tap, hold, swipe, drag, pick, type, message, volume, wait, show, quit)"},
+        {"jump", "unknown command \"jump\" (commands: tap, hold, swipe, drag, pick, type, message, volume, wait, show, help, quit)"},
         {"TAP holdButton", "unknown command \"TAP\""},
         {"tap", "tap needs a NAME"},
         {"tap calibrationReferenceLabel 0", "N must be a number of taps from 1 to 100, not \"0\""},

@@ -319,7 +319,7 @@ TEST_F(MeterHostTest, WithTheApplicationsInterfaceFilesScreenshotModeShowsTheMai
     const auto outcome = run({"automated-screenshots", "--seconds", "3"});
     EXPECT_EQ(outcome.exitCode, MeterHost::success) << outcome.err;
     ASSERT_FALSE(outcome.out.empty());
-    EXPECT_EQ(outcome.out.front(), "   1 s");
+    EXPECT_TRUE(outcome.out.front().ends_with(" s  at launch")) << outcome.out.front();
     const auto screen = lastScreen(outcome.out);
     for (const char* line : {"[MainViewController]", "  label pageDescriptionLabel: Light for photosynthesis",
                              "  label measurementValueLabel: 806", "  label measurementUnitLabel: PPFD",
@@ -336,7 +336,7 @@ TEST_F(MeterHostTest, BetweenCommandsOnlyWhatChangedIsPrinted) {
     const auto outcome = run({"--seconds", "21", "--device", "iPhone 14"});
     EXPECT_EQ(outcome.exitCode, MeterHost::success) << outcome.err;
     ASSERT_GE(outcome.out.size(), 2u);
-    EXPECT_EQ(outcome.out[0], "   1 s");
+    EXPECT_TRUE(outcome.out[0].ends_with(" s  at launch")) << outcome.out[0];
     EXPECT_EQ(outcome.out[1], "[MainViewController]") << "the whole screen first";
     const auto second = std::find_if(outcome.out.begin() + 1, outcome.out.end(), test::isHeading);
     const auto printed = outcome.out.end() - second;
@@ -633,7 +633,8 @@ TEST_F(MeterHostTest, QuitOnTheConsoleEndsTheProgramThroughTheBackground) {
     vantelo::registerInterfaceFiles();
     const auto outcome = run({"automated-screenshots"}, 60, {"wait 1.5", "quit", "tap holdButton"});
     EXPECT_EQ(outcome.exitCode, MeterHost::success) << outcome.err;
-    EXPECT_NEAR(outcome.seconds, 1.5, 0.05);
+    // The first command waits for the first screen to be still: its appearing takes 0.3 s.
+    EXPECT_NEAR(outcome.seconds, 0.3 + 1.5, 0.05);
     EXPECT_EQ(ui::Application::shared().applicationState(), ui::ApplicationState::background);
 }
 
@@ -661,7 +662,7 @@ TEST_F(MeterHostTest, WithAMainScreenTheProgramShowsItsTextAndLeavesTheCameraToI
     const auto outcome = run({"--seconds", "2"});
     EXPECT_EQ(outcome.exitCode, MeterHost::success) << outcome.err;
     ASSERT_FALSE(outcome.out.empty());
-    EXPECT_EQ(outcome.out[0], "   1 s");
+    EXPECT_TRUE(outcome.out[0].ends_with(" s  at launch")) << outcome.out[0];
     const auto shown = std::count_if(outcome.out.begin(), outcome.out.end(),
                                      [](const std::string& line) { return line.find("PPFD 806") != std::string::npos; });
     EXPECT_EQ(shown, 1) << "the window's text, printed again only when it changes";

@@ -1,6 +1,6 @@
 #pragma once
-// The program's output read back: screens, each under a heading line ("   3 s" once a second,
-// "   1.2 s  after \"swipe left\"" after a command). Under a heading of the seconds comes a whole
+// The program's output read back: screens, each under a heading line ("   0.1 s  at launch" for
+// the first, "   3 s" once a second, "   1.2 s  after \"swipe left\"" after a command). Under a heading of the seconds comes a whole
 // screen (its first line a "[Controller]") or only the lines that changed since the screen before,
 // which are read into it as a person reads them (app::applyScreenChanges).
 #include <regex>
@@ -14,7 +14,7 @@ namespace app::test {
 // Lines of a screen may begin with digits too (the developer screen's raw values), so the whole
 // form is matched.
 inline bool isHeading(const std::string& line) {
-    static const std::regex heading(R"(^ *[0-9]+(\.[0-9])? s(  after ".*")?$)");
+    static const std::regex heading(R"(^ *[0-9]+(\.[0-9])? s(  after ".*"|  at launch)?$)");
     return std::regex_match(line, heading);
 }
 

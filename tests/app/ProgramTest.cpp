@@ -91,7 +91,7 @@ TEST_F(ProgramTest, ScreenshotModePrintsTheMainScreenWithTheStillFramesReadings)
     // samples taken before the first colour temperature, and on a busy machine the real clock may
     // give that second fewer ticks, so the settled reading is read from the last screen printed.
     ASSERT_FALSE(lines.empty()) << errors;
-    EXPECT_EQ(lines.front(), "   1 s");
+    EXPECT_TRUE(lines.front().ends_with(" s  at launch")) << lines.front();
     const auto screen = lastScreen(lines);
     for (const char* line : {"[MainViewController]", "  label measurementUnitLabel: PPFD",
                              "  label measurementValueLabel: 806", "  button lightSourceMenuButton: (image led-fs)"}) {
@@ -168,8 +168,8 @@ TEST_F(ProgramTest, QuitEndsTheProgramWhichTellsAScriptOfARefusedCommandAndASign
 }
 
 TEST_F(ProgramTest, CommandsLeftUnrunWhenTheProgramEndsAreCountedForAScript) {
-    // Side by side, each in a fresh folder of its own. A person at the terminal sees what they
-    // typed ahead; a script is told how many commands never ran, and the first.
+    // Side by side, each in a fresh folder of its own. A script and a person at the terminal
+    // are told how many commands never ran, and the first; only the script by the status too.
     struct Case {
         const char* name;
         Program::Through through;
@@ -188,7 +188,8 @@ TEST_F(ProgramTest, CommandsLeftUnrunWhenTheProgramEndsAreCountedForAScript) {
          "vantelo: 2 commands of the input were not run before the end (the first: \"tap nothingHere\")\n"},
         {"after quit", Program::Through::pipe, "quit\nshow\n", {"--device", "iPhone 14"}, 4,
          "vantelo: 1 command of the input was not run before the end (the first: \"show\")\n"},
-        {"terminal", Program::Through::terminal, "wait 5\ntap nothingHere\n", twoSeconds, 0, "", true},
+        {"terminal", Program::Through::terminal, "wait 5\ntap nothingHere\n", twoSeconds, 0,
+         "vantelo: 1 command of the input was not run before the end (the first: \"tap nothingHere\")\n", true},
         // The writer still there: more may have followed.
         {"pipe left open", Program::Through::pipe, "wait 5\nshow\n", twoSeconds, 4,
          "vantelo: 1 or more commands of the input were not run before the end (the first: \"show\")\n", true},
@@ -288,7 +289,7 @@ TEST_F(ProgramTest, TerminationStoresTheSettingsAndTheNextStartReadsThem) {
             Program program(home_, {"--device", "iPhone 14"});
             const auto first = program.readLine();
             ASSERT_TRUE(first.has_value()) << program.errorText();
-            EXPECT_EQ(*first, "   1 s") << "the main screen's text follows";
+            EXPECT_TRUE(first->ends_with(" s  at launch")) << *first << ": the main screen's text follows";
             program.signal(signal);
             EXPECT_EQ(program.wait(), 0) << program.errorText();
         }
@@ -624,6 +625,66 @@ TEST_F(ProgramTest, ALinkThatCannotBeOpenedSaysSoOnStderr) {
         EXPECT_NE(program.errorText().find("vantelo: the link https://"), std::string::npos) << program.errorText();
         program.send("quit");
         EXPECT_EQ(program.wait(), 0) << program.errorText();
+    }
+}
+
+TEST_F(ProgramTest, TheFirstScreenIsPrintedOnceShownBeforeTheFirstCommand) {
+    std::vector<std::string> lines;
+    std::string errors;
+    ASSERT_EQ(runToEnd({"automated-screenshots"}, &lines, &errors, Program::Input{"quit\n"}), 0) << errors;
+    ASSERT_FALSE(lines.empty()) << errors;
+    EXPECT_NE(lines.front().find(" s  at launch"), std::string::npos) << lines.front();
+    const auto screen = lastScreen(lines, "at launch");
+    EXPECT_NE(std::find(screen.begin(), screen.end(), "[MainViewController]"), screen.end()) << ::testing::PrintToString(lines);
+}
+
+TEST_F(ProgramTest, TheUnknownCommandsAnswerNamesHelpAndHelpFitsEightyColumns) {
+    Program program(home_, {"--device", "iPhone 14"}, {}, Program::Input{"frobnicate\nhelp\nquit\n"});
+    EXPECT_EQ(program.wait(), 4) << "a refused command from a pipe";
+    EXPECT_NE(program.errorText().find("unknown command \"frobnicate\" (commands: tap, hold, swipe, drag, pick, type, message, "
+                                       "volume, wait, show, help, quit)"),
+              std::string::npos)
+        << program.errorText();
+    const auto lines = program.remainingLines();
+    const auto first = std::find_if(lines.begin(), lines.end(), [](const std::string& line) { return line.rfind("  tap NAME", 0) == 0; });
+    const auto last = std::find_if(first, lines.end(), [](const std::string& line) { return line.rfind("  quit ", 0) == 0; });
+    ASSERT_NE(last, lines.end()) << ::testing::PrintToString(lines);
+    for (auto line = first; line != last + 1; ++line) {
+        const auto columns = std::count_if(line->begin(), line->end(), [](char c) { return (static_cast<unsigned char>(c) & 0xc0) != 0x80; });
+        EXPECT_LE(columns, 80) << *line;
+    }
+}
+
+TEST_F(ProgramTest, OutputThatCannotBeWrittenEndsTheProgramWithItsStatusAndOneLine) {
+    struct Case {
+        const char* name;
+        std::optional<fs::path> output;  // none: a pipe whose reader goes away after a line
+        std::vector<std::string> arguments;
+        std::string said;
+    };
+    // --seconds only bounds the program that would not notice.
+    const std::vector<Case> cases{
+        {"a full disk", fs::path("/dev/full"), {"automated-screenshots", "--seconds", "60"}, "(No space left on device)"},
+        {"| head -1", std::nullopt, {"automated-screenshots", "--seconds", "60"}, "(Broken pipe)"},
+    };
+    std::vector<std::unique_ptr<Program>> programs;
+    for (const auto& c : cases) {
+        const fs::path home = home_ / (c.output ? "full" : "head");
+        fs::create_directories(home);
+        programs.push_back(std::make_unique<Program>(home, c.arguments, std::vector<int>{}, std::nullopt, std::vector<std::string>{}, c.output));
+    }
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        auto& program = *programs[i];
+        if (!cases[i].output) {
+            ASSERT_TRUE(program.readLine().has_value()) << program.errorText();
+            program.closeOutput();
+        }
+        EXPECT_EQ(program.wait(), 5) << program.errorText();
+        const std::string line = "vantelo: the output cannot be written " + cases[i].said + "\n";
+        const auto at = program.errorText().find(line);
+        EXPECT_NE(at, std::string::npos) << program.errorText();
+        EXPECT_EQ(program.errorText().find("output", at + line.size()), std::string::npos) << "said once: " << program.errorText();
     }
 }
 

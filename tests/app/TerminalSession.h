@@ -10,11 +10,14 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +25,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/app/ChildProgram.h"
@@ -31,8 +35,12 @@ namespace app::test {
 class TerminalSession {
 public:
     // `environment`: variables ("NAME=value") set for the program on top of the test's own.
+    // `asJob`: the program runs as a shell's job, in a process group of its own that is the
+    // terminal's foreground, under a process that stands for the shell (and ends with the job's
+    // status): the terminal's stop signals stop it only so (a session's leader is never stopped
+    // by them).
     TerminalSession(const std::filesystem::path& home, const std::vector<std::string>& arguments,
-                    const std::vector<std::string>& environment = {}, unsigned short columns = 200) {
+                    const std::vector<std::string>& environment = {}, unsigned short columns = 200, bool asJob = false) {
         winsize size{};
         size.ws_row = 60;
         size.ws_col = columns;
@@ -43,15 +51,39 @@ public:
         argv.push_back(nullptr);
         const std::string homeVariable = home.string();
         std::vector<std::string> variables = environment;
+        int jobPipe[2] = {-1, -1};
+        if (asJob && ::pipe(jobPipe) != 0) throw std::runtime_error("pipe");
         pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
         if (pid_ == 0) {
             ::setenv("VANTELO_HOME", homeVariable.c_str(), 1);
             ::setenv("TERM", "xterm", 1);
             for (auto& variable : variables) ::putenv(variable.data());
+            if (asJob) {
+                const pid_t job = ::fork();
+                if (job == 0) {
+                    ::setpgid(0, 0);
+                    ::execv(argv[0], argv.data());
+                    ::_exit(127);
+                }
+                ::setpgid(job, job);
+                ::signal(SIGTTOU, SIG_IGN);
+                ::tcsetpgrp(STDIN_FILENO, job);
+                [[maybe_unused]] const auto written = ::write(jobPipe[1], &job, sizeof job);
+                int status = 0;
+                while (::waitpid(job, &status, 0) < 0 && errno == EINTR) {
+                }
+                ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+            }
             ::execv(argv[0], argv.data());
             ::_exit(127);
         }
         if (pid_ < 0) throw std::runtime_error("forkpty");
+        program_ = pid_;
+        if (asJob) {
+            ::close(jobPipe[1]);
+            if (::read(jobPipe[0], &program_, sizeof program_) != sizeof program_) throw std::runtime_error("the job did not start");
+            ::close(jobPipe[0]);
+        }
         ::fcntl(master_, F_SETFD, FD_CLOEXEC);
         terminal_ = ::open(::ptsname(master_), O_RDWR | O_NOCTTY | O_CLOEXEC);
         process_ = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
@@ -70,7 +102,33 @@ public:
     TerminalSession& operator=(const TerminalSession&) = delete;
 
     void type(const std::string& keys) { ASSERT_EQ(::write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
-    void signal(int number) { ::kill(pid_, number); }
+    void signal(int number) { ::kill(program_, number); }
+
+    // The terminal made `columns` wide, as a person resizing its window: the program gets
+    // SIGWINCH from the terminal.
+    void resize(unsigned short columns) {
+        winsize size{};
+        size.ws_row = 60;
+        size.ws_col = columns;
+        ASSERT_EQ(::ioctl(master_, TIOCSWINSZ, &size), 0);
+    }
+
+    // Until the program has stopped (SIGTSTP; a program run asJob); false when it did not in time.
+    bool waitUntilStopped() {
+        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::ifstream stat("/proc/" + std::to_string(program_) + "/stat");
+            std::string text;
+            std::getline(stat, text);
+            if (const auto end = text.rfind(") "); end != std::string::npos && end + 2 < text.size() && text[end + 2] == 'T') return true;
+            // Without a sleep: the stop comes as soon as the program runs.
+            ::sched_yield();
+        }
+        return false;
+    }
+
+    // The terminal's settings set, as a shell sets its own when it takes the terminal back.
+    void setSettings(const termios& settings) { ::tcsetattr(terminal_, TCSANOW, &settings); }
 
     // Until the program has taken `number` (it is no longer pending), so that another of the
     // same is a second one and not merged with it. False when that did not happen in time.
@@ -78,7 +136,7 @@ public:
         const auto deadline = std::chrono::steady_clock::now() + kPatience;
         const unsigned long long bit = 1ull << (number - 1);
         while (std::chrono::steady_clock::now() < deadline) {
-            std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+            std::ifstream status("/proc/" + std::to_string(program_) + "/status");
             bool pending = false;
             for (std::string line; std::getline(status, line);) {
                 if (line.rfind("SigPnd:", 0) == 0 || line.rfind("ShdPnd:", 0) == 0) {
@@ -152,13 +210,18 @@ private:
     int terminal_ = -1;  // the program's terminal, held open by the test
     int process_ = -1;   // a descriptor that becomes readable when the program ends
     pid_t pid_ = -1;
+    pid_t program_ = -1;  // pid_, or the job under it
     std::optional<int> status_;
     std::string shown_;
 };
 
-// What a terminal of `columns` shows after `output`, every row it ever had (nothing scrolls off):
-// the characters, the line feeds, the cursor's moves and the erasing that the line editor uses.
-inline std::vector<std::string> screenRows(const std::string& output, std::size_t columns) {
+// What a terminal shows after `output`, every row it ever had (nothing scrolls off): the
+// characters, the line feeds, the cursor's moves, the inserting, deleting and erasing that the
+// line editor uses. `widths`: from which byte of the output on the terminal is how many columns wide (the first
+// from byte 0); made narrower, it cuts its rows (it does not wrap them again), as xterm does.
+inline std::vector<std::string> screenRows(const std::string& output, std::vector<std::pair<std::size_t, std::size_t>> widths) {
+    std::size_t columns = widths.front().second;
+    std::size_t nextWidth = 1;
     std::vector<std::u32string> rows(1);
     std::size_t row = 0;
     std::size_t column = 0;
@@ -169,6 +232,14 @@ inline std::vector<std::string> screenRows(const std::string& output, std::size_
         return rows[row][column];
     };
     for (std::size_t i = 0; i < output.size();) {
+        while (nextWidth < widths.size() && widths[nextWidth].first <= i) {
+            columns = widths[nextWidth++].second;
+            for (auto& cells : rows) {
+                if (cells.size() > columns) cells.resize(columns);
+            }
+            column = std::min(column, columns - 1);
+            wrapPending = false;
+        }
         const auto c = static_cast<unsigned char>(output[i]);
         if (c == '\x1b' && i + 1 < output.size() && output[i + 1] == '[') {
             std::size_t end = i + 2;
@@ -183,6 +254,15 @@ inline std::vector<std::string> screenRows(const std::string& output, std::size_
             case 'C': column = std::min(column + n, columns - 1); break;
             case 'D': column = column >= n ? column - n : 0; break;
             case 'G': column = std::min(n - 1, columns - 1); break;
+            case '@':  // blanks inserted at the cursor, the rest of the row moved right (and cut)
+                if (row < rows.size() && rows[row].size() > column) {
+                    rows[row].insert(column, n, U' ');
+                    if (rows[row].size() > columns) rows[row].resize(columns);
+                }
+                break;
+            case 'P':  // characters deleted at the cursor, the rest of the row moved left
+                if (row < rows.size() && rows[row].size() > column) rows[row].erase(column, std::min(n, rows[row].size() - column));
+                break;
             case 'K':
                 if (row < rows.size() && rows[row].size() > column) rows[row].resize(column);
                 break;
@@ -243,5 +323,7 @@ inline std::vector<std::string> screenRows(const std::string& output, std::size_
     }
     return text;
 }
+
+inline std::vector<std::string> screenRows(const std::string& output, std::size_t columns) { return screenRows(output, {{0, columns}}); }
 
 }  // namespace app::test
