@@ -193,7 +193,8 @@ void advancedSetting(ui::View& card, double y, const std::shared_ptr<SettingsVie
                      void (SettingsViewController::*changed)(ui::Switch&), const std::string& helpName,
                      void (SettingsViewController::*help)(ui::Button&)) {
     const double w = card.bounds().width();
-    label.connect(add(card, text(kBodyFont, 2), {16, y, w - 140, 40}));
+    // As many lines as the label needs: the screen gives a longer one the room (layOutAdvancedSettings).
+    label.connect(add(card, text(kBodyFont, 0), {16, y, w - 140, 40}));
     auto helpButton = add(card, titled(helpName), {w - 116, y + 4, 32, 32}, AutoresizingMask::flexibleLeftMargin);
     helpButton->setTitle("?", ui::ControlState::normal);
     helpButton->addTarget(screen, help, ui::ControlEvents::touchUpInside);
