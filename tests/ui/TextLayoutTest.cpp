@@ -139,6 +139,19 @@ TEST_F(TextLayoutTest, ALabelIsAsLargeAsItsLines) {
     EXPECT_EQ(label->sizeThatFits({300, 1000}).height, 58 + 24);
 }
 
+// Three words in a width a little over half of theirs: by length alone two lines, broken between
+// words three, and the label is three lines tall.
+TEST_F(TextLayoutTest, ALabelTakesTheLineThatBreakingAtWordsCosts) {
+    const std::string text = "Hold Hold Hold";
+    const double width = ui::Label::textWidth(text, kBodyFont, 0) / 2 + 1;
+    auto label = std::make_shared<ui::Label>(Rect{0, 0, width, 200});
+    label->setFont(kBodyFont);
+    label->setNumberOfLines(0);
+    label->setText(text);
+    EXPECT_EQ(label->sizeThatFits({width, 1000}).height, 3 * 24);
+    EXPECT_EQ(label->shownLines(), (std::vector<std::string>{"Hold", "Hold", "Hold"}));
+}
+
 // Without the font files texts are estimated, and the first miss says so once.
 TEST_F(TextLayoutTest, MissingFontFilesAreEstimatedAndSaidOnce) {
     ui::FontFaces faces("/nonexistent-fonts");
