@@ -24,6 +24,9 @@ add_library(OpenCV::minimal ALIAS vantelo_opencv)
 find_package(CURL REQUIRED)
 find_package(PNG REQUIRED)
 find_package(JPEG REQUIRED)
+# Text is measured with real font files (platform/ui/FontFaces).
+find_package(Freetype REQUIRED)
+pkg_check_modules(HARFBUZZ REQUIRED IMPORTED_TARGET harfbuzz)
 
 # The precompiled header every library reuses (cmake/VanteloTargets.cmake): the standard library,
 # nlohmann-json and the OpenCV matrix cost seconds per file to parse in the sanitised build. Its

@@ -6,6 +6,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libicu-dev nlohmann-json3-dev libplist-dev libcurl4-openssl-dev
   libopencv-core-dev libopencv-imgproc-dev libpng-dev libjpeg62-turbo-dev
+  libfreetype-dev libharfbuzz-dev fonts-inter fonts-dejavu-core
   libcpp-httplib-dev libboost-dev libssl-dev libxml2-dev libedit-dev zlib1g-dev
   clang libclang-rt-dev lld
 )

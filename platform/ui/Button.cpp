@@ -3,6 +3,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TextLayout.h"
 
 namespace ui {
 
@@ -110,14 +111,14 @@ void Button::setHighlighted(bool highlighted) {
 }
 
 Size Button::intrinsicContentSize() const {
+    // The title as its label sets it, on one line.
+    const Font font = titleLabel_ ? titleLabel_->font() : Font();
     double width = 0;
-    const Font font;
-    if (auto attributed = currentAttributedTitle()) {
-        for (const auto& run : attributed->runs()) {
-            width += Label::textWidth(run.text, run.attributes.font.value_or(font), run.attributes.kern.value_or(0));
-        }
-    } else if (auto text = currentTitle()) {
-        width = Label::textWidth(*text, font, 0);
+    std::optional<AttributedString> title = currentAttributedTitle();
+    if (!title && currentTitle()) title = AttributedString(*currentTitle());
+    if (title) {
+        const TextLayout set(*title, font, 0, 1);
+        for (const auto& line : set.lines()) width = std::max(width, line.width);
     }
     double height = font.lineHeight();
     if (auto picture = currentImage()) {

@@ -3,18 +3,20 @@
 // the text replaces the attributed text with the text in the label's font and colour (so a kern
 // set earlier is gone), and setting the attributed text sets the text to its characters.
 //
-// Text metrics are fixed and simple, so layouts are reproducible: a character is half the font
-// size wide (a Chinese, Japanese or Korean character the whole font size) plus the kern after it,
-// a line is as high as the Font::lineHeight() of its largest font; a line break starts a new line,
-// and labels with more than one line wrap each line at the width they are given.
+// The text is set as a phone sets it (TextLayout): broken into lines where Unicode allows, at the
+// width it is given, with each glyph as wide as in the interface font (FontFaces). Its size, the
+// place textRect gives it, the layout check and the lines a snapshot shows all come from that one
+// setting. A label of one line does not wrap: it is cut at its edge.
 //
 // Labels take no touches unless a screen enables user interaction, as on the platform.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/TextLayout.h"
 #include "platform/ui/View.h"
 
 namespace ui {
@@ -55,11 +57,14 @@ public:
 
     // Width in points of the widest line of `text` with `kern` after each character.
     static double textWidth(const std::string& text, const Font& font, double kern);
+    // The lines the text shows in the label's bounds, as it breaks them (at most numberOfLines).
+    std::vector<std::string> shownLines() const;
 
     std::optional<SnapshotText> snapshotText() override;
 
 private:
     Size textSize(double maximumWidth, int lines) const;
+    const TextLayout& layout(double maximumWidth, int lines) const;
     void replaceText(std::optional<AttributedString> text);
 
     std::optional<AttributedString> attributed_;
@@ -68,6 +73,13 @@ private:
     TextAlignment alignment_ = TextAlignment::natural;
     int numberOfLines_ = 1;
     LineBreakMode lineBreakMode_ = LineBreakMode::byTruncatingTail;
+    // The text set at the widths asked for last; dropped when the text or the font changes.
+    struct KnownLayout {
+        double width;
+        int lines;
+        TextLayout layout;
+    };
+    mutable std::vector<KnownLayout> layouts_;
 };
 
 }  // namespace ui

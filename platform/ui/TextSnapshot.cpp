@@ -7,6 +7,7 @@
 
 #include "platform/ui/Control.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/ViewController.h"
@@ -86,6 +87,18 @@ std::string gestureWord(const GestureRecognizer& recognizer) {
     return "touch";
 }
 
+// A label's text broken where the label breaks it (the lines the layout check counts), so that a
+// person looking at a cut text sees which words the last line holds.
+std::string inItsLines(const Item& item) {
+    const auto* label = dynamic_cast<const Label*>(item.view);
+    if (!label || item.hint) return item.text;
+    const auto lines = label->shownLines();
+    if (lines.size() < 2) return item.text;
+    std::string text;
+    for (const auto& line : lines) text += (text.empty() ? "" : "\n") + line;
+    return text;
+}
+
 }  // namespace
 
 std::string frameText(const Rect& frame) {
@@ -150,7 +163,8 @@ std::string textSnapshot(const Window& window, bool withFrames) {
         std::vector<Item> items;
         collect(*view, window.bounds(), items);
         sortForReading(items);
-        for (const auto& item : items) {
+        for (auto& item : items) {
+            if (withFrames) item.text = inItsLines(item);
             out << describe(item);
             if (withFrames) out << " @ " << frameText(item.frame);
             out << "\n";

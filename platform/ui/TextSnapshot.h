@@ -23,7 +23,8 @@ class View;
 class Window;
 
 // `withFrames`: each view's line ends with where it lies in the window, " @ (x,y width×height)" in
-// points (frameText), as a person checks a layout that looks wrong.
+// points (frameText), as a person checks a layout that looks wrong; a label of several lines then
+// shows its text in the lines it is set in (Label::shownLines), each below the other.
 std::string textSnapshot(const Window& window, bool withFrames = false);
 
 // "(x,y width×height)", in points to a tenth.

@@ -4,12 +4,15 @@
 // two languages of LayoutJourney.h, each stop checked as ScreenLayoutTest checks the main screen.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TextSnapshot.h"
 #include "platform/ui/Window.h"
 #include "tests/app/LayoutJourney.h"
 #include "tests/support/TestEnvironment.h"
@@ -152,6 +155,77 @@ TEST_P(StateLayoutTest, TheCalibrationWarningsLieOnTheScreen) {
     for (int waited = 0; waited < 30 && !shownTooltip(); ++waited) journey.perform("the calibration", {"wait 1"});
     expectTooltipOnScreen(journey, "the not-diffused warning");
 }
+
+// What the last `show frames` printed of the view `name`: its text, a line for each line the view
+// sets it in, and where it lies.
+struct PrintedText {
+    std::vector<std::string> lines;
+    ui::Rect frame;
+};
+
+std::optional<PrintedText> printedText(const std::string& printed, const std::string& kind, const std::string& name) {
+    auto at = printed.rfind("after \"show frames\"");
+    if (at == std::string::npos) return std::nullopt;
+    at = printed.find("\n  " + kind + " " + name + ": ", at);
+    if (at == std::string::npos) return std::nullopt;
+    at += 3 + kind.size() + 1 + name.size() + 2;
+    PrintedText text;
+    for (;;) {
+        const auto end = printed.find('\n', at);
+        std::string line = printed.substr(at, end - at);
+        const auto frame = line.rfind(" @ (");
+        if (frame != std::string::npos) {
+            text.lines.push_back(line.substr(0, frame));
+            if (std::sscanf(line.c_str() + frame, " @ (%lf,%lf %lf\xC3\x97%lf)", &text.frame.origin.x, &text.frame.origin.y,
+                            &text.frame.size.width, &text.frame.size.height) != 4) {
+                return std::nullopt;
+            }
+            return text;
+        }
+        if (end == std::string::npos) return std::nullopt;
+        text.lines.push_back(line);
+        at = end + 1 + 4;  // a further line is indented below the first
+    }
+}
+
+struct ParagraphCase {
+    Configuration configuration;
+};
+
+void PrintTo(const ParagraphCase& c, std::ostream* out) { PrintTo(c.configuration, out); }
+
+class DetectionParagraphTest : public ::testing::TestWithParam<ParagraphCase> {
+protected:
+    vantelo::test::TestEnvironment env;
+};
+
+// The detection's confirmation explains itself in a paragraph that, broken between words as a
+// phone breaks it, takes a line more than its length alone suggests on these displays: every line
+// `show frames` prints of it lies inside its frame, above the warning below it, and the layout
+// check finds nothing there.
+TEST_P(DetectionParagraphTest, EveryLineOfTheParagraphLiesAboveTheWarning) {
+    LayoutJourney journey(env, GetParam().configuration, returningUser(3));
+    journey.perform("the settings", {"tap settingsButton", "wait 1"});
+    tapInSight(journey, "the settings", "diffuserDetectionSwitch");
+    journey.visit("the detection's confirmation", {"wait 2", "show frames"});
+    const auto paragraph = printedText(journey.printed(), "label", "upperParagraphLabel");
+    ASSERT_TRUE(paragraph) << journey.screenText();
+    const auto warning = printedText(journey.printed(), "label", "warningTextLabel");
+    ASSERT_TRUE(warning) << journey.screenText();
+    const double lineHeight = ui::Font("NunitoSans-Regular", 15).lineHeight();
+    EXPECT_GE(paragraph->frame.height(), static_cast<double>(paragraph->lines.size()) * lineHeight)
+        << ::testing::PrintToString(paragraph->lines) << " in " << ui::frameText(paragraph->frame);
+    EXPECT_LE(paragraph->frame.maxY(), warning->frame.minY()) << ui::frameText(paragraph->frame);
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, DetectionParagraphTest,
+                         ::testing::Values(ParagraphCase{{"iPhone SE", "en"}}, ParagraphCase{{"iPhone SE", "ru"}},
+                                           ParagraphCase{{"iPhone 12 mini", "de"}},
+                                           ParagraphCase{{"iPhone 12 Pro Max", "pt"}},
+                                           ParagraphCase{{"iPhone 16 Pro Max", "es"}}),
+                         [](const auto& info) {
+                             return nameOf(::testing::TestParamInfo<Configuration>(info.param.configuration, info.index));
+                         });
 
 INSTANTIATE_TEST_SUITE_P(EveryModel, StateLayoutTest, ::testing::ValuesIn(everyConfiguration()), &nameOf);
 

@@ -17,16 +17,23 @@ namespace {
 
 using ui::Rect;
 
-// Nine characters, 90 points in the 20-point font: a 100-point label holds one a line.
+const ui::Font kParagraphFont("NunitoSans-Regular", 20);  // 24-point lines
+
+// Words of one letter each, as many letters as fit 95 points in the 20-point font (more than 80):
+// a 100-point label holds one a line.
 std::string words(int count) {
     std::string made;
-    for (int i = 0; i < count; ++i) made += (i ? " " : "") + std::string(9, static_cast<char>('a' + i));
+    for (int i = 0; i < count; ++i) {
+        std::string word(1, static_cast<char>('a' + i));
+        while (ui::Label::textWidth(word + word.front(), kParagraphFont, 0) <= 95) word += word.front();
+        made += (i ? " " : "") + word;
+    }
     return made;
 }
 
 std::shared_ptr<ui::Label> paragraph(Rect frame, const std::string& text) {
     auto made = std::make_shared<ui::Label>(frame);
-    made->setFont(ui::Font("NunitoSans-Regular", 20));  // 10 points a character, 24-point lines
+    made->setFont(kParagraphFont);
     made->setNumberOfLines(0);
     made->setText(text);
     return made;
@@ -117,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ColumnButtonsTest,
 
 TEST_F(ColumnScrollViewTest, AButtonWhoseTitleWrapsGrowsToItsLines) {
     auto button = add(std::make_shared<ui::Button>(Rect{0, 0, 100, 44}));
-    button->titleLabel()->setFont(ui::Font("NunitoSans-Regular", 20));
+    button->titleLabel()->setFont(kParagraphFont);
     button->titleLabel()->setNumberOfLines(0);
     button->setTitle(words(3), ui::ControlState::normal);
     column->bottomButtons = {button};

@@ -30,9 +30,16 @@ std::shared_ptr<ui::Button> button(const std::string& name, Rect frame) {
 std::shared_ptr<ui::Label> label(const std::string& name, Rect frame, const std::string& text, int lines = 1) {
     auto made = std::make_shared<ui::Label>(frame);
     made->setOutletName(name);
-    made->setFont(ui::Font("NunitoSans-Regular", 20));  // 10 points a character, 24-point lines
+    made->setFont(ui::Font("NunitoSans-Regular", 20));  // Inter, 24-point lines
     made->setNumberOfLines(lines);
     made->setText(text);
+    return made;
+}
+
+// Chinese characters, a whole em (20 points) each, whatever the font: 14 fill a line of 280 points.
+std::string chineseCharacters(int count) {
+    std::string made;
+    for (int i = 0; i < count; ++i) made += "\u6C34";
     return made;
 }
 
@@ -56,12 +63,12 @@ TEST_F(LayoutCheckTest, TheTextMeasureCountsLineBreaksAndWideCharacters) {
         ui::Size expected;
     };
     const std::vector<Case> cases{
-        {"Hold", 300, 0, {40, 24}},
-        {"One\nTwo\nThree", 300, 0, {50, 72}},
-        {"One\nTwo\nThree", 300, 2, {30, 48}},
-        {"One\nTwo\nThree", 300, 1, {30, 24}},
-        {"Tap\n\nto release", 300, 0, {100, 72}},
-        {"Place the diffuser\nover the camera", 100, 0, {100, 96}},
+        {"Hold", 300, 0, {44, 24}},
+        {"One\nTwo\nThree", 300, 0, {56, 72}},
+        {"One\nTwo\nThree", 300, 2, {40, 48}},
+        {"One\nTwo\nThree", 300, 1, {39, 24}},
+        {"Tap\n\nto release", 300, 0, {94, 72}},
+        {"Place the diffuser\nover the camera", 100, 0, {89, 96}},
         {"\u8F7B\u89E6\u4EE5\u91CA\u653E", 300, 0, {100, 24}},           // Chinese
         {"\u30BF\u30C3\u30D7\u3057\u3066", 60, 0, {60, 48}},             // Japanese
         {"Lux \u7167\u5EA6", 300, 0, {80, 24}},
@@ -77,7 +84,7 @@ TEST_F(LayoutCheckTest, TheTextMeasureCountsLineBreaksAndWideCharacters) {
     ui::AttributedString text("3", large);
     text.append(ui::AttributedString(" s\nleft"));
     countdown->setAttributedText(text);
-    EXPECT_EQ(countdown->sizeThatFits({300, 1000}), (ui::Size{44, 58 + 24}));
+    EXPECT_EQ(countdown->sizeThatFits({300, 1000}), (ui::Size{47, 58 + 24}));
 }
 
 TEST_F(LayoutCheckTest, NamesWhatAPersonCannotReachPressOrRead) {
@@ -248,11 +255,11 @@ TEST_F(LayoutCheckTest, NamesWhatAPersonCannotReachPressOrRead) {
         {"a title under the status bar",
          [](ui::View& root) { root.addSubview(label("title", {20, 0, 280, 24}, "Settings")); },
          {},
-         "title (20,0 80×24) lies outside the safe area (0,20 320×548)"},
+         "title (20,0 79×24) lies outside the safe area (0,20 320×548)"},
         {"a text below the screen",
          [](ui::View& root) { root.addSubview(label("footer", {20, 560, 280, 24}, "Version 3")); },
          {},
-         "footer (20,560 90×24) lies outside the safe area"},
+         "footer (20,560 89×24) lies outside the safe area"},
         {"a label past the end of a scroll view's content",
          [](ui::View& root) {
              auto scroll = std::make_shared<ui::ScrollView>(Rect{0, 20, 320, 548});
@@ -262,7 +269,7 @@ TEST_F(LayoutCheckTest, NamesWhatAPersonCannotReachPressOrRead) {
              root.addSubview(scroll);
          },
          {},
-         "last (20,580 70×24) lies past the end of scroll's content (0,20 320×548)"},
+         "last (20,580 78×24) lies past the end of scroll's content (0,20 320×548)"},
         {"a label a scroll view running past the screen cannot bring in",
          [](ui::View& root) {
              auto scroll = std::make_shared<ui::ScrollView>(Rect{0, 20, 320, 668});
@@ -272,7 +279,7 @@ TEST_F(LayoutCheckTest, NamesWhatAPersonCannotReachPressOrRead) {
              root.addSubview(scroll);
          },
          {},
-         "last (20,620 70×24) lies where scroll (0,20 320×668) cannot scroll it"},
+         "last (20,620 78×24) lies where scroll (0,20 320×668) cannot scroll it"},
         {"a label below a scroll view's visible part that its content holds",
          [](ui::View& root) {
              auto scroll = std::make_shared<ui::ScrollView>(Rect{0, 20, 320, 548});
@@ -286,7 +293,7 @@ TEST_F(LayoutCheckTest, NamesWhatAPersonCannotReachPressOrRead) {
          [](ui::View& root) {
              auto scroll = std::make_shared<ui::ScrollView>(Rect{0, 20, 320, 200});
              scroll->setContentSize({320, 1000});
-             scroll->addSubview(label("message", {20, 0, 280, 960}, std::string(1120, 'x'), 0));
+             scroll->addSubview(label("message", {20, 0, 280, 960}, chineseCharacters(40 * 14), 0));
              root.addSubview(scroll);
          },
          {},
@@ -297,7 +304,7 @@ TEST_F(LayoutCheckTest, NamesWhatAPersonCannotReachPressOrRead) {
              scroll->setOutletName("scroll");
              scroll->setContentSize({320, 900});
              scroll->setClipsToBounds(false);
-             scroll->addSubview(label("message", {20, 0, 280, 960}, std::string(1120, 'x'), 0));
+             scroll->addSubview(label("message", {20, 0, 280, 960}, chineseCharacters(40 * 14), 0));
              root.addSubview(scroll);
          },
          {},
@@ -311,7 +318,7 @@ TEST_F(LayoutCheckTest, NamesWhatAPersonCannotReachPressOrRead) {
              root.addSubview(box);
          },
          {},
-         "name (20,103 120×24) is cut by box (20,100 100×30)"},
+         "name (20,103 128×24) is cut by box (20,100 100×30)"},
         {"a text with line breaks taller than its frame",
          [](ui::View& root) { root.addSubview(label("steps", {20, 100, 280, 48}, "One\nTwo\nThree", 0)); },
          {},
@@ -341,7 +348,7 @@ TEST_F(LayoutCheckTest, NamesWhatAPersonCannotReachPressOrRead) {
          {},
          "title (56,100 208×30) needs 2 lines of 208 points but holds 1"},
         {"a paragraph taller than its frame",
-         [](ui::View& root) { root.addSubview(label("text", {20, 100, 200, 48}, std::string(60, 'x'), 0)); },
+         [](ui::View& root) { root.addSubview(label("text", {20, 100, 200, 48}, chineseCharacters(30), 0)); },
          {},
          "text (20,100 200×48) needs 3 lines of 200 points but holds 2"},
         {"two texts written over each other",

@@ -97,7 +97,7 @@ TEST_F(LayoutTest, ALabelPinnedBelowAHeaderAddedAfterItLandsBelowTheHeaderAtOnce
                                     label->topAnchor().constraintEqualTo(header->bottomAnchor(), 8),
                                     label->leadingAnchor().constraintEqualTo(root->leadingAnchor(), 16)});
     root->layoutIfNeeded();
-    EXPECT_EQ(label->frame(), (Rect{16, 108, 26, 21}));
+    EXPECT_EQ(label->frame(), (Rect{16, 108, 29, 21}));
 }
 
 // Lining a view up with one pinned to the superview moves the new view, never the pinned one.
@@ -227,7 +227,7 @@ TEST_P(LayoutPassTest, AChangeOfTextLaysOutOnlyWhatItsSizeAffects) {
 
 INSTANTIATE_TEST_SUITE_P(Texts, LayoutPassTest,
                          ::testing::Values(TextChangeCase{"SameText", "806.0", 0},
-                                           TextChangeCase{"SameWidth", "811.7", 0},
+                                           TextChangeCase{"SameWidth", "608.0", 0},
                                            TextChangeCase{"Longer", "1,203.5", 2},
                                            TextChangeCase{"NoText", std::nullopt, 2}),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -172,13 +172,13 @@ TEST_F(ViewTest, ConstraintsInsideAChildLayOutItsContentNotTheChild) {
 TEST_F(ViewTest, CentringConstraintsUseTheIntrinsicSize) {
     auto root = makeView({0, 0, 300, 200});
     auto label = std::make_shared<ui::Label>();
-    label->setText("12345678");  // 8 characters of the 17-point system font: 68 points wide
+    label->setText("12345678");  // 8 digits of the 17-point system font: 81 points wide
     label->setTranslatesAutoresizingMaskIntoConstraints(false);
     root->addSubview(label);
     ui::LayoutConstraint::activate({label->centerXAnchor().constraintEqualTo(root->centerXAnchor()),
                                     label->centerYAnchor().constraintEqualTo(root->centerYAnchor())});
     root->layoutIfNeeded();
-    EXPECT_EQ(label->intrinsicContentSize(), (ui::Size{68, 21}));
+    EXPECT_EQ(label->intrinsicContentSize(), (ui::Size{81, 21}));
     EXPECT_EQ(label->center(), (ui::Point{150, 100}));
 }
 

@@ -375,9 +375,14 @@ void CalibrationContentViewController::showTooltip(const std::string& text, ui::
     // (the container spans the page between them): a longer text wraps to a second line.
     const double room = 2 * std::min(centre.x, container->bounds().width() - centre.x);
     const double width = std::min(content->textLabel->intrinsicContentSize().width + TOOLTIP_TEXT_PADDING, room);
+    // A text that needs a third line at that width makes the bubble taller, upwards from its tip.
+    content->textLabel->setNumberOfLines(0);
+    constexpr double unbounded = 1e9;  // points
+    const double needed = content->textLabel->sizeThatFits({width - TOOLTIP_TEXT_PADDING, unbounded}).height;
+    const double height = TOOLTIP_HEIGHT + std::max(0.0, needed - 2 * content->textLabel->font().lineHeight());
     calibrationWarningTooltipView =
         TooltipView::make(content, ToolTipPosition::middle,
-                          {centre.x - width / 2, centre.y - TOOLTIP_HEIGHT - frame.height() / 2, width, TOOLTIP_HEIGHT});
+                          {centre.x - width / 2, centre.y - height - frame.height() / 2, width, height});
     container->addSubview(calibrationWarningTooltipView);
     calibrationWarningTooltipView->setTransform(ui::AffineTransform::scale(0.01, 0.01));
     std::weak_ptr<TooltipView> tooltip = calibrationWarningTooltipView;

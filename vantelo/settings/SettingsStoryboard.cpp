@@ -193,7 +193,8 @@ void advancedSetting(ui::View& card, double y, const std::shared_ptr<SettingsVie
                      void (SettingsViewController::*changed)(ui::Switch&), const std::string& helpName,
                      void (SettingsViewController::*help)(ui::Button&)) {
     const double w = card.bounds().width();
-    label.connect(add(card, text(kBodyFont, 2), {16, y, w - 140, 40}));
+    // As many lines as the label needs: the screen gives a longer one the room (layOutAdvancedSettings).
+    label.connect(add(card, text(kBodyFont, 0), {16, y, w - 140, 40}));
     auto helpButton = add(card, titled(helpName), {w - 116, y + 4, 32, 32}, AutoresizingMask::flexibleLeftMargin);
     helpButton->setTitle("?", ui::ControlState::normal);
     helpButton->addTarget(screen, help, ui::ControlEvents::touchUpInside);
@@ -333,9 +334,9 @@ std::shared_ptr<ui::View> buildDiffuserSelectionScreen(DiffuserSelectionViewCont
     const double inner = W - 2 * kMargin;
     auto me = self<DiffuserSelectionViewController>(screen);
     auto root = scene::screenWithCloseButton(screen, &DiffuserSelectionViewController::closeButtonTapped, "closeButton");
-    screen.headingLabel.connect(add(*root, text(kHeadingFont, 1), {kMargin, 72, inner, 36}));
-    screen.upperParagraphLabel.connect(add(*root, text(kBodyFont), {kMargin, 116, inner, 96}));
-    screen.lowerParagraphLabel.connect(add(*root, text(kBodyFont), {kMargin, 216, inner, 72}));
+    auto heading = screen.headingLabel.connect(add(*root, text(kHeadingFont, 0), {kMargin, 72, inner, 36}));
+    auto upper = screen.upperParagraphLabel.connect(add(*root, text(kBodyFont), {kMargin, 116, inner, 96}));
+    auto lower = screen.lowerParagraphLabel.connect(add(*root, text(kBodyFont), {kMargin, 216, inner, 72}));
     auto learnMore = screen.learnMoreButton.connect(add(*root, titled(), {kMargin, 292, inner, 36}));
     learnMore->setTitleColor(ui::Color::named("color-orange"), ui::ControlState::normal);
     learnMore->addTarget(me, &DiffuserSelectionViewController::learnMoreButtonTapped, ui::ControlEvents::touchUpInside);
@@ -344,7 +345,15 @@ std::shared_ptr<ui::View> buildDiffuserSelectionScreen(DiffuserSelectionViewCont
     auto seldrake = screen.seldrakeDiffuserButton.connect(bottomButton(*root, {kMargin, 0, inner, 52}, ButtonStyle::primary, me,
                                                                        &DiffuserSelectionViewController::seldrakeDiffuserButtonTapped));
     // Above the home indicator where there is one.
-    root->place = [paper, seldrake](ui::View& view) {
+    root->place = [heading, upper, lower, learnMore, paper, seldrake](ui::View& view) {
+        // A heading too long for one line takes a second, and the texts below it follow it down
+        // at their gaps.
+        constexpr double unbounded = 1e9;  // points
+        const double headingHeight = std::max(36.0, heading->sizeThatFits({heading->frame().width(), unbounded}).height);
+        scene::setTop(*heading, 72, headingHeight);
+        scene::setTop(*upper, heading->frame().maxY() + 8);
+        scene::setTop(*lower, upper->frame().maxY() + 4);
+        scene::setTop(*learnMore, lower->frame().maxY() + 4);
         scene::setTop(*paper, scene::safeBottom(view) - 152);
         scene::setTop(*seldrake, scene::safeBottom(view) - 88);
     };

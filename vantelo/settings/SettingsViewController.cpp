@@ -144,6 +144,51 @@ void SettingsViewController::viewWillDisappear(bool animated) {
     ui::ViewController::viewWillDisappear(animated);
 }
 
+// An advanced setting whose label needs more than two lines takes the room its lines need: its
+// help button and switch stay beside its first lines, the settings below it move down and the card
+// ends below the last; the settings' column then moves what follows the card.
+void SettingsViewController::layOutAdvancedSettings() {
+    auto card = proSettingsView.get();
+    if (!card) return;
+    constexpr double kFirstRowTop = 40;  // points, below the card's title
+    constexpr double kRowHeight = 44;    // points
+    constexpr double kLabelHeight = 40;  // points: two lines
+    constexpr double unbounded = 1e9;    // points
+    struct Row {
+        std::shared_ptr<ui::Label> label;
+        std::vector<std::shared_ptr<ui::View>> beside;
+    };
+    std::vector<Row> rows;
+    for (const auto* outlet : {&proSettingsAdvancedReadingsLabel, &proSettingsPositionIndicatorLabel, &proSettingsDisableTouchesLabel,
+                               &proSettingsLatchingHoldModeLabel, &proSettingsSpeechModeLabel}) {
+        auto label = outlet->get();
+        if (!label) return;
+        Row row{label, {}};
+        // The help button and the switch lie beside the label's first lines.
+        for (const auto& view : card->subviews()) {
+            const double top = view->frame().minY();
+            if (view != label && top >= label->frame().minY() && top < label->frame().minY() + kLabelHeight) row.beside.push_back(view);
+        }
+        rows.push_back(std::move(row));
+    }
+    double top = kFirstRowTop;
+    for (const auto& row : rows) {
+        const ui::Rect was = row.label->frame();
+        const double height = std::max(kLabelHeight, row.label->sizeThatFits({was.width(), unbounded}).height);
+        row.label->setFrame({was.minX(), top, was.width(), height});
+        for (const auto& view : row.beside) {
+            const ui::Rect place = view->frame();
+            view->setFrame({place.minX(), top + place.minY() - was.minY(), place.width(), place.height()});
+        }
+        top += std::max(kRowHeight, height + kRowHeight - kLabelHeight);
+    }
+    const ui::Rect place = card->frame();
+    if (place.height() != top) {
+        card->setFrame({place.minX(), place.minY(), place.width(), top});
+        if (auto column = card->superview()) column->setNeedsLayout();
+    }
+}
+
 void SettingsViewController::viewDidLayoutSubviews() {
     ui::ViewController::viewDidLayoutSubviews();
     for (const auto* box : {&lastCalibrationContainer, &languageWorkflowView, &diffuserWorkflowView, &proSettingsView,
@@ -151,6 +196,7 @@ void SettingsViewController::viewDidLayoutSubviews() {
         Util::addShadow(box->get());
     }
     if (illuminanceSelect) illuminanceSelect->layoutRow();
+    layOutAdvancedSettings();
     for (const auto& row : {calibrationWorkflow, accessoryPlacementHelpWorkflow, onboardingWorkflow, websiteWorkflow,
                             referAFriendWorkflow, translationImprovementWorkflow, feedbackWorkflow}) {
         if (!row) continue;

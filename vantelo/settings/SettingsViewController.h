@@ -153,6 +153,7 @@ private:
     std::shared_ptr<SelectWorkflowView> addWorkflowRow(ui::View& container, const std::string& titleKey,
                                                        const std::string& key, const std::string& iconName, bool badge);
     void createRows();
+    void layOutAdvancedSettings();
     void openGuide(GuideHash anchor);
     void presentScreen(const std::shared_ptr<ui::ViewController>& screen);
     void storeSwitch(const std::string& key, const ui::Switch& sender);
