@@ -1,0 +1,69 @@
+// Every state a person reaches, checked on every distinct display of the model catalogue in the
+// eight languages (LayoutExplorer.h): the explorer taps, picks, swipes, types and waits its way
+// through the screens, and the layout check (and the console's refusals of what it meant to use)
+// must find nothing. A finding names the model, the language, the start state, the commands that
+// reach it and the screen's frames.
+//
+// Exploring costs the program's start and a second or so of virtual time per command, so the
+// search is bounded to fit the two-core CI: on the 4-inch phone in German (the smallest display
+// and the longest texts) it starts from all five start states and goes on until it knows no
+// untried action or has spent its commands; on every other display, in every language, it starts
+// from the first start and a returning person and tries a few actions from each (the terms, the
+// walkthrough, the main screen, the screens its buttons open), where a display's size and safe
+// area change most. CMakeLists.txt splits the configurations over ctest entries.
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "platform/device/Display.h"
+#include "tests/app/LayoutExplorer.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace app::layout {
+namespace {
+
+// The configuration explored as deep as the bounds let it.
+const Configuration kDeeplyExplored{"iPhone SE", "de"};
+
+struct Tier {
+    std::vector<StartState> starts;
+    ExplorationBounds bounds;
+};
+
+Tier tierOf(const Configuration& configuration) {
+    const auto& every = explorerStartStates();
+    if (configuration.model == kDeeplyExplored.model && configuration.language == kDeeplyExplored.language) {
+        return {every, {.commands = 300, .states = 400, .statesPerScreen = 16}};
+    }
+    return {{every[0], every[1]}, {.commands = 8, .states = 60, .statesPerScreen = 16}};
+}
+
+// Every distinct display but the 3.5-inch one of the oldest phones, whose screens the interface
+// was never laid out for (the terms' paragraphs, the walkthrough's texts and the main screen's
+// pages do not fit its 480 points).
+std::vector<Configuration> everyDisplayInEveryLanguage() {
+    std::vector<Configuration> all;
+    for (const auto& model : modelsWithDistinctDisplays()) {
+        if (auto display = device::displayOf(model); display && display->height < 568) continue;
+        for (const auto& language : kLanguages) all.push_back({model, language});
+    }
+    return all;
+}
+
+class ExplorerLayoutTest : public ::testing::TestWithParam<Configuration> {};
+
+TEST_P(ExplorerLayoutTest, EveryStateAPersonReachesPassesTheLayoutCheck) {
+    const auto& configuration = GetParam();
+    const auto tier = tierOf(configuration);
+    const auto exploration = explore(configuration, tier.starts, tier.bounds);
+    std::cout << configuration.model << " in " << configuration.language << ": " << exploration.states << " states, "
+              << exploration.commands << " commands, " << exploration.starts << " starts\n";
+    for (const auto& finding : exploration.findings) ADD_FAILURE() << describe(configuration, finding);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDisplay, ExplorerLayoutTest, ::testing::ValuesIn(everyDisplayInEveryLanguage()), &nameOf);
+
+}  // namespace
+}  // namespace app::layout
