@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "platform/device/Display.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Window.h"
 #include "tests/app/LayoutExplorer.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -64,6 +66,45 @@ TEST_P(ExplorerLayoutTest, EveryStateAPersonReachesPassesTheLayoutCheck) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDisplay, ExplorerLayoutTest, ::testing::ValuesIn(everyDisplayInEveryLanguage()), &nameOf);
+
+
+// States no journey went to, where the layout check found faults: the walkthrough run again from
+// the settings (its skip button, whose German title is the longest), on the models of
+// LayoutJourney.h in German and English.
+class MissedStateLayoutTest : public ::testing::TestWithParam<Configuration> {
+protected:
+    vantelo::test::TestEnvironment env;
+};
+
+// Taps `name`, swiping up first while the console says it lies below the visible part.
+void tapBroughtIntoSight(LayoutJourney& journey, const std::string& name) {
+    for (int swipes = 0; swipes < 6; ++swipes) {
+        const std::string said = journey.attempt("tap " + name);
+        if (said.empty()) return;
+        ASSERT_NE(said.find("swipe up"), std::string::npos) << said;
+        journey.perform("the settings", {"swipe up", "wait 1"});
+    }
+    ADD_FAILURE() << name << " never came into sight" << journey.screenText();
+}
+
+TEST_P(MissedStateLayoutTest, TheWalkthroughFromTheSettings) {
+    LayoutJourney journey(env, GetParam(), returningUser(3));
+    journey.perform("the settings", {"tap settingsButton", "wait 1"});
+    tapBroughtIntoSight(journey, "onboardingWorkflowView");
+    journey.visit("the walkthrough's camera step from the settings", {"wait 2"});
+    journey.visit("the walkthrough's swipe step from the settings", {"tap onboardingActionButton", "wait 2"});
+    journey.visit("the walkthrough's light-source step from the settings", {"swipe left", "wait 1"});
+}
+
+std::vector<Configuration> everyModelInGermanAndEnglish() {
+    std::vector<Configuration> all;
+    for (const auto& model : kModels) {
+        for (const char* language : {"de", "en"}) all.push_back({model, language});
+    }
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryModel, MissedStateLayoutTest, ::testing::ValuesIn(everyModelInGermanAndEnglish()), &nameOf);
 
 }  // namespace
 }  // namespace app::layout
