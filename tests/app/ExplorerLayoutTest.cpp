@@ -20,6 +20,7 @@
 #include "platform/device/Display.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
+#include "vantelo/main/TooltipView.h"
 #include "tests/app/LayoutExplorer.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -69,8 +70,9 @@ INSTANTIATE_TEST_SUITE_P(EveryDisplay, ExplorerLayoutTest, ::testing::ValuesIn(e
 
 
 // States no journey went to, where the layout check found faults: the walkthrough run again from
-// the settings (its skip button, whose German title is the longest), on the models of
-// LayoutJourney.h in German and English.
+// the settings (its skip button, whose German title is the longest), and the calibration's last
+// page while the not-diffused tooltip shows (over the uncalibrated reading's unit), on the models
+// of LayoutJourney.h in German and English.
 class MissedStateLayoutTest : public ::testing::TestWithParam<Configuration> {
 protected:
     vantelo::test::TestEnvironment env;
@@ -87,6 +89,19 @@ void tapBroughtIntoSight(LayoutJourney& journey, const std::string& name) {
     ADD_FAILURE() << name << " never came into sight" << journey.screenText();
 }
 
+bool showsTooltip() {
+    auto search = [](auto&& self, const std::shared_ptr<ui::View>& view) -> bool {
+        if (view->isHidden()) return false;
+        if (std::dynamic_pointer_cast<vantelo::TooltipView>(view)) return true;
+        for (const auto& child : view->subviews()) {
+            if (self(self, child)) return true;
+        }
+        return false;
+    };
+    auto window = ui::Application::shared().keyWindow();
+    return window && search(search, window);
+}
+
 TEST_P(MissedStateLayoutTest, TheWalkthroughFromTheSettings) {
     LayoutJourney journey(env, GetParam(), returningUser(3));
     journey.perform("the settings", {"tap settingsButton", "wait 1"});
@@ -94,6 +109,17 @@ TEST_P(MissedStateLayoutTest, TheWalkthroughFromTheSettings) {
     journey.visit("the walkthrough's camera step from the settings", {"wait 2"});
     journey.visit("the walkthrough's swipe step from the settings", {"tap onboardingActionButton", "wait 2"});
     journey.visit("the walkthrough's light-source step from the settings", {"swipe left", "wait 1"});
+}
+
+TEST_P(MissedStateLayoutTest, TheCalibrationsLastPageWithTheNotDiffusedTooltip) {
+    LayoutJourney journey(env, GetParam(), returningUser(3));
+    journey.perform("the calibration", {"tap settingsButton", "wait 1", "tap calibrateWorkflowView", "wait 1", "tap gotItButton", "wait 1",
+                                         "tap meterCalibrationWorkflowView", "wait 1", "tap nextButton", "wait 1", "tap nextButton",
+                                         "wait 1", "tap inputTextField", "type 1000", "wait 1", "tap nextButton", "wait 1"});
+    // The demonstration's frames show the camera without a diffuser now and then.
+    for (int waited = 0; waited < 30 && !showsTooltip(); ++waited) journey.perform("the calibration's last page", {"wait 1"});
+    ASSERT_TRUE(showsTooltip()) << journey.screenText();
+    journey.check("the calibration's last page with the not-diffused tooltip");
 }
 
 std::vector<Configuration> everyModelInGermanAndEnglish() {
