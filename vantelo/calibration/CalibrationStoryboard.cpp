@@ -269,14 +269,19 @@ std::shared_ptr<ui::View> buildCalibrationPage(CalibrationContentViewController&
     warning(*entry, *tooltipRoom, page.lowLightWarningButton, page.lowLightWarningTopMargin, page.lowLightWarningLabel,
             self, &CalibrationContentViewController::lowLightWarningButtonTapped);
 
-    // Page 3: the live uncalibrated reading.
-    auto live = page.peakMeasurementView.connect(add(*scroll, std::make_shared<ui::View>(), {kMargin, 204, inner, 240}));
+    // Page 3: the live uncalibrated reading. The not-diffused tooltip rises above its button as the
+    // low-light one does: the room it takes keeps it off the reading's unit.
+    const double liveHeight = 240 + CalibrationContentViewController::TOOLTIP_HEIGHT;
+    auto live = page.peakMeasurementView.connect(add(*scroll, std::make_shared<ui::View>(), {kMargin, 204, inner, liveHeight}));
     page.currentMeasurementLabel.connect(add(*live, text(kReadingFont, 1), {0, 0, inner, 80}))
         ->setTextAlignment(ui::TextAlignment::center);
     page.calibrationUnitLabel.connect(add(*live, text(kRowFont, 1), {0, 84, inner, 24}))->setTextAlignment(ui::TextAlignment::center);
     auto unit = page.calibrationUnitSublabel.connect(add(*live, text(kBodyFont, 1), {0, 110, inner, 22}));
     unit->setTextAlignment(ui::TextAlignment::center);
-    warning(*live, *unit, page.diffuserWarningButton, page.diffuserWarningButtonTopMargin, page.diffuserLabel,
+    auto diffuserTooltipRoom =
+        add(*live, std::make_shared<ui::View>(), {0, unit->frame().maxY(), inner, CalibrationContentViewController::TOOLTIP_HEIGHT});
+    diffuserTooltipRoom->setUserInteractionEnabled(false);
+    warning(*live, *diffuserTooltipRoom, page.diffuserWarningButton, page.diffuserWarningButtonTopMargin, page.diffuserLabel,
             self, &CalibrationContentViewController::needsDiffuserButtonTapped);
     // Each page shows the picture or the centre line, and at most one of the three parts below.
     scroll->flowing = {heading, subheading, frame, centre, card, entry, live};

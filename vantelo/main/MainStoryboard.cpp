@@ -61,6 +61,10 @@ constexpr double kLowerSlotHeight = 96;  // points, the light hours
 const PageMetrics& pageMetrics() { return isShortScreen() ? kCompactPage : kRegularPage; }
 
 constexpr double kStatusBarMargin = 16;  // points, below the status bar of a square-cornered phone
+// The walkthrough's skip button: its width where its title fits, and the room its title keeps from
+// its edges where the button grows for a longer one.
+constexpr double kSkipButtonWidth = 96;    // points
+constexpr double kSkipButtonPadding = 16;  // points
 constexpr double kHoldSide = 96;         // points
 // Below the hold button: room for a thumb, less where a 4-inch phone needs the height for the pages.
 constexpr double kHoldBottomMargin = 52;       // points
@@ -303,14 +307,19 @@ std::shared_ptr<ui::View> buildMainScreen(MainViewController& screen) {
     action->layer().setCornerRadius(8);
     action->addTarget(self, &MainViewController::onboardingActionButtonTapped, ui::ControlEvents::touchUpInside);
     auto skip =
-        screen.onboardingSkipButton.connect(add(*topPanel, std::make_shared<ui::Button>(), {W - 120, kStatusBarMargin, 96, 32}, kTop));
+        screen.onboardingSkipButton.connect(add(*topPanel, std::make_shared<ui::Button>(), {W - 24 - kSkipButtonWidth, kStatusBarMargin, kSkipButtonWidth, 32}, kTop));
     // The top panel hangs from the root's top: the skip button keeps 8 points below the root's own
     // safe-area top where it lies below the margin.
     // The pages reach from below the top buttons to the indicator, and the square keeps in their
     // middle (the white square with it, wherever the phone's motion has moved it).
+    // The skip button keeps its right edge and grows to the left where its title needs more than
+    // its width (a long translation), as a button sized to its title does.
     root->place = [skip, container, square, white, pagerTopBelow, pagesBottom](ui::View& view) {
         const double safeTop = view.safeAreaInsets().top;
         scene::setTop(*skip, std::max(kStatusBarMargin, safeTop + scene::CloseButton::kBelowSafeAreaTop));
+        const ui::Rect skipFrame = skip->frame();
+        const double skipWidth = std::max(kSkipButtonWidth, std::ceil(skip->intrinsicContentSize().width) + kSkipButtonPadding);
+        skip->setFrame({skipFrame.maxX() - skipWidth, skipFrame.minY(), skipWidth, skipFrame.height()});
         const double top = pagerTopBelow(safeTop);
         scene::setTop(*container, top, pagesBottom - top);
         const double shift = (top + pagesBottom) / 2 - square->center().y;

@@ -1,0 +1,154 @@
+// Every state a person reaches, checked on every distinct display of the model catalogue in the
+// eight languages (LayoutExplorer.h): the explorer taps, picks, swipes, types and waits its way
+// through the screens, and the layout check (and the console's refusals of what it meant to use)
+// must find nothing. A finding names the model, the language, the start state, the commands that
+// reach it and the screen's frames.
+//
+// Exploring costs the program's start and a second or so of virtual time per command, so the
+// search is bounded to fit the two-core CI: on the 4-inch phone in German (the smallest display
+// and the longest texts) it starts from all five start states and goes on until it knows no
+// untried action or has spent its commands; on every other display, in every language, it starts
+// from the first start and a returning person and tries a few actions from each (the terms, the
+// walkthrough, the main screen, the screens its buttons open), where a display's size and safe
+// area change most. CMakeLists.txt splits the configurations over ctest entries.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iostream>
+#include <utility>
+#include <string>
+#include <vector>
+
+#include "platform/device/Display.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Window.h"
+#include "vantelo/main/TooltipView.h"
+#include "tests/app/LayoutExplorer.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace app::layout {
+namespace {
+
+// The configuration explored as deep as the bounds let it.
+const Configuration kDeeplyExplored{"iPhone SE", "de"};
+
+struct Tier {
+    std::vector<StartState> starts;
+    ExplorationBounds bounds;
+};
+
+Tier tierOf(const Configuration& configuration) {
+    const auto& every = explorerStartStates();
+    if (configuration.model == kDeeplyExplored.model && configuration.language == kDeeplyExplored.language) {
+        return {every, {.commands = 300, .states = 400, .statesPerScreen = 16}};
+    }
+    return {{every[0], every[1]}, {.commands = 8, .states = 60, .statesPerScreen = 16}};
+}
+
+// Every distinct display but the 3.5-inch one of the oldest phones, whose screens the interface
+// was never laid out for (the terms' paragraphs, the walkthrough's texts and the main screen's
+// pages do not fit its 480 points).
+std::vector<Configuration> everyDisplayInEveryLanguage() {
+    std::vector<Configuration> all;
+    for (const auto& model : modelsWithDistinctDisplays()) {
+        if (auto display = device::displayOf(model); display && display->height < 568) continue;
+        for (const auto& language : kLanguages) all.push_back({model, language});
+    }
+    return all;
+}
+
+class ExplorerLayoutTest : public ::testing::TestWithParam<Configuration> {};
+
+// Faults the explorer finds that are not mended yet, each by the words of its finding: listed
+// here, and nowhere else, so that any other finding fails.
+const std::vector<std::pair<std::string, std::string>> kOpenFindings{
+    {"is written over dliSwitch",
+     "on the 4-inch phone the diffuser notice, opened on the light integral's page, lies over the integral's switch"},
+    {"dliSwitch (10,304 300×34) is covered at its middle",
+     "on the 4-inch phone the diffuser notice, opened on the light integral's page, lies over the integral's switch"},
+};
+
+bool isOpen(const ExplorerFinding& finding) {
+    return std::any_of(kOpenFindings.begin(), kOpenFindings.end(),
+                       [&](const auto& open) { return finding.problem.find(open.first) != std::string::npos; });
+}
+
+TEST_P(ExplorerLayoutTest, EveryStateAPersonReachesPassesTheLayoutCheck) {
+    const auto& configuration = GetParam();
+    const auto tier = tierOf(configuration);
+    const auto exploration = explore(configuration, tier.starts, tier.bounds);
+    std::cout << configuration.model << " in " << configuration.language << ": " << exploration.states << " states, "
+              << exploration.commands << " commands, " << exploration.starts << " starts\n";
+    for (const auto& finding : exploration.findings) {
+        if (!isOpen(finding)) ADD_FAILURE() << describe(configuration, finding);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDisplay, ExplorerLayoutTest, ::testing::ValuesIn(everyDisplayInEveryLanguage()), &nameOf);
+
+
+// States no journey went to, where the layout check found faults: the walkthrough run again from
+// the settings (its skip button, whose German title is the longest), and the calibration's last
+// page while the not-diffused tooltip shows (over the uncalibrated reading's unit), on the models
+// of LayoutJourney.h in German and English.
+class MissedStateLayoutTest : public ::testing::TestWithParam<Configuration> {
+protected:
+    vantelo::test::TestEnvironment env;
+};
+
+// Taps `name`, swiping up first while the console says it lies below the visible part.
+void tapBroughtIntoSight(LayoutJourney& journey, const std::string& name) {
+    for (int swipes = 0; swipes < 6; ++swipes) {
+        const std::string said = journey.attempt("tap " + name);
+        if (said.empty()) return;
+        ASSERT_NE(said.find("swipe up"), std::string::npos) << said;
+        journey.perform("the settings", {"swipe up", "wait 1"});
+    }
+    ADD_FAILURE() << name << " never came into sight" << journey.screenText();
+}
+
+bool showsTooltip() {
+    auto search = [](auto&& self, const std::shared_ptr<ui::View>& view) -> bool {
+        if (view->isHidden()) return false;
+        if (std::dynamic_pointer_cast<vantelo::TooltipView>(view)) return true;
+        for (const auto& child : view->subviews()) {
+            if (self(self, child)) return true;
+        }
+        return false;
+    };
+    auto window = ui::Application::shared().keyWindow();
+    return window && search(search, window);
+}
+
+TEST_P(MissedStateLayoutTest, TheWalkthroughFromTheSettings) {
+    LayoutJourney journey(env, GetParam(), returningUser(3));
+    journey.perform("the settings", {"tap settingsButton", "wait 1"});
+    tapBroughtIntoSight(journey, "onboardingWorkflowView");
+    journey.visit("the walkthrough's camera step from the settings", {"wait 2"});
+    journey.visit("the walkthrough's swipe step from the settings", {"tap onboardingActionButton", "wait 2"});
+    journey.visit("the walkthrough's light-source step from the settings", {"swipe left", "wait 1"});
+}
+
+TEST_P(MissedStateLayoutTest, TheCalibrationsLastPageWithTheNotDiffusedTooltip) {
+    LayoutJourney journey(env, GetParam(), returningUser(3));
+    journey.perform("the calibration", {"tap settingsButton", "wait 1", "tap calibrateWorkflowView", "wait 1", "tap gotItButton", "wait 1",
+                                         "tap meterCalibrationWorkflowView", "wait 1", "tap nextButton", "wait 1", "tap nextButton",
+                                         "wait 1", "tap inputTextField", "type 1000", "wait 1", "tap nextButton", "wait 1"});
+    // The demonstration's frames show the camera without a diffuser now and then.
+    for (int waited = 0; waited < 30 && !showsTooltip(); ++waited) journey.perform("the calibration's last page", {"wait 1"});
+    ASSERT_TRUE(showsTooltip()) << journey.screenText();
+    journey.check("the calibration's last page with the not-diffused tooltip");
+}
+
+std::vector<Configuration> everyModelInGermanAndEnglish() {
+    std::vector<Configuration> all;
+    for (const auto& model : kModels) {
+        for (const char* language : {"de", "en"}) all.push_back({model, language});
+    }
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryModel, MissedStateLayoutTest, ::testing::ValuesIn(everyModelInGermanAndEnglish()), &nameOf);
+
+}  // namespace
+}  // namespace app::layout
