@@ -446,7 +446,7 @@ TEST_F(UploadFailureTest, AnUploadThatFailsSaysWhyAndHoldsNoMoreOfTheReplyThanIt
     };
     // Until the upload under way has ended and the lab has been told `count` things of uploads.
     const auto waitUntilSaid = [&](std::size_t count) {
-        if (!foundation::URLSession::shared().waitUntilIdle(30)) return false;
+        if (!foundation::URLSession::shared().waitUntilIdle(test::kPatienceSeconds)) return false;
         for (;;) {
             const auto received = server.messages().size();
             env.drain();

@@ -508,7 +508,7 @@ TEST_F(URLSessionTest, AProxyCarriesTheTransfersTheEnvironmentGivesItAndAloneIsL
         std::unique_lock lock(proxied->mutex);
         proxied->targets.push_back(request.target);
         proxied->changed.notify_all();
-        proxied->changed.wait_for(lock, std::chrono::seconds(30), [&] { return proxied->released; });
+        proxied->changed.wait_for(lock, std::chrono::duration<double>(vantelo::test::kPatienceSeconds), [&] { return proxied->released; });
         response.set_content("the proxy's answer for " + request.get_header_value("Host"), "text/plain");
     });
     proxy.set_keep_alive_max_count(1);
@@ -553,7 +553,7 @@ TEST_F(URLSessionTest, AProxyCarriesTheTransfersTheEnvironmentGivesItAndAloneIsL
         if (c.viaProxy) {
             {
                 std::unique_lock lock(proxied->mutex);
-                ASSERT_TRUE(proxied->changed.wait_for(lock, std::chrono::seconds(30),
+                ASSERT_TRUE(proxied->changed.wait_for(lock, std::chrono::duration<double>(vantelo::test::kPatienceSeconds),
                                                       [&] { return proxied->targets.size() > before; }));
                 EXPECT_EQ(proxied->targets.back(), url);
             }

@@ -21,6 +21,8 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/Patience.h"
+
 namespace vantelo::test {
 
 class HostileHttpServer {
@@ -71,7 +73,7 @@ public:
     // Waits (bounded, on a condition) until `count` requests have been read whole.
     bool waitForRequests(std::size_t count) {
         std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, std::chrono::seconds(30), [&] { return requests_ >= count; });
+        return changed_.wait_for(lock, std::chrono::duration<double>(kPatienceSeconds), [&] { return requests_ >= count; });
     }
     std::size_t requests() const {
         std::lock_guard lock(mutex_);
@@ -87,7 +89,7 @@ public:
     // Until the answers under way have ended (the client gone, or the bound reached).
     bool waitUntilAnswered() {
         std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, std::chrono::seconds(30), [&] { return connection_ < 0; });
+        return changed_.wait_for(lock, std::chrono::duration<double>(kPatienceSeconds), [&] { return connection_ < 0; });
     }
     // Bytes sent since the last setAnswer, over every answer.
     std::size_t bytesSent() const {
