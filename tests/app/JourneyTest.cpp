@@ -377,7 +377,9 @@ TEST_P(JourneyTest, APersonGoesThroughEveryScreenAndTheNextStartKeepsWhatTheyCho
     screen = perform({"tap Calibrate", "wait 1", "tap gotItButton", "wait 1"});
     EXPECT_TRUE(screen.has("  label calibrationReferenceLabel: Calibration")) << screen.text();
     EXPECT_FALSE(screen.has("  label: Developer mode")) << screen.text();
-    screen = perform(std::vector<std::string>(7, "tap calibrationReferenceLabel"));
+    // One command of seven taps, 0.1 s apart in the program's time: seven commands of one would
+    // be as far apart as a busy machine carries them, past what the gesture takes for one.
+    screen = perform({"tap calibrationReferenceLabel 7"});
     EXPECT_TRUE(screen.has("  label: Developer mode")) << screen.text();
     screen = perform({"tap meterCalibrationWorkflowView", "wait 1", "tap nextButton", "wait 1", "tap nextButton", "wait 1"});
     calibrate("60");

@@ -318,7 +318,9 @@ TEST(ReadmeExamplesTest, EveryExampleThatPipesCommandsEndsThemWithQuit) {
     const auto readme = foundation::readFile(fs::path(VANTELO_SOURCE_DIR) / "README.md");
     ASSERT_TRUE(readme.has_value());
     for (const auto& block : shellBlocks(*readme)) {
-        if (isConsoleExample(block.text)) EXPECT_TRUE(pipedCommandsEndWithQuit(block.text)) << "README.md:" << block.line << "\n" << block.text;
+        if (isConsoleExample(block.text)) {
+            EXPECT_TRUE(pipedCommandsEndWithQuit(block.text)) << "README.md:" << block.line << "\n" << block.text;
+        }
     }
 }
 
