@@ -121,8 +121,8 @@ void collectActions(const std::shared_ptr<ui::View>& view, const ui::Window& win
     const bool shown = shownIn(*view, window);
     const auto hint = shown ? ui::touchHint(*view) : std::nullopt;
     if (auto field = std::dynamic_pointer_cast<ui::TextField>(view)) {
-        // Into an empty field: one holding a value is typed into once it was emptied.
-        if (hint && field->text().value_or("").empty()) {
+        // Typed after what it holds, as a person types into a field that shows a value.
+        if (hint) {
             if (auto name = consoleName(view, window)) actions.push_back({{"tap " + *name, "type " + sensibleInput(*field)}, "type " + place});
         }
         return;
@@ -352,6 +352,7 @@ struct Explorer {
         auto [found, isNew] = known.try_emplace(key);
         if (!isNew) return found->second;
         ++result.states;
+        result.visited.push_back(key);
         int& ofScreens = statesOfScreens[screensOf(key)];
         if (++ofScreens <= bounds.statesPerScreen && result.states <= bounds.states) {
             if (auto window = shownWindow()) found->second.actions = actionsOn(*window);
@@ -434,6 +435,10 @@ struct Explorer {
                 window = shownWindow();
                 if (window && !refusalIsExpected(refused, *window)) {
                     note(start, run.performed(), "the console refused \"" + action.commands.front() + "\": " + refused);
+                } else if (!refused.empty()) {
+                    // Out of sight, covered for now or disabled here: tried again where it is in
+                    // sight (a settings row a swipe brings up).
+                    triedOnScreen[screensOf(key)].erase(action.identity);
                 }
                 window = shownWindow();
                 if (!window) break;

@@ -54,6 +54,7 @@ struct Exploration {
     int states = 0;    // distinct states reached
     int commands = 0;  // console commands performed, replays included
     int starts = 0;    // times the program started
+    std::vector<std::string> visited;       // the key of each distinct state reached, in the order reached
     std::vector<ExplorerFinding> findings;  // each fault once, reached the shortest way found
 };
 
