@@ -13,6 +13,8 @@ const std::vector<ui::DeliberateOverlay>& deliberateOverlays() {
         {"screenDarkenView", {ui::kEverythingBehind}, "the open carousel darkens the screen behind it, which takes no touches until it closes"},
         {"screenDarkenViewMeasurementInfo", {ui::kEverythingBehind},
          "the measurement information darkens the screen behind it, and a tap on it closes the information"},
+        {"countdownOverlay", {ui::kEverythingBehind},
+         "the calibration's countdown darkens the screen, which takes no touches but the countdown's cancel until it ends"},
         {"measurementInfoView", {ui::kEverythingBehind}, "the measurement information is read over the darkened screen"},
     };
     return overlays;
