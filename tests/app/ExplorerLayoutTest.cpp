@@ -14,7 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <iostream>
+#include <map>
 #include <utility>
 #include <string>
 #include <vector>
@@ -73,15 +75,40 @@ bool isOpen(const ExplorerFinding& finding) {
                        [&](const auto& open) { return finding.problem.find(open.first) != std::string::npos; });
 }
 
+// One exploration for each configuration, shared by the tests of this suite.
+const Exploration& explorationOf(const Configuration& configuration) {
+    static std::map<std::string, Exploration> explored;
+    const std::string name = configuration.model + "/" + configuration.language;
+    if (auto found = explored.find(name); found != explored.end()) return found->second;
+    const auto tier = tierOf(configuration);
+    return explored.emplace(name, explore(configuration, tier.starts, tier.bounds)).first->second;
+}
+
 TEST_P(ExplorerLayoutTest, EveryStateAPersonReachesPassesTheLayoutCheck) {
     const auto& configuration = GetParam();
-    const auto tier = tierOf(configuration);
-    const auto exploration = explore(configuration, tier.starts, tier.bounds);
+    const auto& exploration = explorationOf(configuration);
     std::cout << configuration.model << " in " << configuration.language << ": " << exploration.states << " states, "
               << exploration.commands << " commands, " << exploration.starts << " starts\n";
     for (const auto& finding : exploration.findings) {
         if (!isOpen(finding)) ADD_FAILURE() << describe(configuration, finding);
     }
+}
+
+// The states no hand-written journey went to at first, where faults lay: the walkthrough run again
+// from the settings (a returning person reaches it no other way), and the calibration's last page
+// while the tooltip that asks for the diffuser shows.
+TEST_P(ExplorerLayoutTest, TheDeepExplorationReachesTheStatesJourneysMissed) {
+    const auto& configuration = GetParam();
+    if (configuration.model != kDeeplyExplored.model || configuration.language != kDeeplyExplored.language) GTEST_SKIP();
+    const auto& visited = explorationOf(configuration).visited;
+    const auto reached = [&](const std::string& start, std::initializer_list<const char*> shown) {
+        return std::any_of(visited.begin(), visited.end(), [&](const auto& state) {
+            return (start.empty() || state.first == start) &&
+                   std::all_of(shown.begin(), shown.end(), [&](const char* text) { return state.second.find(text) != std::string::npos; });
+        });
+    };
+    EXPECT_TRUE(reached("a returning person", {"[MainViewController]", "button onboardingSkipButton:"}));
+    EXPECT_TRUE(reached("", {"[CalibrationViewController", "page pageControl: 4 of 4", "button diffuserWarningButton:", "label textLabel:"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDisplay, ExplorerLayoutTest, ::testing::ValuesIn(everyDisplayInEveryLanguage()), &nameOf);

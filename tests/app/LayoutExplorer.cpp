@@ -4,6 +4,7 @@
 #include <cctype>
 #include <deque>
 #include <memory>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <utility>
@@ -14,6 +15,9 @@
 #include "platform/device/Display.h"
 #include "platform/device/ModelCatalogue.h"
 #include "platform/foundation/Date.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/URLSession.h"
+#include "platform/network/WebSocket.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/LayoutCheck.h"
@@ -36,6 +40,9 @@ namespace exploring {
 // What time brings on its own (a tooltip after a few seconds, a result after a countdown): the
 // longest wait a person gives a screen before doing something else.
 const std::string kWait = "wait 10";
+
+// Real seconds the explorer lets a page's transfer take (one that reaches no server fails sooner).
+constexpr double kTransferPatience = 20;
 
 // One thing a person does: a command, or two (a field tapped, then typed into). Its identity is
 // what it does to which view, by the view's place in the screen's tree of views: a name numbered
@@ -267,13 +274,44 @@ bool refusalIsExpected(const std::string& said, const ui::Window& window) {
     return false;
 }
 
+// A connection the explorer's program opens (the remote control's) waits for an answer that never
+// comes: a real attempt ends whenever the machine's network answers, and the states after it
+// would differ from one run to the next.
+class UnansweredWebSocket : public network::WebSocket {
+public:
+    void setEventHandler(EventHandler handler) override { handler_ = std::move(handler); }
+    void connect() override {}
+    void disconnect(std::uint16_t) override { finish(network::WebSocketEvent::Kind::cancelled, ""); }
+    void write(std::string) override {}
+    void writeData(std::string) override {}
+
+private:
+    void finish(network::WebSocketEvent::Kind kind, std::string error) {
+        if (ended_) return;
+        ended_ = true;
+        foundation::DispatchQueue::main().async([handler = handler_, kind, error = std::move(error)] {
+            network::WebSocketEvent event{};
+            event.kind = kind;
+            event.error = error;
+            if (handler) handler(event);
+        });
+    }
+
+    EventHandler handler_;
+    bool ended_ = false;
+};
+
 // The program on one configuration from one start state, started again whenever the explorer
 // goes back.
 class ExplorerRun {
 public:
     ExplorerRun(const Configuration& configuration, const StartState& start, Exploration& tally)
-        : configuration_(configuration), start_(start), tally_(tally) {}
-    ~ExplorerRun() { stop(); }
+        : configuration_(configuration), start_(start), tally_(tally),
+          previousSockets_(network::WebSocket::setFactory([](const foundation::URLRequest&) { return std::make_shared<UnansweredWebSocket>(); })) {}
+    ~ExplorerRun() {
+        stop();
+        network::WebSocket::setFactory(previousSockets_);
+    }
 
     // From the start state, the commands performed; the console's words on the first refused.
     std::string startAndPerform(const std::vector<std::string>& commands) {
@@ -293,7 +331,12 @@ public:
     std::string perform(const std::string& command) {
         ++tally_.commands;
         performed_.push_back(command);
-        return journey_->attempt(command);
+        std::string said = journey_->attempt(command);
+        // A page's transfer ends when the machine's network answers, not at a point of the virtual
+        // clock: its answer waits on its queue before the next command, which takes it in, so
+        // that each run reads the same.
+        foundation::URLSession::shared().waitUntilIdle(kTransferPatience);
+        return said;
     }
 
     const std::vector<std::string>& performed() const { return performed_; }
@@ -310,6 +353,7 @@ private:
     std::unique_ptr<vantelo::test::TestEnvironment> env_;
     std::unique_ptr<LayoutJourney> journey_;
     std::vector<std::string> performed_;
+    network::WebSocket::Factory previousSockets_;
 };
 
 // What the explorer knows of a state: what a person can do there, how much of it was tried, and
@@ -331,6 +375,7 @@ struct Explorer {
     std::map<std::string, int> statesOfScreens;
     std::map<std::string, std::set<std::string>> triedOnScreen;
     std::set<std::string> faults;
+    std::string startName;  // the start state being explored from
 
     void note(const StartState& start, const std::vector<std::string>& commands, const std::string& problem) {
         if (!faults.insert(problem).second) return;
@@ -352,7 +397,7 @@ struct Explorer {
         auto [found, isNew] = known.try_emplace(key);
         if (!isNew) return found->second;
         ++result.states;
-        result.visited.push_back(key);
+        result.visited.push_back({startName, key});
         int& ofScreens = statesOfScreens[screensOf(key)];
         if (++ofScreens <= bounds.statesPerScreen && result.states <= bounds.states) {
             if (auto window = shownWindow()) found->second.actions = actionsOn(*window);
@@ -390,6 +435,7 @@ struct Explorer {
 
     void from(const StartState& start) {
         ExplorerRun run(configuration, start, result);
+        startName = start.name;
         // What is stored differs from one start state to the next, and so may what a control does.
         triedOnScreen.clear();
         const int budget = result.commands + bounds.commands;
@@ -490,8 +536,11 @@ const std::vector<StartState>& explorerStartStates() {
 }
 
 std::string explorerStateKey(const ui::Window& window) {
+    // An identifier made anew at each start (the support ID) would make every visit a new state,
+    // and what the explorer reaches would depend on the identifiers drawn.
+    static const std::regex identifier("[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}");
     std::string key;
-    std::istringstream lines(ui::textSnapshot(window));
+    std::istringstream lines(std::regex_replace(ui::textSnapshot(window), identifier, "ID"));
     for (std::string line; std::getline(lines, line);) {
         const auto colon = line.find(": ");
         // A switch's position and a picker's row are where the explorer flips and picks; a page
@@ -508,7 +557,7 @@ std::string explorerStateKey(const ui::Window& window) {
 }
 
 Exploration explore(const Configuration& configuration, const std::vector<StartState>& starts, const ExplorationBounds& bounds) {
-    exploring::Explorer explorer{configuration, bounds, {}, {}, {}, {}, {}};
+    exploring::Explorer explorer{configuration, bounds, {}, {}, {}, {}, {}, {}};
     for (const auto& start : starts) explorer.from(start);
     return std::move(explorer.result);
 }

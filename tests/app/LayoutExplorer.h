@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/UserDefaults.h"
@@ -54,7 +55,8 @@ struct Exploration {
     int states = 0;    // distinct states reached
     int commands = 0;  // console commands performed, replays included
     int starts = 0;    // times the program started
-    std::vector<std::string> visited;       // the key of each distinct state reached, in the order reached
+    // Each distinct state reached, in the order reached: the start state's name and the state's key.
+    std::vector<std::pair<std::string, std::string>> visited;
     std::vector<ExplorerFinding> findings;  // each fault once, reached the shortest way found
 };
 
