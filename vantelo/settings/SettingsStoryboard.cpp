@@ -310,22 +310,20 @@ std::shared_ptr<ui::View> buildDiffuserDetectionScreen(DiffuserDetectionViewCont
     auto root = scene::blackRoot();
     auto scroll = scene::columnScrollView(*root);
     scroll->setOutletName("diffuserDetectionScrollView");
-    // The places they have below a 20-point status bar.
-    const double top = scene::kStatusBarTop;
-    auto heading = screen.headingLabel.connect(add(*scroll, text(kHeadingFont, 2), {kMargin, top + 72, inner, 72}));
+    auto heading = screen.headingLabel.connect(add(*scroll, text(kHeadingFont, 2), {kMargin, 0, inner, 72}));
     // As tall as its lines (the column grows it), so the tooltip's room follows its text.
-    auto upper = screen.upperParagraphLabel.connect(add(*scroll, text(kBodyFont), {kMargin, top + 152, inner, 24}));
+    auto upper = screen.upperParagraphLabel.connect(add(*scroll, text(kBodyFont), {kMargin, 0, inner, 24}));
     // The tooltip opens above its button over this room, which keeps the paragraph readable while
     // it shows.
     auto room = add(*scroll, std::make_shared<ui::View>(),
-                    {kMargin, top + 184, inner, DiffuserDetectionViewController::TOOLTIP_HEIGHT - 2 * scroll->gap}, 0);
+                    {kMargin, 0, inner, DiffuserDetectionViewController::TOOLTIP_HEIGHT - 2 * scroll->gap}, 0);
     room->setUserInteractionEnabled(false);
     auto tooltipButton = screen.diffuserTooltipButton.connect(
-        add(*scroll, titled(), {W / 2 - 22, top + 184 + DiffuserDetectionViewController::TOOLTIP_HEIGHT - scroll->gap, 44, 44}, 0));
+        add(*scroll, titled(), {W / 2 - 22, 0, 44, 44}, 0));
     tooltipButton->setImage(ui::Image::named("icon-diffuser"), ui::ControlState::normal);
     tooltipButton->addTarget(me, &DiffuserDetectionViewController::diffuserButtonTapped, ui::ControlEvents::touchUpInside);
     auto warning = screen.warningView.connect(
-        add(*scroll, std::make_shared<ui::View>(), {kMargin, top + 356, inner, 88}, kWide));
+        add(*scroll, std::make_shared<ui::View>(), {kMargin, 0, inner, 88}, kWide));
     warning->layer().setBorderWidth(1);
     warning->layer().setCornerRadius(8);
     screen.warningTextLabel.connect(add(*warning, text(kBodyFont), {12, 8, inner - 24, 72}));
@@ -333,6 +331,15 @@ std::shared_ptr<ui::View> buildDiffuserDetectionScreen(DiffuserDetectionViewCont
                                                                       &DiffuserDetectionViewController::disableDetectionButtonTapped));
     auto cancel = screen.cancelButton.connect(bottomButton(*scroll, {kMargin, 0, inner, 52}, ButtonStyle::primary, me,
                                                            &DiffuserDetectionViewController::cancelButtonTapped));
+    // The places they have below a 20-point status bar.
+    const double gap = scroll->gap;
+    scroll->place = [heading, upper, room, tooltipButton, warning, gap](ui::View& column) {
+        scene::setTop(*heading, scene::belowStatusBar(72, column));
+        scene::setTop(*upper, scene::belowStatusBar(152, column));
+        scene::setTop(*room, scene::belowStatusBar(184, column));
+        scene::setTop(*tooltipButton, scene::belowStatusBar(184 + DiffuserDetectionViewController::TOOLTIP_HEIGHT, column) - gap);
+        scene::setTop(*warning, scene::belowStatusBar(356, column));
+    };
     scroll->flowing = {heading, upper, room, tooltipButton, warning};
     scroll->bottomButtons = {disable, cancel};
     scene::closeButton(*scroll, screen, &DiffuserDetectionViewController::closeButtonTapped, "closeButton");
