@@ -28,6 +28,14 @@ void setSpacedButtonTitle(ui::Button& button, const std::string& text) {
     applyLetterSpacing(button);
 }
 
+// The screen's top safe-area inset. The view is in no window yet while it loads, so the key
+// window's inset stands in for it.
+double topSafeAreaInset(const ui::View& view) {
+    if (view.window()) return view.safeAreaInsets().top;
+    if (auto window = ui::Application::shared().keyWindow()) return window->safeAreaInsets().top;
+    return 0;
+}
+
 }  // namespace
 
 void AdjustCrosshairsViewController::viewDidLoad() {
@@ -44,8 +52,10 @@ void AdjustCrosshairsViewController::viewDidLoad() {
     const auto builtIn = CameraPosition::defaultFrontCameraPositionOnScreen();
     auto start = CameraPosition::storedFrontCameraPosition(*Core::shared().coreUserDefaults);
     if (!start) start = builtIn;
-    startsBelowSafeAreaTop = !start;
-    if (!start) start = fallbackStart();
+    if (!start) {
+        const ui::Rect bounds = view()->bounds();
+        start = ui::Point{bounds.midX(), topSafeAreaInset(*view()) + FALLBACK_TOP_DISTANCE};
+    }
     crosshairsStartPosition = start;
     drawCrosshairs(*start);
     resetButton->setHidden(!builtIn);
@@ -54,20 +64,8 @@ void AdjustCrosshairsViewController::viewDidLoad() {
     AnalyticsService::shared().track(AnalyticsService::EVENT_ADJUST_CROSSHAIRS_DISPLAYED);
 }
 
-ui::Point AdjustCrosshairsViewController::fallbackStart() {
-    return {view()->bounds().midX(), view()->safeAreaInsets().top + FALLBACK_TOP_DISTANCE};
-}
-
 void AdjustCrosshairsViewController::viewDidLayoutSubviews() {
     ui::ViewController::viewDidLayoutSubviews();
-    if (startsBelowSafeAreaTop && crosshairsOverlay && crosshairsStartPosition &&
-        crosshairsOverlay->unscaledCrosshairsCenter() == *crosshairsStartPosition) {
-        const ui::Point start = fallbackStart();
-        if (start != *crosshairsStartPosition) {
-            crosshairsStartPosition = start;
-            drawCrosshairs(start);
-        }
-    }
     video_->layout(*videoView);
 }
 

@@ -34,16 +34,12 @@ public:
     void resetPosition();
     // `point` in screen coordinates.
     void drawCrosshairs(ui::Point point);
-    ui::Point fallbackStart();
 
     std::shared_ptr<av::Player> player() const { return video_->player(); }
     std::shared_ptr<av::PlayerLayer> playerLayer() const { return video_->playerLayer(); }
 
     std::shared_ptr<AccessoryPlacementCrosshairsOverlay> crosshairsOverlay;
     std::optional<ui::Point> crosshairsStartPosition;
-    // Neither a stored nor a built-in place: the crosshairs start below the safe area's top, placed
-    // when the view lays out, until a finger moves them.
-    bool startsBelowSafeAreaTop = false;
 
     ui::Outlet<ui::Label> titleLabel{"titleLabel"};
     ui::Outlet<ui::Label> textLabel{"textLabel"};
