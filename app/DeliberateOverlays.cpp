@@ -16,6 +16,7 @@ const std::vector<ui::DeliberateOverlay>& deliberateOverlays() {
     static const std::vector<ui::DeliberateOverlay> overlays{
         {"tooltipView", {"diffuserTooltipButton"}, "the tooltip opens over the tip of the button it explains", "diffuserTooltipButton",
          &tooltipTip},
+        {"infoButtonSprinkle", {"infoButton"}, "the sparkle marks the guides button while the tooltip beside it points at it"},
         {"placementColumnView", {"crosshairsOverlayView"},
          "the heading, text and buttons below the video lie over the lower part of the crosshairs' drag area, which takes "
          "the touches above them"},

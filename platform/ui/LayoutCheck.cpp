@@ -16,6 +16,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PageControl.h"
@@ -238,6 +239,13 @@ private:
         if (view.get() == skipped || view->isHidden() || view->alpha() < 0.01) return;
         inert = inert || !view->isUserInteractionEnabled();
         const auto order = order_++;
+        if (auto colour = view->backgroundColor(); colour && colour->cgColor().light().alpha > 0.01) {
+            backgrounds_.push_back({view.get(), order});
+        }
+        if (const auto* entry = overlayNamed(*view);
+            entry && std::find(entry->liesOver.begin(), entry->liesOver.end(), kEverythingBehind) != entry->liesOver.end()) {
+            darkeners_.push_back({view.get(), order});
+        }
         std::shared_ptr<Label> text = shownText(*view);
         if (!clippedAway(*view)) {
             if (!inert && takesTouches(*view)) checkControl(*view, order);
@@ -429,22 +437,25 @@ private:
         const Rect rect = view.convert(local, nullptr);
         texts_.push_back({&view, local, order});
         checkTextPlace(view, local, rect);
-        checkTextColour(view, label, rect);
+        checkTextColour(view, label, rect, order);
     }
 
-    // A text shows: its colour is not clear, nor the colour of the background it is drawn on (the
-    // nearest background around it; one that lets what lies behind show through is not judged).
-    void checkTextColour(View& view, const Label& label, const Rect& rect) {
+    // A text shows: its colour is not clear, nor the colour of the background it is drawn on (its
+    // own, or the last drawn before it that holds it: its superview's or a sibling's behind it; a
+    // background further out may lie under a drawing of its own, and one that lets what lies
+    // behind show through is not judged).
+    void checkTextColour(View& view, const Label& label, const Rect& rect, std::size_t order) {
         std::optional<Rgba> background;
         std::string backgroundName;
-        for (auto v = view.shared_from_this(); v; v = v->superview()) {
-            const auto colour = v->backgroundColor();
-            if (!colour) continue;
-            const Rgba resolved = colour->cgColor().light();
-            if (resolved.alpha < 0.01) continue;
+        const auto parent = view.superview();
+        for (auto it = backgrounds_.rbegin(); it != backgrounds_.rend(); ++it) {
+            if (it->order > order || !contains(it->view->frameInWindow(), rect)) continue;
+            const auto holder = it->view->superview();
+            if (it->view != &view && it->view != parent.get() && (!holder || holder != parent)) continue;
+            const Rgba resolved = it->view->backgroundColor()->cgColor().light();
             if (resolved.alpha > 0.99) {
                 background = resolved;
-                backgroundName = v.get() == &view ? "its own background" : "the background of " + nameOf(*v);
+                backgroundName = it->view == &view ? "its own background" : "the background of " + nameOf(*it->view);
             }
             break;
         }
@@ -525,14 +536,14 @@ private:
     // of them to, one at a time, the others where they are: a view, or two views, is at fault when
     // no place shows it clear.
     void checkAtEveryPlace() {
-        judgeHere(true);
+        judgeHere(nullptr);
         for (auto* scroll : scrolls_) {
             const Rect original = scroll->bounds();
             for (const Point offset : placesOf(*scroll)) {
                 if (offset == original.origin) continue;
                 // The bounds, not the offset: a delegate hears only what a person does.
                 scroll->setBounds(Rect(offset, original.size));
-                judgeHere(false);
+                judgeHere(scroll);
             }
             scroll->setBounds(original);
         }
@@ -542,8 +553,8 @@ private:
         }
     }
 
-    // The offsets a person can scroll `scroll` to: its ends, the ones that bring each view in it to
-    // the start or the end of the part seen, and steps of a quarter of that part between the ends.
+    // The offsets a person can scroll `scroll` to: its ends, steps of a quarter of the part seen
+    // between them, and the ones that bring each control in it to the start or the end of that part.
     std::vector<Point> placesOf(ScrollView& scroll) const {
         const Rect frame = scroll.frameInWindow();
         const Rect seen = seenPart(scroll);
@@ -569,9 +580,7 @@ private:
                 offsets.push_back(std::clamp(start - seenStart, least, most));
                 offsets.push_back(std::clamp(end - seenEnd, least, most));
             };
-            for (const auto& text : texts_) bringIn(*text.view, text.local);
             for (const auto& control : controls_) bringIn(*control.view, control.view->bounds());
-            for (const auto& shown : shown_) bringIn(*shown.view, shown.view->bounds());
             std::sort(offsets.begin(), offsets.end());
             offsets.erase(std::unique(offsets.begin(), offsets.end(), [](double a, double b) { return std::abs(a - b) < kTolerance; }),
                           offsets.end());
@@ -602,19 +611,23 @@ private:
     // stands: judged once, where it stands now.
     static bool movesApart(const View& a, const View& b) { return scrollerOf(a) != scrollerOf(b); }
 
-    void judgeHere(bool first) {
+    // Judges what lies where the scroll views stand now; `moved`: the one scroll view moved from
+    // where it stood, so only what it holds is judged again (nothing else moved).
+    void judgeHere(const ScrollView* moved) {
+        const auto moves = [&](const View& view) { return !moved || view.isDescendant(*moved); };
         for (const auto& control : controls_) {
-            if (!control.hitTested) continue;
+            if (!control.hitTested || !moves(*control.view)) continue;
             const bool here = inSight(*control.view, control.view->frameInWindow());
             judge(control.view, nullptr, here, here ? coverOf(*control.view) : std::nullopt);
         }
         const auto pair = [&](View& a, const Rect& ra, std::size_t orderA, View& b, const Rect& rb, std::size_t orderB,
-                              const std::string& fault) {
-            if (inside(a, b) || inside(b, a) || mayMeet(a, orderA, b, orderB)) return;
+                              const auto& fault) {
             const bool apart = movesApart(a, b);
-            if (!apart && !first) return;
+            if (moved && (!apart || (!moves(a) && !moves(b)))) return;
+            if (inside(a, b) || inside(b, a) || mayMeet(a, orderA, b, orderB)) return;
             const bool here = !apart || (inSight(a, ra) && inSight(b, rb));
-            judge(&a, &b, here, meet(a, ra, b, rb) ? std::optional<std::string>(fault) : std::nullopt);
+            const bool met = here && meet(a, ra, b, rb);
+            judge(&a, &b, here, met ? std::optional<std::string>(fault()) : std::nullopt);
         };
         for (std::size_t i = 0; i < texts_.size(); ++i) {
             const auto& a = texts_[i];
@@ -622,33 +635,58 @@ private:
             for (std::size_t j = i + 1; j < texts_.size(); ++j) {
                 const auto& b = texts_[j];
                 const Rect rb = b.rect();
-                pair(*a.view, ra, a.order, *b.view, rb, b.order,
-                     nameOf(*a.view) + " " + frameText(ra) + " and " + nameOf(*b.view) + " " + frameText(rb) +
-                         " are written over each other");
+                pair(*a.view, ra, a.order, *b.view, rb, b.order, [&] {
+                    return nameOf(*a.view) + " " + frameText(ra) + " and " + nameOf(*b.view) + " " + frameText(rb) +
+                           " are written over each other";
+                });
             }
             for (const auto& control : controls_) {
                 if (!control.isControl) continue;
                 const Rect frame = control.view->frameInWindow();
-                pair(*a.view, ra, a.order, *control.view, frame, control.order,
-                     nameOf(*a.view) + " " + frameText(ra) + " is written over " + nameOf(*control.view) + " " + frameText(frame));
+                pair(*a.view, ra, a.order, *control.view, frame, control.order, [&] {
+                    return nameOf(*a.view) + " " + frameText(ra) + " is written over " + nameOf(*control.view) + " " +
+                           frameText(frame);
+                });
             }
         }
         // A picture, an indicator or a spinner under or over part of another thing shown; one that
         // lies wholly on the other (a button on a backdrop) is placed there.
         const auto shownPair = [&](const Shown& shown, View& other, const Rect& rect, std::size_t order) {
-            const Rect frame = shown.view->frameInWindow();
+            const Rect frame = drawnPart(*shown.view);
             if (&other == shown.view || contains(frame, rect) || contains(rect, frame)) return;
-            pair(*shown.view, frame, shown.order, other, rect, order,
-                 nameOf(*shown.view) + " " + frameText(frame) + " and " + nameOf(other) + " " + frameText(rect) +
-                     " are drawn over each other");
+            if (darkened(*shown.view, shown.order) || darkened(other, order)) return;
+            pair(*shown.view, frame, shown.order, other, rect, order, [&] {
+                return nameOf(*shown.view) + " " + frameText(frame) + " and " + nameOf(other) + " " + frameText(rect) +
+                       " are drawn over each other";
+            });
         };
         for (std::size_t i = 0; i < shown_.size(); ++i) {
             for (std::size_t j = i + 1; j < shown_.size(); ++j) {
-                shownPair(shown_[i], *shown_[j].view, shown_[j].view->frameInWindow(), shown_[j].order);
+                shownPair(shown_[i], *shown_[j].view, drawnPart(*shown_[j].view), shown_[j].order);
             }
             for (const auto& control : controls_) shownPair(shown_[i], *control.view, control.view->frameInWindow(), control.order);
             for (const auto& text : texts_) shownPair(shown_[i], *text.view, text.rect(), text.order);
         }
+    }
+
+    // Where a view draws: a picture fitted to its frame keeps its proportions, the rest of the
+    // frame is empty.
+    static Rect drawnPart(const View& view) {
+        const Rect frame = view.frameInWindow();
+        const auto* picture = dynamic_cast<const ImageView*>(&view);
+        if (!picture || !picture->image() || picture->contentMode() != ContentMode::scaleAspectFit) return frame;
+        const Size size = picture->image()->size();
+        if (size.width <= 0 || size.height <= 0) return frame;
+        const double scale = std::min(frame.width() / size.width, frame.height() / size.height);
+        const Size drawn{size.width * scale, size.height * scale};
+        return {frame.midX() - drawn.width / 2, frame.midY() - drawn.height / 2, drawn.width, drawn.height};
+    }
+
+    // Whether a panel that darkens the screen lies over the whole of `view`: it is not read then.
+    bool darkened(const View& view, std::size_t order) const {
+        return std::any_of(darkeners_.begin(), darkeners_.end(), [&](const Shown& panel) {
+            return panel.order > order && !inside(view, *panel.view) && contains(panel.view->frameInWindow(), view.frameInWindow());
+        });
     }
 
     struct Verdict {
@@ -666,6 +704,8 @@ private:
     std::vector<Touchable> controls_;
     std::vector<Shown> shown_;
     std::vector<ScrollView*> scrolls_;
+    std::vector<Shown> backgrounds_;  // the views with a background colour
+    std::vector<Shown> darkeners_;    // the overlays that lie over everything behind them
     std::map<std::pair<const View*, const View*>, Verdict> verdicts_;
     std::vector<std::pair<const View*, const View*>> verdictOrder_;
     std::vector<LayoutProblem> problems_;

@@ -317,7 +317,7 @@ TEST_F(LayoutCheckTest, NamesWhatAPersonCannotReachPressOrRead) {
              root.addSubview(label("banner", {20, 296, 280, 24}, "Calibrated"));
          },
          {},
-         "item (20,296 80×24) and banner (20,296 100×24) are written over each other"},
+         "item (20,290 80×24) and banner (20,296 100×24) are written over each other"},
         {"a page indicator under a button",
          [](ui::View& root) {
              auto pages = std::make_shared<ui::PageControl>(Rect{0, 500, 320, 37});
@@ -382,6 +382,41 @@ TEST_F(LayoutCheckTest, NamesWhatAPersonCannotReachPressOrRead) {
              shown->setTextColor(ui::Color::whiteColor());
              box->addSubview(shown);
              root.addSubview(box);
+         },
+         {},
+         ""},
+        {"a dark text on a light card drawn behind it on a dark screen",
+         [](ui::View& root) {
+             root.setBackgroundColor(ui::Color::blackColor());
+             auto card = std::make_shared<ui::View>(Rect{0, 80, 320, 100});
+             card->setBackgroundColor(ui::Color::whiteColor());
+             root.addSubview(card);
+             auto shown = label("hint", {20, 100, 280, 24}, "Hold still");
+             shown->setTextColor(ui::Color::blackColor());
+             root.addSubview(shown);
+         },
+         {},
+         ""},
+        {"a page indicator and a button over a panel that darkens it",
+         [](ui::View& root) {
+             auto pages = std::make_shared<ui::PageControl>(Rect{0, 500, 320, 37});
+             pages->setNumberOfPages(4);
+             pages->setUserInteractionEnabled(false);
+             root.addSubview(pages);
+             auto darken = std::make_shared<ui::View>(Rect{0, 0, 320, 568});
+             darken->setOutletName("darken");
+             darken->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>());
+             root.addSubview(darken);
+             root.addSubview(button("card", {20, 470, 280, 52}));
+         },
+         {{"darken", {ui::kEverythingBehind}, "darkens the screen behind it"}},
+         ""},
+        {"a picture whose frame reaches under a button, drawn clear of it",
+         [](ui::View& root) {
+             root.addSubview(button("close", {260, 28, 44, 44}));
+             auto fitted = picture("diffuser", {24, 56, 272, 180});
+             fitted->setContentMode(ui::ContentMode::scaleAspectFit);
+             root.addSubview(fitted);
          },
          {},
          ""},
