@@ -261,7 +261,8 @@ std::shared_ptr<ui::View> buildCalibrationPage(CalibrationContentViewController&
     auto units = page.calibrationUnitSwitch.connect(
         add(*entry, std::make_shared<ui::SegmentedControl>(std::vector<std::string>{"lux", "PPFD"}), {0, 0, inner, 34}));
     units->addTarget(self, &CalibrationContentViewController::calibrationUnitChanged, ui::ControlEvents::valueChanged);
-    ui::reachByFinger(*units);
+    // Its top is the entry's: its touch area grows down, under the field drawn over it.
+    units->setTouchOutsets({0, 0, 10, 0});
     auto field = page.inputTextField.connect(add(*entry, std::make_shared<ui::TextField>(), {0, 42, inner, 56}));
     field->setKeyboardType(ui::KeyboardType::numberPad);
     field->setFont(kReadingFont);
