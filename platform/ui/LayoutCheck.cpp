@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <cxxabi.h>
 #include <map>
 #include <memory>
 #include <optional>
@@ -22,6 +20,7 @@
 #include "platform/ui/PageControl.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextSnapshot.h"
+#include "platform/ui/TypeName.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -69,16 +68,7 @@ std::string number(double value) {
     return text.str();
 }
 
-std::string className(const View& view) {
-    const char* mangled = typeid(view).name();
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-    std::string name = status == 0 && demangled ? demangled : mangled;
-    std::free(demangled);
-    if (auto angle = name.find('<'); angle != std::string::npos) name.erase(angle);
-    if (auto colon = name.rfind("::"); colon != std::string::npos) name.erase(0, colon + 2);
-    return name;
-}
+std::string className(const View& view) { return shortTypeName(typeid(view)); }
 
 // Whose view it is: the controller whose view holds it, or the nearest named view around it.
 std::string ownerOf(const View& view) {
