@@ -13,6 +13,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/TouchArea.h"
 #include "vantelo/support/SceneBuilding.h"
 #include "vantelo/settings/DiffuserDetectionViewController.h"
 #include "vantelo/settings/DiffuserSelectionViewController.h"
@@ -197,10 +198,12 @@ void advancedSetting(ui::View& card, double y, const std::shared_ptr<SettingsVie
     label.connect(add(card, text(kBodyFont, 0), {16, y, w - 140, 40}));
     auto helpButton = add(card, titled(helpName), {w - 116, y + 4, 32, 32}, AutoresizingMask::flexibleLeftMargin);
     helpButton->setTitle("?", ui::ControlState::normal);
+    ui::reachByFinger(*helpButton);
     helpButton->addTarget(screen, help, ui::ControlEvents::touchUpInside);
     auto made = toggle.connect(add(card, std::make_shared<ui::Switch>(), {w - 16 - kSwitchWidth, y + 4, kSwitchWidth, 31},
                                    AutoresizingMask::flexibleLeftMargin));
     made->addTarget(screen, changed, ui::ControlEvents::valueChanged);
+    ui::reachByFinger(*made);
 }
 
 std::shared_ptr<ui::View> buildSettingsScreen(SettingsViewController& screen) {
@@ -233,6 +236,7 @@ std::shared_ptr<ui::View> buildSettingsScreen(SettingsViewController& screen) {
         add(*switchBox, std::make_shared<ui::Switch>(), {inner - 16 - kSwitchWidth, 8, kSwitchWidth, 31},
             AutoresizingMask::flexibleLeftMargin));
     calibrationSwitch->addTarget(me, &SettingsViewController::calibrationSwitchChanged, ui::ControlEvents::valueChanged);
+    ui::reachByFinger(*calibrationSwitch);
     auto last = screen.lastCalibrationContainer.connect(add(*custom, box(), {0, 48, inner, 48}));
     screen.lastCalibrationValueLabel.connect(add(*last, text(kBodyFont, 1), {16, 12, inner / 2 - 16, 24}));
     auto date = screen.lastCalibrationDateLabel.connect(add(*last, text(kBodyFont, 1), {inner / 2, 12, inner / 2 - 16, 24}));
@@ -248,6 +252,7 @@ std::shared_ptr<ui::View> buildSettingsScreen(SettingsViewController& screen) {
     auto info = screen.diffuserTypeInfoButton.connect(
         add(*diffuser, std::make_shared<InfoButton>(), {inner - 52, 8, 40, 40}, AutoresizingMask::flexibleLeftMargin));
     info->addTarget(me, &SettingsViewController::diffuserTypeInfoTapped, ui::ControlEvents::touchUpInside);
+    ui::reachByFinger(*info);
     auto diffuserTap = std::make_shared<ui::TapGestureRecognizer>();
     diffuserTap->addTarget(me, &SettingsViewController::diffuserWorkflowTapped);
     diffuser->addGestureRecognizer(diffuserTap);
@@ -293,6 +298,7 @@ std::shared_ptr<ui::View> buildSettingsScreen(SettingsViewController& screen) {
         add(*detection, std::make_shared<ui::Switch>(), {inner - 16 - kSwitchWidth, 12, kSwitchWidth, 31},
             AutoresizingMask::flexibleLeftMargin));
     detectionSwitch->addTarget(me, &SettingsViewController::diffuserDetectionSwitchChanged, ui::ControlEvents::valueChanged);
+    ui::reachByFinger(*detectionSwitch);
 
     // Information.
     column.heading(screen.infoHeadingLabel);
