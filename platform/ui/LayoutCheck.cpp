@@ -1,6 +1,7 @@
 #include "platform/ui/LayoutCheck.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -170,23 +171,6 @@ private:
         std::size_t order;
     };
 
-    // Where two views meet on the screen: within one scroll view's content wherever they lie in
-    // it (a swipe shows both), else only where each shows through the scroll views around it.
-    static bool meet(const View& a, Rect ra, const View& b, Rect rb) {
-        if (scrollerOf(a) != scrollerOf(b)) {
-            ra = shownPart(a, ra);
-            rb = shownPart(b, rb);
-        }
-        return overlaps(ra, rb);
-    }
-
-    static Rect shownPart(const View& view, Rect rect) {
-        for (auto v = view.superview(); v; v = v->superview()) {
-            if (dynamic_cast<const ScrollView*>(v.get())) rect = intersection(rect, v->frameInWindow());
-        }
-        return rect;
-    }
-
     const DeliberateOverlay* overlayNamed(const View& view) const {
         if (view.outletName().empty()) return nullptr;
         const auto found = std::find_if(overlays_.begin(), overlays_.end(),
@@ -292,19 +276,6 @@ private:
 
     // The part of `scroll` a person sees: its frame within the safe area.
     Rect seenPart(const ScrollView& scroll) const { return intersection(scroll.frameInWindow(), safe_); }
-
-    // Whether the scroll views around `view` show `rect` (in the window) where they stand now:
-    // whole, or in part where it is larger than the part of them a person sees.
-    bool inSight(const View& view, const Rect& rect) const {
-        for (auto v = view.superview(); v; v = v->superview()) {
-            auto* scroll = dynamic_cast<const ScrollView*>(v.get());
-            if (!scroll || !scroll->isScrollEnabled()) continue;
-            const Rect seen = seenPart(*scroll);
-            const bool fits = rect.width() <= seen.width() + kTolerance && rect.height() <= seen.height() + kTolerance;
-            if (fits ? !contains(seen, rect) : !overlaps(seen, rect)) return false;
-        }
-        return true;
-    }
 
     // Whether some offset `scroll` can take (from its content inset to the end of its content)
     // shows the whole of `inContent` (in its content's coordinates) in the part of it a person sees;
@@ -524,27 +495,40 @@ private:
 
     // What depends on where the scroll views stand, judged at each place a person can bring each
     // of them to, one at a time, the others where they are: a view, or two views, is at fault when
-    // no place shows it clear.
+    // no place shows it clear. Each place re-reads only what the moved scroll view holds; a pair is
+    // read again only where one of the two moves and the other does not move with it.
     void checkAtEveryPlace() {
+        prepareEntries();
         judgeHere(nullptr);
+        const std::vector<Entry> still = entries_;
         for (auto* scroll : scrolls_) {
             const Rect original = scroll->bounds();
-            for (const Point offset : placesOf(*scroll)) {
+            const auto places = placesOf(*scroll);
+            if (places.empty()) continue;
+            for (auto& entry : entries_) entry.moves = std::find(entry.around.begin(), entry.around.end(), scroll) != entry.around.end();
+            for (const Point offset : places) {
                 if (offset == original.origin) continue;
                 // The bounds, not the offset: a delegate hears only what a person does.
                 scroll->setBounds(Rect(offset, original.size));
+                for (auto& entry : entries_) {
+                    if (entry.moves) place(entry);
+                }
                 judgeHere(scroll);
             }
             scroll->setBounds(original);
+            entries_ = still;
         }
-        for (const auto& key : verdictOrder_) {
-            const auto& verdict = verdicts_.at(key);
+        for (const auto& [index, fault] : faults_) {
+            if (!verdicts_[index].clear) report(fault);
+        }
+        for (const auto& key : controlOrder_) {
+            const auto& verdict = controlVerdicts_.at(key);
             if (verdict.seen && !verdict.clear) report(verdict.fault);
         }
     }
 
-    // The offsets a person can scroll `scroll` to: its ends, steps of a quarter of the part seen
-    // between them, and the ones that bring each control in it to the start or the end of that part.
+    // The offsets a person can scroll `scroll` to: its ends, and the ones that bring each control,
+    // text and picture in it to the start or the end of the part seen.
     std::vector<Point> placesOf(ScrollView& scroll) const {
         const Rect frame = scroll.frameInWindow();
         const Rect seen = seenPart(scroll);
@@ -560,20 +544,18 @@ private:
             std::vector<double> offsets{least, most};
             const double seenStart = vertical ? seen.minY() - frame.minY() : seen.minX() - frame.minX();
             const double seenEnd = vertical ? seen.maxY() - frame.minY() : seen.maxX() - frame.minX();
-            const double step = std::max(kLeastTouch, (seenEnd - seenStart) / 4);
-            for (double offset = least + step; offset < most && offsets.size() < kMostPlaces; offset += step) offsets.push_back(offset);
-            const auto bringIn = [&](const View& view, const Rect& local) {
-                if (scrollerOf(view).get() != &scroll) return;
-                const Rect inContent = view.convert(local, &scroll);
+            for (const auto& entry : entries_) {
+                if (entry.scroller != &scroll) continue;
+                const Rect inContent = entry.view->convert(entry.local, &scroll);
                 const double start = vertical ? inContent.minY() : inContent.minX();
                 const double end = vertical ? inContent.maxY() : inContent.maxX();
                 offsets.push_back(std::clamp(start - seenStart, least, most));
                 offsets.push_back(std::clamp(end - seenEnd, least, most));
-            };
-            for (const auto& control : controls_) bringIn(*control.view, control.view->bounds());
+            }
             std::sort(offsets.begin(), offsets.end());
             offsets.erase(std::unique(offsets.begin(), offsets.end(), [](double a, double b) { return std::abs(a - b) < kTolerance; }),
                           offsets.end());
+            if (offsets.size() > kMostPlaces) offsets.resize(kMostPlaces);
             for (const double offset : offsets) places.push_back(vertical ? Point{now.x, offset} : Point{offset, now.y});
         };
         along(true);
@@ -581,12 +563,83 @@ private:
         return places;
     }
 
-    // One judgement of a view or a pair where the scroll views stand now: `here` whether they are
-    // in sight, `fault` what is wrong with them there.
-    void judge(const View* a, const View* b, bool here, const std::optional<std::string>& fault) {
-        const auto key = std::make_pair(a, b);
-        auto [found, added] = verdicts_.try_emplace(key);
-        if (added) verdictOrder_.push_back(key);
+    // A text, control or picture as the sweep reads it: what does not depend on where the scroll
+    // views stand is read once, the rest again at each place that moves it.
+    struct Entry {
+        enum class Kind { text, control, shown };
+        Kind kind;
+        View* view;
+        std::size_t order;
+        Rect local;                                // where it draws, in its own coordinates
+        const ScrollView* scroller;                // the innermost scroll view that moves it
+        std::vector<const ScrollView*> around;     // the scroll views that move it
+        std::vector<const ScrollView*> clipping;   // every scroll view around it
+        bool isControl = false;
+        bool hitTested = false;
+        bool moves = true;
+        Rect rect{};   // where it draws, in the window
+        Rect frame{};  // its frame in the window
+        Rect seen{};   // the part of `rect` the scroll views around it show
+        bool inSight = false;
+    };
+
+    void place(Entry& entry) const {
+        entry.frame = entry.view->frameInWindow();
+        entry.rect = entry.kind == Entry::Kind::text ? entry.view->convert(entry.local, nullptr)
+                     : entry.kind == Entry::Kind::shown ? drawnPart(*entry.view)
+                                                        : entry.frame;
+        entry.seen = entry.rect;
+        for (const auto* scroll : entry.clipping) entry.seen = intersection(entry.seen, scroll->frameInWindow());
+        entry.inSight = true;
+        for (const auto* scroll : entry.around) {
+            const Rect seen = seenPart(*scroll);
+            const bool fits = entry.rect.width() <= seen.width() + kTolerance && entry.rect.height() <= seen.height() + kTolerance;
+            if (fits ? !contains(seen, entry.rect) : !overlaps(seen, entry.rect)) {
+                entry.inSight = false;
+                break;
+            }
+        }
+    }
+
+    void prepareEntries() {
+        const auto add = [&](Entry::Kind kind, View* view, std::size_t order, const Rect& local, bool isControl, bool hitTested) {
+            Entry entry{kind, view, order, local, nullptr, {}, {}, isControl, hitTested};
+            for (auto v = view->superview(); v; v = v->superview()) {
+                auto* scroll = dynamic_cast<const ScrollView*>(v.get());
+                if (!scroll) continue;
+                entry.clipping.push_back(scroll);
+                if (!scroll->isScrollEnabled()) continue;
+                if (!entry.scroller) entry.scroller = scroll;
+                entry.around.push_back(scroll);
+            }
+            place(entry);
+            entries_.push_back(std::move(entry));
+        };
+        for (const auto& text : texts_) add(Entry::Kind::text, text.view, text.order, text.local, false, false);
+        for (const auto& control : controls_) {
+            add(Entry::Kind::control, control.view, control.order, control.view->bounds(), control.isControl, control.hitTested);
+        }
+        for (const auto& shown : shown_) add(Entry::Kind::shown, shown.view, shown.order, shown.view->bounds(), false, false);
+        verdicts_.assign(entries_.size() * entries_.size(), {});
+        exempt_.assign(entries_.size() * entries_.size(), 0);
+    }
+
+    // Whether the pair is never judged: one holds the other, or one may lie over the other.
+    bool exempt(std::size_t i, std::size_t j) {
+        auto& known = exempt_[i * entries_.size() + j];
+        if (known == 0) {
+            const auto& a = entries_[i];
+            const auto& b = entries_[j];
+            known = inside(*a.view, *b.view) || inside(*b.view, *a.view) || mayMeet(*a.view, a.order, *b.view, b.order) ? 1 : 2;
+        }
+        return known == 1;
+    }
+
+    // One judgement of a control where the scroll views stand now: `here` whether it is in sight,
+    // `fault` what is wrong with it there.
+    void judgeControl(const View* view, bool here, const std::optional<std::string>& fault) {
+        auto [found, added] = controlVerdicts_.try_emplace(view);
+        if (added) controlOrder_.push_back(view);
         if (!here) return;
         auto& verdict = found->second;
         verdict.seen = true;
@@ -597,65 +650,65 @@ private:
         }
     }
 
-    // Views within one scroll view's content, or both outside every scroll view, meet wherever it
-    // stands: judged once, where it stands now.
-    static bool movesApart(const View& a, const View& b) { return scrollerOf(a) != scrollerOf(b); }
-
     // Judges what lies where the scroll views stand now; `moved`: the one scroll view moved from
     // where it stood, so only what it holds is judged again (nothing else moved).
     void judgeHere(const ScrollView* moved) {
-        const auto moves = [&](const View& view) { return !moved || view.isDescendant(*moved); };
-        for (const auto& control : controls_) {
-            if (!control.hitTested || !moves(*control.view)) continue;
-            const bool here = inSight(*control.view, control.view->frameInWindow());
-            judge(control.view, nullptr, here, here ? coverOf(*control.view) : std::nullopt);
+        for (const auto& control : entries_) {
+            if (control.kind != Entry::Kind::control || !control.hitTested || (moved && !control.moves)) continue;
+            judgeControl(control.view, control.inSight, control.inSight ? coverOf(*control.view) : std::nullopt);
         }
-        const auto pair = [&](View& a, const Rect& ra, std::size_t orderA, View& b, const Rect& rb, std::size_t orderB,
-                              const auto& fault) {
-            const bool apart = movesApart(a, b);
-            if (moved && (!apart || (!moves(a) && !moves(b)))) return;
-            if (inside(a, b) || inside(b, a) || mayMeet(a, orderA, b, orderB)) return;
-            const bool here = !apart || (inSight(a, ra) && inSight(b, rb));
-            const bool met = here && meet(a, ra, b, rb);
-            judge(&a, &b, here, met ? std::optional<std::string>(fault()) : std::nullopt);
-        };
-        for (std::size_t i = 0; i < texts_.size(); ++i) {
-            const auto& a = texts_[i];
-            const Rect ra = a.rect();
-            for (std::size_t j = i + 1; j < texts_.size(); ++j) {
-                const auto& b = texts_[j];
-                const Rect rb = b.rect();
-                pair(*a.view, ra, a.order, *b.view, rb, b.order, [&] {
-                    return nameOf(*a.view) + " " + frameText(ra) + " and " + nameOf(*b.view) + " " + frameText(rb) +
-                           " are written over each other";
-                });
+        const std::size_t n = entries_.size();
+        const auto pair = [&](std::size_t i, std::size_t j, const auto& fault) {
+            const auto& a = entries_[i];
+            const auto& b = entries_[j];
+            const bool apart = a.scroller != b.scroller;
+            if (moved && (!apart || (!a.moves && !b.moves))) return;
+            const bool here = !apart || (a.inSight && b.inSight);
+            if (!here) return;
+            auto& verdict = verdicts_[i * n + j];
+            const bool met = apart ? overlaps(a.seen, b.seen) : overlaps(a.rect, b.rect);
+            if (!met) {
+                verdict.clear = true;
+                return;
             }
-            for (const auto& control : controls_) {
-                if (!control.isControl) continue;
-                const Rect frame = control.view->frameInWindow();
-                pair(*a.view, ra, a.order, *control.view, frame, control.order, [&] {
-                    return nameOf(*a.view) + " " + frameText(ra) + " is written over " + nameOf(*control.view) + " " +
-                           frameText(frame);
-                });
+            if (exempt(i, j)) return;
+            if (!verdict.faulted) {
+                verdict.faulted = true;
+                faults_.emplace_back(i * n + j, fault(a, b));
+            }
+        };
+        const auto isText = [&](std::size_t i) { return entries_[i].kind == Entry::Kind::text; };
+        for (std::size_t i = 0; i < n && isText(i); ++i) {
+            for (std::size_t j = i + 1; j < n; ++j) {
+                const auto& b = entries_[j];
+                if (b.kind == Entry::Kind::text) {
+                    pair(i, j, [&](const Entry& x, const Entry& y) {
+                        return nameOf(*x.view) + " " + frameText(x.rect) + " and " + nameOf(*y.view) + " " + frameText(y.rect) +
+                               " are written over each other";
+                    });
+                } else if (b.kind == Entry::Kind::control && b.isControl) {
+                    pair(i, j, [&](const Entry& x, const Entry& y) {
+                        return nameOf(*x.view) + " " + frameText(x.rect) + " is written over " + nameOf(*y.view) + " " +
+                               frameText(y.rect);
+                    });
+                }
             }
         }
         // A picture, an indicator or a spinner under or over part of another thing shown; one that
         // lies wholly on the other (a button on a backdrop) is placed there.
-        const auto shownPair = [&](const Shown& shown, View& other, const Rect& rect, std::size_t order) {
-            const Rect frame = drawnPart(*shown.view);
-            if (&other == shown.view || contains(frame, rect) || contains(rect, frame)) return;
-            if (darkened(*shown.view, shown.order) || darkened(other, order)) return;
-            pair(*shown.view, frame, shown.order, other, rect, order, [&] {
-                return nameOf(*shown.view) + " " + frameText(frame) + " and " + nameOf(other) + " " + frameText(rect) +
-                       " are drawn over each other";
-            });
-        };
-        for (std::size_t i = 0; i < shown_.size(); ++i) {
-            for (std::size_t j = i + 1; j < shown_.size(); ++j) {
-                shownPair(shown_[i], *shown_[j].view, drawnPart(*shown_[j].view), shown_[j].order);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (entries_[i].kind != Entry::Kind::shown) continue;
+            for (std::size_t j = 0; j < n; ++j) {
+                const auto& s = entries_[i];
+                const auto& other = entries_[j];
+                if (j == i || other.view == s.view || (other.kind == Entry::Kind::shown && j < i)) continue;
+                if (contains(s.rect, other.rect) || contains(other.rect, s.rect)) continue;
+                if (!darkeners_.empty() && (darkened(*s.view, s.order) || darkened(*other.view, other.order))) continue;
+                pair(i, j, [&](const Entry& x, const Entry& y) {
+                    return nameOf(*x.view) + " " + frameText(x.rect) + " and " + nameOf(*y.view) + " " + frameText(y.rect) +
+                           " are drawn over each other";
+                });
             }
-            for (const auto& control : controls_) shownPair(shown_[i], *control.view, control.view->frameInWindow(), control.order);
-            for (const auto& text : texts_) shownPair(shown_[i], *text.view, text.rect(), text.order);
         }
     }
 
@@ -684,6 +737,10 @@ private:
         bool clear = false;  // clear at some place in sight
         std::string fault;   // what is wrong where it is first seen at fault
     };
+    struct PairVerdict {
+        bool clear = false;    // in sight and apart at some place
+        bool faulted = false;  // met at some place in sight
+    };
 
     const Window& window_;
     const std::vector<DeliberateOverlay>& overlays_;
@@ -696,8 +753,12 @@ private:
     std::vector<ScrollView*> scrolls_;
     std::vector<Shown> backgrounds_;  // the views with a background colour
     std::vector<Shown> darkeners_;    // the overlays that lie over everything behind them
-    std::map<std::pair<const View*, const View*>, Verdict> verdicts_;
-    std::vector<std::pair<const View*, const View*>> verdictOrder_;
+    std::vector<Entry> entries_;
+    std::vector<PairVerdict> verdicts_;                         // by pair of entries
+    std::vector<std::uint8_t> exempt_;                          // by pair: 0 unknown, 1 exempt, 2 judged
+    std::vector<std::pair<std::size_t, std::string>> faults_;  // by pair, in the order first found
+    std::map<const View*, Verdict> controlVerdicts_;
+    std::vector<const View*> controlOrder_;
     std::vector<LayoutProblem> problems_;
 };
 

@@ -20,9 +20,8 @@
 // control, text or another of them (unless one lies wholly on the other).
 //
 // What depends on where a scroll view stands is judged at every place a person can scroll it to
-// (its ends, steps of a quarter of the part seen between them, and the places that bring each of
-// its controls to an edge of that part): a control or text is at fault only when no such place
-// shows it clear. The check moves the offsets itself, without telling delegates, and puts them back.
+// (its ends, and the places that bring each of its controls, texts and pictures to an edge of the
+// part seen): a control or text is at fault only when no such place shows it clear. The check moves the offsets itself, without telling delegates, and puts them back.
 //
 // Main queue only.
 #include <functional>

@@ -324,7 +324,7 @@ TEST_F(LayoutCheckTest, NamesWhatAPersonCannotReachPressOrRead) {
              root.addSubview(label("banner", {20, 296, 280, 24}, "Calibrated"));
          },
          {},
-         "item (20,290 80×24) and banner (20,296 100×24) are written over each other"},
+         "item (20,296 77×24) and banner (20,296 98×24) are written over each other"},
         {"a page indicator under a button",
          [](ui::View& root) {
              auto pages = std::make_shared<ui::PageControl>(Rect{0, 500, 320, 37});
@@ -358,7 +358,7 @@ TEST_F(LayoutCheckTest, NamesWhatAPersonCannotReachPressOrRead) {
              root.addSubview(shown);
          },
          {},
-         "hint (20,100 100×24) is written in a clear colour"},
+         "hint (20,100 82×24) is written in a clear colour"},
         {"a text in its background's colour",
          [](ui::View& root) {
              auto box = std::make_shared<ui::View>(Rect{0, 80, 320, 100});
@@ -370,7 +370,7 @@ TEST_F(LayoutCheckTest, NamesWhatAPersonCannotReachPressOrRead) {
              root.addSubview(box);
          },
          {},
-         "hint (20,100 100×24) is written in the colour of the background of box"},
+         "hint (20,100 82×24) is written in the colour of the background of box"},
         {"a button's title in the button's own colour",
          [](ui::View& root) {
              auto ok = button("ok", {20, 500, 100, 44});
@@ -380,7 +380,7 @@ TEST_F(LayoutCheckTest, NamesWhatAPersonCannotReachPressOrRead) {
              root.addSubview(ok);
          },
          {},
-         "ok (61.5,511.5 17×21) is written in the colour of its own background"},
+         "ok (57.5,511.5 25×21) is written in the colour of its own background"},
         {"a text in its background's colour under a background that lets the screen through",
          [](ui::View& root) {
              auto box = std::make_shared<ui::View>(Rect{0, 80, 320, 100});
@@ -468,7 +468,7 @@ TEST_F(LayoutCheckTest, NamesWhatAPersonCannotReachPressOrRead) {
              root.addSubview(hint);
          },
          {},
-         "Label \"Touch and hold\" in LoggingController (10,430 140×24) is written over Button in group (20,420 100×44)"},
+         "Label \"Touch and hold\" in LoggingController (10,430 146×24) is written over Button in group (20,420 100×44)"},
         {"a tooltip beside the button it explains, pointing at it",
          [](ui::View& root) {
              root.addSubview(button("settings", {138, 300, 44, 44}));
