@@ -309,6 +309,8 @@ std::shared_ptr<ui::View> buildMainScreen(MainViewController& screen) {
     action->addTarget(self, &MainViewController::onboardingActionButtonTapped, ui::ControlEvents::touchUpInside);
     auto skip =
         screen.onboardingSkipButton.connect(add(*topPanel, std::make_shared<ui::Button>(), {W - 24 - kSkipButtonWidth, kStatusBarMargin, kSkipButtonWidth, 32}, kTop));
+    // Drawn 32 points tall, it takes touches on a finger's 44.
+    ui::reachByFinger(*skip);
     // The top panel hangs from the root's top: the skip button keeps 8 points below the root's own
     // safe-area top where it lies below the margin.
     // The pages reach from below the top buttons to the indicator, and the square keeps in their

@@ -344,6 +344,7 @@ std::shared_ptr<ui::View> buildDiffuserSelectionScreen(DiffuserSelectionViewCont
     auto upper = screen.upperParagraphLabel.connect(add(*root, text(kBodyFont), {kMargin, 116, inner, 96}));
     auto lower = screen.lowerParagraphLabel.connect(add(*root, text(kBodyFont), {kMargin, 216, inner, 72}));
     auto learnMore = screen.learnMoreButton.connect(add(*root, titled(), {kMargin, 292, inner, 36}));
+    ui::reachByFinger(*learnMore);  // drawn 36 points tall
     learnMore->setTitleColor(ui::Color::named("color-orange"), ui::ControlState::normal);
     learnMore->addTarget(me, &DiffuserSelectionViewController::learnMoreButtonTapped, ui::ControlEvents::touchUpInside);
     auto paper = screen.paperDiffuserButton.connect(bottomButton(*root, {kMargin, 0, inner, 52}, ButtonStyle::secondary, me,
