@@ -111,9 +111,16 @@ void AlertController::loadView() {
     refreshTexts();
 }
 
+void AlertController::viewWillLayoutSubviews() {
+    ViewController::viewWillLayoutSubviews();
+    layOut();
+}
+
+// From the view's own safe area as it stands: none before the alert is on screen, the window's
+// once it is laid out there.
 void AlertController::layOut() {
-    const Rect screen = Screen::main().bounds();
-    const Rect safe = screen.inset(Screen::main().safeAreaInsets()).inset({margin, 0, margin, 0});
+    const Rect screen = view()->bounds();
+    const Rect safe = screen.inset(view()->safeAreaInsets()).inset({margin, 0, margin, 0});
     const double left = (screen.width() - boxWidth) / 2;
     const double titleHeight = heightFor(*titleLabel_);
     const double messageHeight = heightFor(*messageLabel_);

@@ -56,6 +56,8 @@ std::shared_ptr<ui::View> buildDeveloperScreen(DeveloperModeViewController& scre
 
     // The statistics box: captions on the left, values on the right.
     constexpr double kValueHeight = 72, kDetailsHeight = 140, kBoxHeight = 112, kGap = 8;  // points
+    // Three lines of the buttons' font: a connection's state ("Not Connected ❌") may take them.
+    constexpr double kButtonHeight = 64;  // points
     auto box = add(*root, std::make_shared<ui::View>(), {kMargin, 0, inner, kBoxHeight});
     box->layer().setCornerRadius(10);
     box->setClipsToBounds(true);
@@ -75,19 +77,20 @@ std::shared_ptr<ui::View> buildDeveloperScreen(DeveloperModeViewController& scre
 
     // The three buttons along the bottom.
     const double third = (inner - 16) / 3;
-    auto hold = screen.holdButton.connect(add(*root, button("Hold"), {kMargin, 0, third, 48}, AutoresizingMask::flexibleTopMargin));
+    auto hold = screen.holdButton.connect(add(*root, button("Hold"), {kMargin, 0, third, kButtonHeight}, AutoresizingMask::flexibleTopMargin));
     hold->setBackgroundColor(ui::Color::lightGrayColor());
     hold->addTarget(self, &DeveloperModeViewController::holdTapped, ui::ControlEvents::touchUpInside);
     auto connect = screen.connectButton.connect(
-        add(*root, button("Vantelo Connect"), {kMargin + third + 8, 0, third, 48}, AutoresizingMask::flexibleTopMargin));
+        add(*root, button("Vantelo Connect"), {kMargin + third + 8, 0, third, kButtonHeight}, AutoresizingMask::flexibleTopMargin));
     connect->addTarget(self, &DeveloperModeViewController::connectButtonTapped, ui::ControlEvents::touchUpInside);
     auto hioki = screen.hiokiButton.connect(add(*root, button(HiokiBluetoothService::title(BleStatus::DISCONNECTED)),
-                                                {kMargin + 2 * (third + 8), 0, third, 48}, AutoresizingMask::flexibleTopMargin));
+                                                {kMargin + 2 * (third + 8), 0, third, kButtonHeight}, AutoresizingMask::flexibleTopMargin));
     hioki->addTarget(self, &DeveloperModeViewController::hiokiButtonTapped, ui::ControlEvents::touchUpInside);
-    // A third of a phone's width is too narrow for "Vantelo Connect" on one line.
+    // A third of a phone's width is too narrow for "Vantelo Connect" on one line, and for the
+    // connection's state in a few languages' word breaks on two.
     for (const auto& b : {hold, connect, hioki}) {
         b->titleLabel()->setFont(kButtonFont);
-        b->titleLabel()->setNumberOfLines(2);
+        b->titleLabel()->setNumberOfLines(3);
         b->titleLabel()->setTextAlignment(ui::TextAlignment::center);
     }
 
@@ -96,7 +99,7 @@ std::shared_ptr<ui::View> buildDeveloperScreen(DeveloperModeViewController& scre
     // where a short phone has too little for all of them.
     root->place = [image, value, details, box, buttons = std::vector{hold, connect, hioki}](ui::View& view) {
         const double top = scene::belowStatusBar(64, view);
-        const double buttonTop = scene::safeBottom(view) - 80;
+        const double buttonTop = scene::safeBottom(view) - 16 - kButtonHeight;
         const double belowPicture = kGap + kValueHeight + kGap + kDetailsHeight + kGap + kBoxHeight + kGap;
         const double pictureHeight = std::min(180.0, buttonTop - belowPicture - top);
         scene::setTop(*image, top, pictureHeight);
@@ -105,7 +108,7 @@ std::shared_ptr<ui::View> buildDeveloperScreen(DeveloperModeViewController& scre
         const double detailsTop = valueTop + kValueHeight + kGap;
         scene::setTop(*details, detailsTop, kDetailsHeight);
         scene::setTop(*box, detailsTop + kDetailsHeight + kGap, kBoxHeight);
-        for (const auto& b : buttons) scene::setTop(*b, buttonTop, 48);
+        for (const auto& b : buttons) scene::setTop(*b, buttonTop, kButtonHeight);
     };
 
     // Over everything, hidden until the remote control darkens the screen.
