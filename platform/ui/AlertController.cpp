@@ -8,6 +8,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TouchArea.h"
 
 namespace ui {
 namespace {
@@ -63,6 +64,7 @@ void AlertController::addAction(const std::shared_ptr<AlertAction>& action) {
 void AlertController::addTextField(const std::function<void(TextField&)>& configure) {
     if (style_ != Style::alert) return;
     auto field = std::make_shared<TextField>(Rect(0, 0, boxWidth - 32, 30));
+    reachByFinger(*field);
     if (configure) configure(*field);
     textFields_.push_back(field);
 }

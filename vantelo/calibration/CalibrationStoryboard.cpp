@@ -14,6 +14,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TouchArea.h"
 #include "vantelo/calibration/CalibrationContentViewController.h"
 #include "vantelo/calibration/CalibrationInfoViewController.h"
 #include "vantelo/calibration/CalibrationPageViewController.h"
@@ -79,6 +80,7 @@ std::shared_ptr<ui::View> buildReferenceScreen(CalibrationReferenceViewControlle
     column->reachesBottomEdge = true;
     column->bottomMargin = 0;
     auto heading = screen.calibrationReferenceLabel.connect(add(*column, text(kHeadingFont, 1), {kMargin, 0, inner, 36}));
+    ui::reachByFinger(*heading);  // it takes a developer's taps
     auto intro = screen.calibrationReferenceTextLabel.connect(add(*column, text(kBodyFont), {kMargin, 0, inner, 96}));
 
     auto light = screen.lightCalibrationWorkflowView.connect(row(*column, {kMargin, 0, inner, 72}, self,
@@ -266,6 +268,8 @@ std::shared_ptr<ui::View> buildCalibrationPage(CalibrationContentViewController&
     auto units = page.calibrationUnitSwitch.connect(
         add(*entry, std::make_shared<ui::SegmentedControl>(std::vector<std::string>{"lux", "PPFD"}), {0, 0, inner, 34}));
     units->addTarget(self, &CalibrationContentViewController::calibrationUnitChanged, ui::ControlEvents::valueChanged);
+    // Its top is the entry's: its touch area grows down, under the field drawn over it.
+    units->setTouchOutsets({0, 0, 10, 0});
     auto field = page.inputTextField.connect(add(*entry, std::make_shared<ui::TextField>(), {0, 42, inner, 56}));
     field->setKeyboardType(ui::KeyboardType::numberPad);
     field->setFont(kReadingFont);

@@ -12,6 +12,7 @@
 #include "platform/ui/Layer.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Storyboard.h"
+#include "platform/ui/TouchArea.h"
 #include "vantelo/diffuser/AdjustCrosshairsViewController.h"
 #include "vantelo/diffuser/DiffuserContentViewController.h"
 #include "vantelo/diffuser/DiffuserInstructionsPageViewController.h"
@@ -182,6 +183,7 @@ std::shared_ptr<ui::View> buildInstructions(DiffuserInstructionsViewController& 
     auto container = add(*root, std::make_shared<ui::View>(), {0, 76, W, builtPageHeight()}, kFill);
     auto dots = screen.pageControl.connect(add(*root, std::make_shared<ui::PageControl>(), {kMargin, bottom - 132, inner, 28}, kBottom));
     dots->setNumberOfPages(4);
+    ui::reachByFinger(*dots);
     auto next = screen.nextButton.connect(bottomButton(*root, {kMargin, bottom - 92, inner, kButtonHeight}, ButtonStyle::primary, self,
                                                        &DiffuserInstructionsViewController::nextButtonTapped));
     next->layer().setCornerRadius(24);
@@ -296,6 +298,7 @@ std::shared_ptr<ui::View> buildAdjustCrosshairs(AdjustCrosshairsViewController& 
     placementRoot(*root, screen.videoView, screen.crosshairsOverlayView);
     auto which = screen.whichOneIsTheFrontCameraButton.connect(add(*root, scene::titled(), {kMargin, 0, inner, 40}, kBottom));
     which->layer().setCornerRadius(8);
+    ui::reachByFinger(*which);
     which->titleLabel()->setNumberOfLines(2);  // the question takes two lines in some languages
     which->addTarget(self, &AdjustCrosshairsViewController::whichOneIsTheFrontCameraTapped, ui::ControlEvents::touchUpInside);
     auto done = screen.doneButton.connect(bottomButton(*root, {kMargin, 0, inner, kButtonHeight}, ButtonStyle::primary, self,

@@ -14,6 +14,7 @@
 #include "platform/ui/Layer.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Storyboard.h"
+#include "platform/ui/TouchArea.h"
 #include "vantelo/main/AlertScreenViewController.h"
 #include "vantelo/main/LightSourceCarouselLayout.h"
 #include "vantelo/main/LetterSpacing.h"
@@ -307,6 +308,8 @@ std::shared_ptr<ui::View> buildMainScreen(MainViewController& screen) {
     action->addTarget(self, &MainViewController::onboardingActionButtonTapped, ui::ControlEvents::touchUpInside);
     auto skip =
         screen.onboardingSkipButton.connect(add(*topPanel, std::make_shared<ui::Button>(), {W - 24 - kSkipButtonWidth, kStatusBarMargin, kSkipButtonWidth, 32}, kTop));
+    // Drawn 32 points tall, it takes touches on a finger's 44.
+    ui::reachByFinger(*skip);
     // The top panel hangs from the root's top: the skip button keeps 8 points below the root's own
     // safe-area top where it lies below the margin.
     // The pages reach from below the top buttons to the indicator, and the square keeps in their
@@ -392,6 +395,8 @@ std::shared_ptr<ui::View> buildPage(MeasurementContentViewController& page) {
     page.pageDescriptionLabel.connect(add(*root, text(kTitleFont, 2, kCentre), {60, 0, W - 120, kPageTitleHeight}, kTop));
     auto info = page.measurementInfoButton.connect(add(*root, imageButton("icon-info"), {W - 52, 0, 36, 36}, kTop));
     info->addTarget(self, &MeasurementContentViewController::measurementInfoButtonTapped, ui::ControlEvents::touchUpInside);
+    // Its top is the page's: its touch area grows down and to the sides.
+    info->setTouchOutsets({0, 4, 8, 4});
 
     const Rect valueFrame{W / 2 - 160, m.valueY, 320, m.valueHeight};
     auto value = page.measurementValueLabel.connect(
@@ -424,6 +429,8 @@ std::shared_ptr<ui::View> buildPage(MeasurementContentViewController& page) {
     auto segments = page.dliSwitch.connect(
         add(*hours, std::make_shared<ui::SegmentedControl>(presets), {0, 58, 300, 34}, AutoresizingMask::none));
     segments->addTarget(self, &MeasurementContentViewController::dliSegmentedControlChanged, ui::ControlEvents::valueChanged);
+    // Its bottom is the slot's: its touch area grows up, below the minus and plus buttons.
+    segments->setTouchOutsets({10, 0, 0, 0});
 
     // The advanced readings: average and peak side by side (the CCT page widens the average). The
     // DLI page never shows them, so they share the light hours' place.

@@ -15,6 +15,7 @@
 #include "platform/ui/StackView.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/TouchArea.h"
 #include "vantelo/support/SceneBuilding.h"
 #include "vantelo/settings/DiffuserDetectionViewController.h"
 #include "vantelo/settings/DiffuserSelectionViewController.h"
@@ -139,10 +140,12 @@ void advancedSetting(ui::View& card, double y, const std::shared_ptr<SettingsVie
     label.connect(add(card, text(kBodyFont, 0), {16, y, w - 140, 40}));
     auto helpButton = add(card, titled(helpName), {w - 116, y + 4, 32, 32}, AutoresizingMask::flexibleLeftMargin);
     helpButton->setTitle("?", ui::ControlState::normal);
+    ui::reachByFinger(*helpButton);
     helpButton->addTarget(screen, help, ui::ControlEvents::touchUpInside);
     auto made = toggle.connect(add(card, std::make_shared<ui::Switch>(), {w - 16 - kSwitchWidth, y + 4, kSwitchWidth, 31},
                                    AutoresizingMask::flexibleLeftMargin));
     made->addTarget(screen, changed, ui::ControlEvents::valueChanged);
+    ui::reachByFinger(*made);
 }
 
 std::shared_ptr<ui::View> buildSettingsScreen(SettingsViewController& screen) {
@@ -179,6 +182,7 @@ std::shared_ptr<ui::View> buildSettingsScreen(SettingsViewController& screen) {
         add(*switchBox, std::make_shared<ui::Switch>(), {inner - 16 - kSwitchWidth, 8, kSwitchWidth, 31},
             AutoresizingMask::flexibleLeftMargin));
     calibrationSwitch->addTarget(me, &SettingsViewController::calibrationSwitchChanged, ui::ControlEvents::valueChanged);
+    ui::reachByFinger(*calibrationSwitch);
     auto last = screen.lastCalibrationContainer.connect(add(*custom, box(), {0, 48, inner, 48}));
     custom->addArrangedSubview(switchBox);
     custom->addArrangedSubview(last);
@@ -196,6 +200,7 @@ std::shared_ptr<ui::View> buildSettingsScreen(SettingsViewController& screen) {
     auto info = screen.diffuserTypeInfoButton.connect(
         add(*diffuser, std::make_shared<InfoButton>(), {inner - 52, 8, 40, 40}, AutoresizingMask::flexibleLeftMargin));
     info->addTarget(me, &SettingsViewController::diffuserTypeInfoTapped, ui::ControlEvents::touchUpInside);
+    ui::reachByFinger(*info);
     auto diffuserTap = std::make_shared<ui::TapGestureRecognizer>();
     diffuserTap->addTarget(me, &SettingsViewController::diffuserWorkflowTapped);
     diffuser->addGestureRecognizer(diffuserTap);
@@ -241,6 +246,7 @@ std::shared_ptr<ui::View> buildSettingsScreen(SettingsViewController& screen) {
         add(*detection, std::make_shared<ui::Switch>(), {inner - 16 - kSwitchWidth, 12, kSwitchWidth, 31},
             AutoresizingMask::flexibleLeftMargin));
     detectionSwitch->addTarget(me, &SettingsViewController::diffuserDetectionSwitchChanged, ui::ControlEvents::valueChanged);
+    ui::reachByFinger(*detectionSwitch);
 
     // Information.
     column.heading(screen.infoHeadingLabel);
@@ -287,6 +293,7 @@ std::shared_ptr<ui::View> buildDiffuserSelectionScreen(DiffuserSelectionViewCont
     auto upper = screen.upperParagraphLabel.connect(add(*root, text(kBodyFont), {kMargin, 116, inner, 96}));
     auto lower = screen.lowerParagraphLabel.connect(add(*root, text(kBodyFont), {kMargin, 216, inner, 72}));
     auto learnMore = screen.learnMoreButton.connect(add(*root, titled(), {kMargin, 292, inner, 36}));
+    ui::reachByFinger(*learnMore);  // drawn 36 points tall
     learnMore->setTitleColor(ui::Color::named("color-orange"), ui::ControlState::normal);
     learnMore->addTarget(me, &DiffuserSelectionViewController::learnMoreButtonTapped, ui::ControlEvents::touchUpInside);
     auto paper = screen.paperDiffuserButton.connect(bottomButton(*root, {kMargin, 0, inner, 52}, ButtonStyle::secondary, me,
