@@ -1,10 +1,22 @@
 #include "app/DeliberateOverlays.h"
 
+#include "vantelo/main/TooltipView.h"
+
 namespace app {
+namespace {
+
+std::optional<ui::Point> tooltipTip(const ui::View& view) {
+    if (const auto* tooltip = dynamic_cast<const vantelo::TooltipView*>(&view)) return tooltip->tipPoint();
+    return std::nullopt;
+}
+
+}  // namespace
 
 const std::vector<ui::DeliberateOverlay>& deliberateOverlays() {
     static const std::vector<ui::DeliberateOverlay> overlays{
-        {"tooltipView", {"diffuserTooltipButton"}, "the tooltip opens over the tip of the button it explains"},
+        {"tooltipView", {"diffuserTooltipButton"}, "the tooltip opens over the tip of the button it explains", "diffuserTooltipButton",
+         &tooltipTip},
+        {"infoButtonSprinkle", {"infoButton"}, "the sparkle marks the guides button while the tooltip beside it points at it"},
         {"placementColumnView", {"crosshairsOverlayView"},
          "the heading, text and buttons below the video lie over the lower part of the crosshairs' drag area, which takes "
          "the touches above them"},

@@ -455,7 +455,9 @@ void MeterHost::printScreen(const ui::Window& window, const std::string& heading
          << (withFrames ? ui::textSnapshot(window, true) : lastScreen_);
     // What the layout tests would find on this screen, so a person and a script see it too.
     if (withFrames) {
-        for (const auto& problem : ui::layoutProblems(window, deliberateOverlays())) out_ << "layout check: " << problem.description << "\n";
+        for (const auto& problem : ui::layoutProblems(window, deliberateOverlays())) {
+            out_ << "layout check: [" << problem.screen << "] " << problem.description << "\n";
+        }
     }
     out_ << std::flush;
     checkOutput();

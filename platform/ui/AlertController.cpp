@@ -8,6 +8,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TouchArea.h"
 
 namespace ui {
 namespace {
@@ -63,6 +64,7 @@ void AlertController::addAction(const std::shared_ptr<AlertAction>& action) {
 void AlertController::addTextField(const std::function<void(TextField&)>& configure) {
     if (style_ != Style::alert) return;
     auto field = std::make_shared<TextField>(Rect(0, 0, boxWidth - 32, 30));
+    reachByFinger(*field);
     if (configure) configure(*field);
     textFields_.push_back(field);
 }
@@ -109,9 +111,16 @@ void AlertController::loadView() {
     refreshTexts();
 }
 
+void AlertController::viewWillLayoutSubviews() {
+    ViewController::viewWillLayoutSubviews();
+    layOut();
+}
+
+// From the view's own safe area as it stands: none before the alert is on screen, the window's
+// once it is laid out there.
 void AlertController::layOut() {
-    const Rect screen = Screen::main().bounds();
-    const Rect safe = screen.inset(Screen::main().safeAreaInsets()).inset({margin, 0, margin, 0});
+    const Rect screen = view()->bounds();
+    const Rect safe = screen.inset(view()->safeAreaInsets()).inset({margin, 0, margin, 0});
     const double left = (screen.width() - boxWidth) / 2;
     const double titleHeight = heightFor(*titleLabel_);
     const double messageHeight = heightFor(*messageLabel_);

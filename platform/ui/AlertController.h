@@ -55,6 +55,7 @@ public:
     bool tapAction(const std::string& title);
 
     void loadView() override;
+    void viewWillLayoutSubviews() override;
     ModalPresentationStyle effectivePresentationStyle() const override;
 
 private:

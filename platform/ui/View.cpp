@@ -250,7 +250,9 @@ void View::notifyMovedToWindow() {
 
 // Touches ---------------------------------------------------------------------------------------
 
-bool View::pointInside(Point point) const { return bounds_.contains(point); }
+bool View::pointInside(Point point) const {
+    return bounds_.inset({-touchOutsets_.top, -touchOutsets_.left, -touchOutsets_.bottom, -touchOutsets_.right}).contains(point);
+}
 
 std::shared_ptr<View> View::hitTest(Point point) {
     if (hidden_ || alpha_ < 0.01 || !userInteractionEnabled_) return nullptr;

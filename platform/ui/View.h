@@ -169,7 +169,11 @@ public:
     // views, views with alpha below 0.01 and views that do not take touches are skipped with
     // their subviews.
     virtual std::shared_ptr<View> hitTest(Point point);
+    // Its bounds grown by the touch outsets: a control drawn smaller than a finger keeps a touch
+    // area a finger can hit (a touch beyond the bounds of a view around it still misses it).
     virtual bool pointInside(Point point) const;
+    EdgeInsets touchOutsets() const { return touchOutsets_; }
+    void setTouchOutsets(EdgeInsets outsets) { touchOutsets_ = outsets; }
     Point convert(Point point, const View* to) const;
     Point convertFrom(Point point, const View* from) const;
     Rect convert(const Rect& rect, const View* to) const;
@@ -294,6 +298,7 @@ private:
     bool hidden_ = false;
     double alpha_ = 1;
     std::optional<Color> backgroundColor_;
+    EdgeInsets touchOutsets_;
     ContentMode contentMode_ = ContentMode::scaleToFill;
     int tag_ = 0;
     unsigned autoresizingMask_ = AutoresizingMask::none;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cxxabi.h>
 #include <typeinfo>
 
 #include "platform/foundation/DispatchQueue.h"
@@ -15,6 +14,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/TabBarController.h"
+#include "platform/ui/TypeName.h"
 #include "platform/ui/Window.h"
 
 namespace ui {
@@ -77,16 +77,7 @@ void ViewController::prepare(const StoryboardSegue&, const std::shared_ptr<void>
 
 TraitCollection ViewController::traitCollection() const { return TraitCollection::current(); }
 
-std::string ViewController::typeName() const {
-    const char* mangled = typeid(*this).name();
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-    std::string name = status == 0 && demangled ? demangled : mangled;
-    std::free(demangled);
-    if (auto angle = name.find('<'); angle != std::string::npos) name.erase(angle);
-    if (auto colon = name.rfind("::"); colon != std::string::npos) name.erase(0, colon + 2);
-    return name;
-}
+std::string ViewController::typeName() const { return shortTypeName(typeid(*this)); }
 
 // Appearance -------------------------------------------------------------------------------------
 

@@ -488,7 +488,7 @@ TEST_F(MeterHostTest, ShowFramesEndsWithWhatTheLayoutCheckFinds) {
     find(find, window);
     ASSERT_TRUE(settings);
     settings->setFrame({270, 0, 44, 44});
-    EXPECT_EQ(checked(), std::vector<std::string>{"layout check: settingsButton (270,0 44×44) lies outside the safe area (0,20 320×548)"})
+    EXPECT_EQ(checked(), std::vector<std::string>{"layout check: [MainViewController] settingsButton (270,0 44×44) lies outside the safe area (0,20 320×548)"})
         << out.str();
     host.console()->receive("quit");
     settle();

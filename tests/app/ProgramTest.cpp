@@ -487,6 +487,11 @@ struct ProgramEndCase {
 constexpr ProgramEndCase kEveryProgramEnd[] = {
     {"SIGTERM", ProgramEnd::signal}, {"quit", ProgramEnd::quit}, {"--seconds", ProgramEnd::seconds}};
 
+// What "at once" allows a sanitised program to end in on a machine loaded many times over: the
+// faults these tests catch keep it waiting for tens of seconds or for ever, and a loaded machine
+// alone has taken over a second.
+constexpr double kEndsAtOnceSeconds = 10;
+
 // Ends the program as `end` says (`--seconds` given as `seconds`: from the line of that second)
 // and waits for it; how long it took from then, in seconds of the steady clock.
 double endedIn(Program& program, ProgramEnd end, int seconds) {
@@ -532,7 +537,7 @@ TEST_F(ProgramTest, EachWayOfEndingEndsAtOnceWhileNameLookupsHang) {
         }
         ASSERT_TRUE(program.waitForError("name lookup left unanswered: lab.unanswered.test")) << program.errorText();
         // While ending waited for curl's resolver thread, the program did not end at all.
-        EXPECT_LT(endedIn(program, c.end, kSeconds), 1.0);
+        EXPECT_LT(endedIn(program, c.end, kSeconds), kEndsAtOnceSeconds);
         EXPECT_TRUE(settings().count("previousAppVersion")) << "stored on entering the background";
     }
 }
@@ -559,7 +564,7 @@ TEST_F(ProgramTest, EachWayOfEndingEndsAtOnceWhileAPageIsRead) {
         ASSERT_TRUE(program.waitForError("page reading begun")) << program.errorText();
         // A few tenths of a second on a loaded machine; while the end waited for the tag it took
         // 40 s and more.
-        EXPECT_LT(endedIn(program, c.end, kSeconds), 2.0);
+        EXPECT_LT(endedIn(program, c.end, kSeconds), kEndsAtOnceSeconds);
     }
 }
 

@@ -115,7 +115,7 @@ std::optional<ui::Rect> printedFrame(const std::string& printed, const std::stri
 // The settings of a person with the paper diffuser, no calibration of their own, in English: the
 // custom-calibration block, the accessory-placement row and the translation row are hidden, and
 // the rows around them lie as far apart as any two rows (8 points), as `show frames` prints them.
-TEST(SettingsRowsTest, HiddenRowsLeaveNoHoles) {
+TEST(SettingsColumnTest, HiddenRowsLeaveNoHoles) {
     vantelo::test::TestEnvironment env;
     LayoutJourney journey(env, {"iPhone 14", "en"}, returningUser(3));
     journey.perform("the settings", {"tap settingsButton", "wait 1", "show frames"});

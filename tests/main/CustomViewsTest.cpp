@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numbers>
 
 #include "platform/ui/Application.h"
@@ -41,15 +42,17 @@ Rect drawnTextRect(ui::View& view) {
 
 TEST_F(CustomViewsTest, EdgeInsetLabelsShrinkTheirTextRectangleAndGrowItBack) {
     auto label = std::make_shared<EdgeInsetLabel>(Rect{0, 0, 200, 60});
-    label->setText("1234");  // 4 × 8.5 = 34 points wide, 21 high
+    label->setText("1234");
+    const double textWidth = std::ceil(ui::Label::textWidth("1234", label->font(), 0));
     label->setTopTextInset(4);
     label->setLeftTextInset(8);
     label->setBottomTextInset(6);
     label->setRightTextInset(10);
     EXPECT_EQ(label->textInsets(), (ui::EdgeInsets{4, 8, 6, 10}));
     EXPECT_EQ(drawnTextRect(*label), (Rect{8, 4, 182, 50}));
-    EXPECT_EQ(label->textRect(label->bounds(), 1), (Rect{0, 0, 52, 31}));
-    EXPECT_EQ(label->intrinsicContentSize(), (ui::Size{52, 31}));
+    // The text's own size (21 points high) and the insets around it.
+    EXPECT_EQ(label->textRect(label->bounds(), 1), (Rect{0, 0, textWidth + 18, 31}));
+    EXPECT_EQ(label->intrinsicContentSize(), (ui::Size{textWidth + 18, 31}));
 }
 
 TEST_F(CustomViewsTest, VerticalAlignedLabelsDrawAtTheTopOrBottom) {

@@ -1,5 +1,6 @@
-// The column primitive: flowing views keep their places unless one above them grew, bottom buttons
-// sit at the bottom or right below the content, and the content is as tall as what it shows.
+// The column primitive: flowing views keep their built places unless one above them needs more room,
+// hidden ones give up theirs, bottom buttons sit at the bottom or right below the content, and the
+// content is as tall as what it shows; every layout pass starts from the built places again.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -67,7 +68,7 @@ class ColumnFlowTest : public ColumnScrollViewTest, public ::testing::WithParamI
 
 // A title (24 points, one line, at 0), a picture 80 points below it and a footnote 8 below the
 // picture.
-TEST_P(ColumnFlowTest, FlowingViewsKeepTheirPlacesUnlessOneAboveThemGrew) {
+TEST_P(ColumnFlowTest, FlowingViewsKeepTheirPlacesUnlessOneAboveThemGrewOrIsHidden) {
     const auto& flow = GetParam();
     auto title = add(paragraph({0, 0, 100, 24}, words(flow.titleWords)));
     title->setHidden(flow.titleHidden);
@@ -85,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ColumnFlowTest,
                          ::testing::Values(FlowCase{"fits", 1, false, 24, 104, 212},
                                            FlowCase{"growsIntoTheRoomBelow", 4, false, 96, 104, 212},
                                            FlowCase{"pushesWhatFollows", 6, false, 144, 152, 260},
-                                           FlowCase{"hiddenTakesNoPlace", 6, true, 24, 104, 212}),
+                                           FlowCase{"hiddenClosesUp", 6, true, 24, 0, 108}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct ButtonsCase {
@@ -149,6 +150,65 @@ TEST_F(ColumnScrollViewTest, EveryLayoutPassLaysTheColumnOutAgain) {
     EXPECT_EQ(footnote->frame().minY(), 80);
     EXPECT_EQ(button->frame().minY(), 240);
     EXPECT_EQ(column->contentSize(), (ui::Size{320, 300}));
+}
+
+// What the column did at the passes before counts for nothing: a title that took five lines and
+// takes one again, and a row hidden and shown again, leave every view where the screen built it.
+TEST_F(ColumnScrollViewTest, EveryPassLaysOutFromTheBuiltPlacesWhateverThePassesBeforeDid) {
+    auto title = add(paragraph({0, 0, 100, 24}, words(5)));
+    auto picture = add(std::make_shared<ui::View>(Rect{0, 104, 100, 100}));
+    auto row = add(paragraph({0, 212, 100, 24}, words(1)));
+    auto footnote = add(paragraph({0, 244, 100, 24}, words(1)));
+    column->flowing = {title, picture, row, footnote};
+    layOut();
+    ASSERT_EQ(title->frame().height(), 5 * 24);
+    ASSERT_EQ(picture->frame().minY(), 128);
+
+    title->setText(words(1));
+    layOut();
+    EXPECT_EQ(title->frame(), (Rect{0, 0, 100, 24})) << "the title shrinks back to its built height";
+    EXPECT_EQ(picture->frame(), (Rect{0, 104, 100, 100})) << "the picture moves back up";
+
+    row->setHidden(true);
+    layOut();
+    EXPECT_EQ(footnote->frame().minY(), 212) << "the hidden row's place and the spacing below it close up";
+    EXPECT_EQ(column->contentSize().height, 212 + 24 + 16);
+
+    row->setHidden(false);
+    layOut();
+    EXPECT_EQ(row->frame().minY(), 212);
+    EXPECT_EQ(footnote->frame().minY(), 244);
+}
+
+// A place the screen sets again (as its `place` does when the safe area changes) is the built one.
+TEST_F(ColumnScrollViewTest, APlaceTheScreenSetsAgainIsTheBuiltOne) {
+    auto title = add(paragraph({0, 0, 100, 24}, words(5)));
+    auto picture = add(std::make_shared<ui::View>(Rect{0, 104, 100, 100}));
+    column->flowing = {title, picture};
+    layOut();
+    ASSERT_EQ(picture->frame().minY(), 128);
+
+    title->setText(words(1));
+    title->setFrame({0, 30, 100, 48});
+    picture->setFrame({0, 200, 100, 100});
+    layOut();
+    EXPECT_EQ(title->frame(), (Rect{0, 30, 100, 48}));
+    EXPECT_EQ(picture->frame(), (Rect{0, 200, 100, 100}));
+}
+
+// A button's title that takes three lines and then one again.
+TEST_F(ColumnScrollViewTest, AButtonShrinksBackWhenItsTitleTakesFewerLines) {
+    auto button = add(std::make_shared<ui::Button>(Rect{0, 0, 100, 44}));
+    button->titleLabel()->setFont(ui::Font("NunitoSans-Regular", 20));
+    button->titleLabel()->setNumberOfLines(0);
+    button->setTitle(words(3), ui::ControlState::normal);
+    column->bottomButtons = {button};
+    layOut();
+    ASSERT_EQ(button->frame().height(), 3 * 24 + 2 * 8);
+    button->setTitle(words(1), ui::ControlState::normal);
+    layOut();
+    EXPECT_EQ(button->frame().height(), 44);
+    EXPECT_EQ(button->frame().maxY(), 400 - 16);
 }
 
 TEST_F(ColumnScrollViewTest, TheContentFitsWhatIsShownAndItsMargin) {

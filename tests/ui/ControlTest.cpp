@@ -127,6 +127,20 @@ TEST_F(ControlTest, TouchesThroughTheWindowSendTheControlEvents) {
     EXPECT_EQ(events, (std::vector<std::string>{"down", "upInside", "down", "exit", "upOutside", "down", "cancel"}));
 }
 
+// A control drawn smaller than a finger takes touches within its outsets, and a lift there is
+// inside it.
+TEST_F(ControlTest, ATouchWithinItsTouchOutsetsReachesAControl) {
+    auto button = std::make_shared<Button>();
+    place(button);
+    button->setTouchOutsets({10, 0, 10, 0});
+    listen(*button);
+    window->touchDown({150, 95});
+    window->touchUp();
+    window->touchDown({150, 85});
+    window->touchUp();
+    EXPECT_EQ(events, (std::vector<std::string>{"down", "upInside"}));
+}
+
 TEST_F(ControlTest, CancelTrackingSendsNothingAndTheLaterLiftSendsNothing) {
     auto button = std::make_shared<Button>();
     place(button);

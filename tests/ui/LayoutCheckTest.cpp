@@ -2,17 +2,23 @@
 // window under a 20-point status bar and names the fault a person would meet there, or none.
 #include <gtest/gtest.h>
 
+#include <opencv2/core.hpp>
+
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/ui/Button.h"
+#include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/PageControl.h"
 #include "platform/ui/LayoutCheck.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/ScrollViewDelegate.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "tests/ui/UiTestSupport.h"
 
@@ -51,6 +57,37 @@ std::shared_ptr<ui::View> tooltip(Rect frame) {
 }
 
 const ui::DeliberateOverlay kTooltipOverSettings{"tooltipView", {"settings"}, "points at the button"};
+
+// A tooltip that explains the settings button, its arrow under the middle of its lower edge.
+ui::DeliberateOverlay tooltipExplainingSettings() {
+    auto overlay = kTooltipOverSettings;
+    overlay.explains = "settings";
+    overlay.arrowTip = [](const ui::View& view) -> std::optional<ui::Point> {
+        return ui::Point{view.bounds().midX(), view.bounds().maxY()};
+    };
+    return overlay;
+}
+
+std::shared_ptr<ui::ImageView> picture(const std::string& name, Rect frame) {
+    auto made = std::make_shared<ui::ImageView>(frame);
+    made->setOutletName(name);
+    made->setImage(ui::Image::make(cv::Mat(8, 8, CV_8UC1, cv::Scalar(90))));
+    return made;
+}
+
+// A fixed view taking touches over the lower part of the screen, over the scroll view beneath.
+std::shared_ptr<ui::View> footer(Rect frame) {
+    auto made = std::make_shared<ui::View>(frame);
+    made->setOutletName("footer");
+    return made;
+}
+
+std::shared_ptr<ui::ScrollView> scrollView(Rect frame, double contentHeight) {
+    auto made = std::make_shared<ui::ScrollView>(frame);
+    made->setOutletName("scroll");
+    made->setContentSize({frame.width(), contentHeight});
+    return made;
+}
 
 class LayoutCheckTest : public UiTest {};
 
@@ -252,6 +289,194 @@ TEST_F(LayoutCheckTest, NamesWhatAPersonCannotReachPressOrRead) {
          },
          {},
          "cancel (20,610 280×44) lies where scroll"},
+        {"a button covered by a fixed view wherever its scroll view shows it",
+         [](ui::View& root) {
+             auto scroll = scrollView({0, 20, 320, 548}, 1000);
+             scroll->addSubview(button("last", {20, 900, 280, 44}));
+             root.addSubview(scroll);
+             root.addSubview(footer({0, 420, 320, 148}));
+         },
+         {},
+         "last (20,524 280×44) is covered at its middle by footer (0,420 320×148)"},
+        {"a button covered by a fixed view where its scroll view stands, clear further on",
+         [](ui::View& root) {
+             auto scroll = scrollView({0, 20, 320, 548}, 1000);
+             scroll->addSubview(button("next", {20, 480, 280, 44}));
+             root.addSubview(scroll);
+             root.addSubview(footer({0, 468, 320, 100}));
+         },
+         {},
+         ""},
+        {"a label a swipe brings out from under a fixed one",
+         [](ui::View& root) {
+             auto scroll = scrollView({0, 20, 320, 548}, 1000);
+             scroll->addSubview(label("item", {20, 280, 280, 24}, "Sunlight"));
+             root.addSubview(scroll);
+             root.addSubview(label("banner", {20, 296, 280, 24}, "Calibrated"));
+         },
+         {},
+         ""},
+        {"a label under a fixed one wherever its scroll view shows it",
+         [](ui::View& root) {
+             auto scroll = scrollView({0, 20, 320, 300}, 310);
+             scroll->addSubview(label("item", {20, 280, 280, 24}, "Sunlight"));
+             root.addSubview(scroll);
+             root.addSubview(label("banner", {20, 296, 280, 24}, "Calibrated"));
+         },
+         {},
+         "item (20,296 77×24) and banner (20,296 98×24) are written over each other"},
+        {"a button and a text lying wholly on a backdrop picture",
+         [](ui::View& root) {
+             root.addSubview(picture("backdrop", {0, 20, 320, 548}));
+             root.addSubview(button("ok", {20, 500, 100, 44}));
+             root.addSubview(label("title", {20, 100, 280, 24}, "Sunlight"));
+         },
+         {},
+         ""},
+        {"a text in a clear colour",
+         [](ui::View& root) {
+             auto shown = label("hint", {20, 100, 280, 24}, "Hold still");
+             shown->setTextColor(ui::Color::clearColor());
+             root.addSubview(shown);
+         },
+         {},
+         "hint (20,100 82×24) is written in a clear colour"},
+        {"a text in its background's colour",
+         [](ui::View& root) {
+             auto box = std::make_shared<ui::View>(Rect{0, 80, 320, 100});
+             box->setOutletName("box");
+             box->setBackgroundColor(ui::Color::whiteColor());
+             auto shown = label("hint", {20, 20, 280, 24}, "Hold still");
+             shown->setTextColor(ui::Color::whiteColor());
+             box->addSubview(shown);
+             root.addSubview(box);
+         },
+         {},
+         "hint (20,100 82×24) is written in the colour of the background of box"},
+        {"a button's title in the button's own colour",
+         [](ui::View& root) {
+             auto ok = button("ok", {20, 500, 100, 44});
+             ok->setTitle("OK", ui::ControlState::normal);
+             ok->setBackgroundColor(ui::Color::blackColor());
+             ok->setTitleColor(ui::Color::blackColor(), ui::ControlState::normal);
+             root.addSubview(ok);
+         },
+         {},
+         "ok (57.5,511.5 25×21) is written in the colour of its own background"},
+        {"a text in its background's colour under a background that lets the screen through",
+         [](ui::View& root) {
+             auto box = std::make_shared<ui::View>(Rect{0, 80, 320, 100});
+             box->setBackgroundColor(ui::Color::whiteColor().withAlphaComponent(0.5));
+             auto shown = label("hint", {20, 20, 280, 24}, "Hold still");
+             shown->setTextColor(ui::Color::whiteColor());
+             box->addSubview(shown);
+             root.addSubview(box);
+         },
+         {},
+         ""},
+        {"a dark text on a light card drawn behind it on a dark screen",
+         [](ui::View& root) {
+             root.setBackgroundColor(ui::Color::blackColor());
+             auto card = std::make_shared<ui::View>(Rect{0, 80, 320, 100});
+             card->setBackgroundColor(ui::Color::whiteColor());
+             root.addSubview(card);
+             auto shown = label("hint", {20, 100, 280, 24}, "Hold still");
+             shown->setTextColor(ui::Color::blackColor());
+             root.addSubview(shown);
+         },
+         {},
+         ""},
+        {"a page indicator and a button over a panel that darkens it",
+         [](ui::View& root) {
+             auto pages = std::make_shared<ui::PageControl>(Rect{0, 500, 320, 37});
+             pages->setNumberOfPages(4);
+             pages->setUserInteractionEnabled(false);
+             root.addSubview(pages);
+             auto darken = std::make_shared<ui::View>(Rect{0, 0, 320, 568});
+             darken->setOutletName("darken");
+             darken->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>());
+             root.addSubview(darken);
+             root.addSubview(button("card", {20, 470, 280, 52}));
+         },
+         {{"darken", {ui::kEverythingBehind}, "darkens the screen behind it"}},
+         ""},
+        {"a picture whose frame reaches under a button, drawn clear of it",
+         [](ui::View& root) {
+             root.addSubview(button("close", {260, 28, 44, 44}));
+             auto fitted = picture("diffuser", {24, 56, 272, 180});
+             fitted->setContentMode(ui::ContentMode::scaleAspectFit);
+             root.addSubview(fitted);
+         },
+         {},
+         ""},
+        {"a button smaller than a finger",
+         [](ui::View& root) { root.addSubview(button("settings", {260, 28, 16, 16})); },
+         {},
+         "settings (260,28 16×16) takes touches on 16×16 points, less than a finger's 44×44"},
+        {"a button drawn smaller than a finger with a touch area a finger hits",
+         [](ui::View& root) {
+             auto settings = button("settings", {260, 42, 16, 16});
+             settings->setTouchOutsets({14, 14, 14, 14});
+             root.addSubview(settings);
+         },
+         {},
+         ""},
+        {"a button whose touch area the view around it cuts",
+         [](ui::View& root) {
+             auto bar = std::make_shared<ui::View>(Rect{0, 40, 320, 30});
+             bar->setOutletName("bar");
+             auto settings = button("settings", {260, 7, 16, 16});
+             settings->setTouchOutsets({14, 14, 14, 14});
+             bar->addSubview(settings);
+             root.addSubview(bar);
+         },
+         {},
+         "settings (260,47 16×16) takes touches on 44×30 points"},
+        {"a one-line title in a two-line frame that needs two lines",
+         [](ui::View& root) { root.addSubview(label("title", {20, 100, 200, 48}, std::string(30, 'x'))); },
+         {},
+         "title (20,100 200×48) needs 2 lines of 200 points but holds 1"},
+        {"a text in a frame shorter than a line",
+         [](ui::View& root) { root.addSubview(label("unit", {20, 100, 200, 12}, "lux")); },
+         {},
+         "unit (20,100 200×12) needs 1 line of 200 points but holds 0"},
+        {"an unnamed button under an unnamed text",
+         [](ui::View& root) {
+             auto group = std::make_shared<ui::View>(Rect{0, 400, 320, 168});
+             group->setOutletName("group");
+             group->addSubview(std::make_shared<ui::Button>(Rect{20, 20, 100, 44}));
+             root.addSubview(group);
+             auto hint = label("", {10, 430, 300, 24}, "Touch and hold");
+             root.addSubview(hint);
+         },
+         {},
+         "Label \"Touch and hold\" in LoggingController (10,430 146×24) is written over Button in group (20,420 100×44)"},
+        {"a tooltip beside the button it explains, pointing at it",
+         [](ui::View& root) {
+             root.addSubview(button("settings", {138, 300, 44, 44}));
+             root.addSubview(tooltip({60, 200, 200, 100}));
+         },
+         {tooltipExplainingSettings()},
+         ""},
+        {"a tooltip placed from another button than the one it explains",
+         [](ui::View& root) {
+             root.addSubview(button("settings", {138, 300, 44, 44}));
+             root.addSubview(button("cancel", {20, 500, 280, 44}));
+             root.addSubview(tooltip({60, 400, 200, 100}));
+         },
+         {[] {
+             auto overlay = tooltipExplainingSettings();
+             overlay.arrowTip = nullptr;
+             return overlay;
+         }()},
+         "tooltipView (60,400 200×100) explains settings (138,300 44×44) but lies 56 points away from it"},
+        {"a tooltip beside the button it explains, pointing away from it",
+         [](ui::View& root) {
+             root.addSubview(button("settings", {20, 300, 44, 44}));
+             root.addSubview(tooltip({20, 200, 280, 100}));
+         },
+         {tooltipExplainingSettings()},
+         "tooltipView (20,200 280×100) points at (160,300), not at settings (20,300 44×44)"},
         {"a title under the status bar",
          [](ui::View& root) { root.addSubview(label("title", {20, 0, 280, 24}, "Settings")); },
          {},
@@ -382,14 +607,38 @@ TEST_F(LayoutCheckTest, NamesWhatAPersonCannotReachPressOrRead) {
         const auto problems = ui::layoutProblems(*window, c.overlays);
         if (c.expected.empty()) {
             for (const auto& problem : problems) ADD_FAILURE() << c.what << ": " << problem.description;
+        } else if (problems.size() != 1) {
+            ADD_FAILURE() << c.what << ": " << problems.size() << " faults" << (problems.empty() ? "" : ", " + problems.front().description);
         } else {
-            ASSERT_EQ(problems.size(), 1u) << c.what << (problems.empty() ? "" : ": " + problems.front().description);
             EXPECT_EQ(problems.front().screen, "LoggingController") << c.what;
             EXPECT_NE(problems.front().description.find(c.expected), std::string::npos)
                 << c.what << ": " << problems.front().description;
         }
         window->setRootViewController(nullptr);
     }
+}
+
+// The check moves a scroll view through its places and puts it back where it stood, telling its
+// delegate nothing: a person did not scroll.
+TEST_F(LayoutCheckTest, PutsEveryScrollViewBackWithoutTellingItsDelegate) {
+    struct Listener : ui::ScrollViewDelegate {
+        int scrolled = 0;
+        void scrollViewDidScroll(ui::ScrollView&) override { ++scrolled; }
+    };
+    ui::Screen::main().setBounds({0, 0, 320, 568});
+    ui::Screen::main().setSafeAreaInsets({20, 0, 0, 0});
+    auto screen = controller("Screen");
+    auto window = show(screen);
+    auto scroll = scrollView({0, 20, 320, 548}, 2000);
+    scroll->addSubview(button("last", {20, 1900, 280, 44}));
+    screen->view()->addSubview(scroll);
+    auto listener = std::make_shared<Listener>();
+    scroll->setContentOffset({0, 300});
+    scroll->setDelegate(listener);
+    EXPECT_TRUE(ui::layoutProblems(*window).empty());
+    EXPECT_EQ(scroll->contentOffset(), (ui::Point{0, 300}));
+    EXPECT_EQ(listener->scrolled, 0);
+    window->setRootViewController(nullptr);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TouchArea.h"
 #include "vantelo/calibration/CalibrationContentViewController.h"
 #include "vantelo/calibration/CalibrationInfoViewController.h"
 #include "vantelo/calibration/CalibrationPageViewController.h"
@@ -78,17 +79,17 @@ std::shared_ptr<ui::View> buildReferenceScreen(CalibrationReferenceViewControlle
     auto column = scene::columnScrollView(*root);
     column->reachesBottomEdge = true;
     column->bottomMargin = 0;
-    const double top = scene::kStatusBarTop;
-    auto heading = screen.calibrationReferenceLabel.connect(add(*column, text(kHeadingFont, 1), {kMargin, top + 72, inner, 36}));
-    auto intro = screen.calibrationReferenceTextLabel.connect(add(*column, text(kBodyFont), {kMargin, top + 116, inner, 96}));
+    auto heading = screen.calibrationReferenceLabel.connect(add(*column, text(kHeadingFont, 1), {kMargin, 0, inner, 36}));
+    ui::reachByFinger(*heading);  // it takes a developer's taps
+    auto intro = screen.calibrationReferenceTextLabel.connect(add(*column, text(kBodyFont), {kMargin, 0, inner, 96}));
 
-    auto light = screen.lightCalibrationWorkflowView.connect(row(*column, {kMargin, top + 228, inner, 72}, self,
+    auto light = screen.lightCalibrationWorkflowView.connect(row(*column, {kMargin, 0, inner, 72}, self,
                                                                  &CalibrationReferenceViewController::lightCalibrationWorkflowTapped,
                                                                  screen.calibrationReferenceLightOutputLabel));
-    auto meter = screen.meterCalibrationWorkflowView.connect(row(*column, {kMargin, top + 316, inner, 72}, self,
+    auto meter = screen.meterCalibrationWorkflowView.connect(row(*column, {kMargin, 0, inner, 72}, self,
                                                                  &CalibrationReferenceViewController::meterCalibrationWorkflowTapped,
                                                                  screen.calibrationReferenceMeterLabel));
-    auto developer = screen.developerModeWorkflowView.connect(add(*column, std::make_shared<ui::View>(), {kMargin, top + 404, inner, 56}));
+    auto developer = screen.developerModeWorkflowView.connect(add(*column, std::make_shared<ui::View>(), {kMargin, 0, inner, 56}));
     auto developerTitle = add(*developer, text(kRowFont, 1), {16, 8, inner - 32, 40});
     developerTitle->setText("Developer mode");  // shown to developers only, not translated
     auto developerTap = std::make_shared<ui::TapGestureRecognizer>();
@@ -102,6 +103,14 @@ std::shared_ptr<ui::View> buildReferenceScreen(CalibrationReferenceViewControlle
     screen.calibrationReferenceNeedHelpLabel.connect(add(*howTo, text(kBodyFont, 2), {kMargin, 16, inner, 44}));
     auto howToButton = screen.howToButton.connect(add(*howTo, titled(), {kMargin, 72, inner, 48}));
     howToButton->addTarget(self, &CalibrationReferenceViewController::howToButtonTapped, ui::ControlEvents::touchUpInside);
+    // The places they have below a 20-point status bar.
+    column->place = [heading, intro, light, meter, developer](ui::View& view) {
+        scene::setTop(*heading, scene::belowStatusBar(72, view));
+        scene::setTop(*intro, scene::belowStatusBar(116, view));
+        scene::setTop(*light, scene::belowStatusBar(228, view));
+        scene::setTop(*meter, scene::belowStatusBar(316, view));
+        scene::setTop(*developer, scene::belowStatusBar(404, view));
+    };
     column->flowing = {heading, intro, light, meter, developer};
     column->bottomButtons = {howTo};
     column->buttonSpacing = 16;
@@ -259,6 +268,8 @@ std::shared_ptr<ui::View> buildCalibrationPage(CalibrationContentViewController&
     auto units = page.calibrationUnitSwitch.connect(
         add(*entry, std::make_shared<ui::SegmentedControl>(std::vector<std::string>{"lux", "PPFD"}), {0, 0, inner, 34}));
     units->addTarget(self, &CalibrationContentViewController::calibrationUnitChanged, ui::ControlEvents::valueChanged);
+    // Its top is the entry's: its touch area grows down, under the field drawn over it.
+    units->setTouchOutsets({0, 0, 10, 0});
     auto field = page.inputTextField.connect(add(*entry, std::make_shared<ui::TextField>(), {0, 42, inner, 56}));
     field->setKeyboardType(ui::KeyboardType::numberPad);
     field->setFont(kReadingFont);

@@ -56,7 +56,8 @@ std::shared_ptr<ui::View> buildDeveloperScreen(DeveloperModeViewController& scre
 
     // The statistics box: captions on the left, values on the right.
     constexpr double kValueHeight = 72, kDetailsHeight = 140, kBoxHeight = 112, kGap = 8;  // points
-    constexpr double kButtonHeight = 64;  // three lines of the buttons' titles
+    // Three lines of the buttons' font: a connection's state ("Not Connected ❌") may take them.
+    constexpr double kButtonHeight = 64;  // points
     auto box = add(*root, std::make_shared<ui::View>(), {kMargin, 0, inner, kBoxHeight});
     box->layer().setCornerRadius(10);
     box->setClipsToBounds(true);
@@ -76,17 +77,17 @@ std::shared_ptr<ui::View> buildDeveloperScreen(DeveloperModeViewController& scre
 
     // The three buttons along the bottom.
     const double third = (inner - 16) / 3;
-    auto hold = screen.holdButton.connect(add(*root, button("Hold"), {kMargin, 0, third, 48}, AutoresizingMask::flexibleTopMargin));
+    auto hold = screen.holdButton.connect(add(*root, button("Hold"), {kMargin, 0, third, kButtonHeight}, AutoresizingMask::flexibleTopMargin));
     hold->setBackgroundColor(ui::Color::lightGrayColor());
     hold->addTarget(self, &DeveloperModeViewController::holdTapped, ui::ControlEvents::touchUpInside);
     auto connect = screen.connectButton.connect(
-        add(*root, button("Vantelo Connect"), {kMargin + third + 8, 0, third, 48}, AutoresizingMask::flexibleTopMargin));
+        add(*root, button("Vantelo Connect"), {kMargin + third + 8, 0, third, kButtonHeight}, AutoresizingMask::flexibleTopMargin));
     connect->addTarget(self, &DeveloperModeViewController::connectButtonTapped, ui::ControlEvents::touchUpInside);
     auto hioki = screen.hiokiButton.connect(add(*root, button(HiokiBluetoothService::title(BleStatus::DISCONNECTED)),
-                                                {kMargin + 2 * (third + 8), 0, third, 48}, AutoresizingMask::flexibleTopMargin));
+                                                {kMargin + 2 * (third + 8), 0, third, kButtonHeight}, AutoresizingMask::flexibleTopMargin));
     hioki->addTarget(self, &DeveloperModeViewController::hiokiButtonTapped, ui::ControlEvents::touchUpInside);
     // A third of a phone's width is too narrow for "Vantelo Connect" on one line, and for the
-    // failed connection's title on two.
+    // connection's state in a few languages' word breaks on two.
     for (const auto& b : {hold, connect, hioki}) {
         b->titleLabel()->setFont(kButtonFont);
         b->titleLabel()->setNumberOfLines(3);

@@ -12,6 +12,7 @@
 #include "platform/ui/Layer.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Storyboard.h"
+#include "platform/ui/TouchArea.h"
 #include "vantelo/diffuser/AdjustCrosshairsViewController.h"
 #include "vantelo/diffuser/DiffuserContentViewController.h"
 #include "vantelo/diffuser/DiffuserInstructionsPageViewController.h"
@@ -78,15 +79,13 @@ std::shared_ptr<ui::View> buildRequired(DiffuserRequiredViewController& screen) 
                                                              &DiffuserRequiredViewController::learnMoreButtonTapped));
     scroll->flowing = {heading, upper, lower};
     scroll->bottomButtons = {get, learn};
-    // The texts start from the screen's middle, as the column's flow found them; the column grows
-    // them again to their lines.
-    root->place = [scroll, guide, heading, upper, lower](ui::View& view) {
-        const double middle = scene::inColumnOver(view, scene::screenMiddle(view));
+    // The texts start from the screen's middle.
+    scroll->place = [guide, heading, upper, lower](ui::View& column) {
+        const double middle = scene::screenMiddle(column);
         scene::setTop(*guide, middle);
-        scene::setTop(*heading, middle + 16, 64);
-        scene::setTop(*upper, middle + 88, 72);
-        scene::setTop(*lower, middle + 168, 72);
-        scroll->setNeedsLayout();
+        scene::setTop(*heading, middle + 16);
+        scene::setTop(*upper, middle + 88);
+        scene::setTop(*lower, middle + 168);
     };
     scene::closeButton(*scroll, screen, &DiffuserRequiredViewController::closeButtonTapped, "closeButton");
     return root;
@@ -126,13 +125,10 @@ std::shared_ptr<ui::View> buildGetDiffuser(GetDiffuserViewController& screen) {
     auto root = blackRoot();
     auto scroll = scene::columnScrollView(*root);
     scroll->setOutletName("getDiffuserScrollView");
-    // The same places as below a 20-point status bar, the heading's second line clear of the close
-    // button (28 to 72 there).
-    const double top = scene::kStatusBarTop;
-    screen.headingLabel.connect(add(*scroll, text(kHeadingFont, 2), {kMargin, top + 76, inner, 64}));
-    screen.upperParagraphLabel.connect(add(*scroll, text(kBodyFont), {kMargin, top + 144, inner, 48}));
+    auto heading = screen.headingLabel.connect(add(*scroll, text(kHeadingFont, 2), {kMargin, 0, inner, 64}));
+    auto upper = screen.upperParagraphLabel.connect(add(*scroll, text(kBodyFont), {kMargin, 0, inner, 48}));
 
-    auto options = screen.optionsStackView.connect(add(*scroll, std::make_shared<ui::StackView>(), {kMargin, top + 200, inner, 488}));
+    auto options = screen.optionsStackView.connect(add(*scroll, std::make_shared<ui::StackView>(), {kMargin, 0, inner, 488}));
     options->setAxis(ui::StackView::Axis::vertical);
     options->setSpacing(16);
     auto accessory = card(inner, self, &GetDiffuserViewController::accessoryButtonTapped);
@@ -154,7 +150,15 @@ std::shared_ptr<ui::View> buildGetDiffuser(GetDiffuserViewController& screen) {
     options->addArrangedSubview(accessory.view);
     options->addArrangedSubview(paper.view);
 
-    auto lower = screen.lowerParagraphLabel.connect(add(*scroll, text(kBodyFont), {kMargin, top + 696, inner, 48}));
+    auto lower = screen.lowerParagraphLabel.connect(add(*scroll, text(kBodyFont), {kMargin, 0, inner, 48}));
+    // The same places as below a 20-point status bar, the heading's second line clear of the close
+    // button (28 to 72 there).
+    scroll->place = [heading, upper, options, lower](ui::View& column) {
+        scene::setTop(*heading, scene::belowStatusBar(76, column));
+        scene::setTop(*upper, scene::belowStatusBar(144, column));
+        scene::setTop(*options, scene::belowStatusBar(200, column));
+        scene::setTop(*lower, scene::belowStatusBar(696, column));
+    };
     // The lower paragraph follows the cards as they grow with their rows.
     scroll->flowing = {options, lower};
     scene::closeButton(*scroll, screen, &GetDiffuserViewController::closeButtonTapped, "closeButton");
@@ -179,6 +183,7 @@ std::shared_ptr<ui::View> buildInstructions(DiffuserInstructionsViewController& 
     auto container = add(*root, std::make_shared<ui::View>(), {0, 76, W, builtPageHeight()}, kFill);
     auto dots = screen.pageControl.connect(add(*root, std::make_shared<ui::PageControl>(), {kMargin, bottom - 132, inner, 28}, kBottom));
     dots->setNumberOfPages(4);
+    ui::reachByFinger(*dots);
     auto next = screen.nextButton.connect(bottomButton(*root, {kMargin, bottom - 92, inner, kButtonHeight}, ButtonStyle::primary, self,
                                                        &DiffuserInstructionsViewController::nextButtonTapped));
     next->layer().setCornerRadius(24);
@@ -293,6 +298,7 @@ std::shared_ptr<ui::View> buildAdjustCrosshairs(AdjustCrosshairsViewController& 
     placementRoot(*root, screen.videoView, screen.crosshairsOverlayView);
     auto which = screen.whichOneIsTheFrontCameraButton.connect(add(*root, scene::titled(), {kMargin, 0, inner, 40}, kBottom));
     which->layer().setCornerRadius(8);
+    ui::reachByFinger(*which);
     which->titleLabel()->setNumberOfLines(2);  // the question takes two lines in some languages
     which->addTarget(self, &AdjustCrosshairsViewController::whichOneIsTheFrontCameraTapped, ui::ControlEvents::touchUpInside);
     auto done = screen.doneButton.connect(bottomButton(*root, {kMargin, 0, inner, kButtonHeight}, ButtonStyle::primary, self,

@@ -41,7 +41,7 @@ std::shared_ptr<ui::View> buildWebviewScreen(ModalWebviewViewController& screen)
     root->setBackgroundColor(ui::Color::whiteColor());
     screen.webView.connect(add(*root, std::make_shared<web::WebView>(), {0, 0, W, H}, kFill));
 
-    auto offline = add(*root, std::make_shared<scene::PlacedFromSafeArea<>>(Rect{0, 0, W, H}), {0, 0, W, H}, kFill);
+    auto offline = add(*root, std::make_shared<ui::View>(Rect{0, 0, W, H}), {0, 0, W, H}, kFill);
     screen.offlineView.connect(offline);
     offline->setBackgroundColor(ui::Color::whiteColor());
     // The texts take the lines they need and the retry button keeps below them (German wraps to
@@ -53,14 +53,12 @@ std::shared_ptr<ui::View> buildWebviewScreen(ModalWebviewViewController& screen)
         add(*column, centred(ui::Font("NunitoSans-Regular", 16), ui::Color::blackColor()), {kMargin, 0, W - 2 * kMargin, 96}));
     auto retry = screen.retryButton.connect(add(*column, scene::titled(), {kMargin, 0, W - 2 * kMargin, 52}));
     column->flowing = {title, message, retry};
-    // Around the screen's middle, as the column's flow found them; the column grows the texts again
-    // to their lines.
-    offline->place = [column, title, message, retry](ui::View& view) {
-        const double middle = scene::inColumnOver(view, scene::screenMiddle(view));
-        scene::setTop(*title, middle - 140, 72);
-        scene::setTop(*message, middle - 60, 96);
-        scene::setTop(*retry, middle + 60, 52);
-        column->setNeedsLayout();
+    // Around the screen's middle.
+    column->place = [title, message, retry](ui::View& view) {
+        const double middle = scene::screenMiddle(view);
+        scene::setTop(*title, middle - 140);
+        scene::setTop(*message, middle - 60);
+        scene::setTop(*retry, middle + 60);
     };
     retry->setBackgroundColor(ui::Color::named("color-button"));
     retry->layer().setCornerRadius(8);

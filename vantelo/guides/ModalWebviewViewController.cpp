@@ -125,6 +125,17 @@ void ModalWebviewViewController::viewWillAppear(bool animated) {
     setUpAndLoad();
 }
 
+// The page reaches under the home indicator: from the view's own safe area, when it lays out.
+void ModalWebviewViewController::viewWillLayoutSubviews() {
+    ui::ViewController::viewWillLayoutSubviews();
+    auto insets = webView->scrollView()->contentInset();
+    const double bottom = -view()->safeAreaInsets().bottom;
+    if (insets.bottom != bottom) {
+        insets.bottom = bottom;
+        webView->scrollView()->setContentInset(insets);
+    }
+}
+
 void ModalWebviewViewController::buildURL() {
     if (initialGuide) currentURL = guidePageUrl(*initialGuide, guideHash);
 }
@@ -133,11 +144,6 @@ void ModalWebviewViewController::setUpAndLoad() {
     auto self = foundation::sharedFrom(this);
     webView->setNavigationDelegate(std::weak_ptr<web::NavigationDelegate>(self));
     webView->scrollView()->setDelegate(std::weak_ptr<ui::ScrollViewDelegate>(self));
-    if (auto window = ui::Application::shared().keyWindow()) {
-        auto insets = webView->scrollView()->contentInset();
-        insets.bottom = -window->safeAreaInsets().bottom;
-        webView->scrollView()->setContentInset(insets);
-    }
     // The address first: the script embeds whether the page is the one the screen opened on.
     buildURL();
     addUserScripts();

@@ -72,6 +72,7 @@ public:
     ui::Outlet<ui::Button> retryButton{"retryButton"};
 
     void viewDidLoad() override;
+    void viewWillLayoutSubviews() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
 

@@ -7,6 +7,7 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/ImpactFeedbackGenerator.h"
 #include "platform/ui/Nib.h"
+#include "platform/ui/TouchArea.h"
 #include "vantelo/main/LetterSpacing.h"
 
 namespace vantelo {
@@ -29,6 +30,7 @@ void DiffuserTooltipView::registerNib() {
         auto button = view->primaryButton.connect(std::make_shared<ui::Button>(ui::Rect(16, 64, 242, 36)));
         button->titleLabel()->setFont(ui::Font("NunitoSans-Bold", 14));
         button->setTitleColor(ui::Color::systemOrangeColor(), ui::ControlState::normal);
+        ui::reachByFinger(*button);
         button->setAutoresizingMask(ui::AutoresizingMask::flexibleWidth | ui::AutoresizingMask::flexibleTopMargin);
         view->addSubview(button);
         button->addTarget(view, &DiffuserTooltipView::howToButtonPressed, ui::ControlEvents::touchUpInside);

@@ -14,6 +14,7 @@
 #include "platform/ui/Layer.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Storyboard.h"
+#include "platform/ui/TouchArea.h"
 #include "vantelo/main/AlertScreenViewController.h"
 #include "vantelo/main/LightSourceCarouselLayout.h"
 #include "vantelo/main/LetterSpacing.h"
@@ -166,11 +167,10 @@ std::shared_ptr<ui::View> buildMainScreen(MainViewController& screen) {
     const double spacing = MainViewController::diffuserButtonSpacing(
         ui::Device::current().userInterfaceIdiom() == ui::UserInterfaceIdiom::pad, H);
     const double indicatorY = diffuserY - spacing - kPageIndicatorHeight;
-    const auto pagerTopBelow = [topMargin, H](double safeTop) {
-        return std::max(MainViewController::topButtonsTop(topMargin, safeTop) + 44 + 8, std::round(H * 0.14));
-    };
+    // Below the top buttons, wherever the screen has put them.
+    const auto pagerTopBelow = [H](double buttonsTop) { return std::max(buttonsTop + 44 + 8, std::round(H * 0.14)); };
     const double pagesBottom = indicatorY - kPagesAboveIndicator;
-    const double pagerTop = pagerTopBelow(0);
+    const double pagerTop = pagerTopBelow(topMargin);
     const double squareY = (pagerTop + pagesBottom) / 2;
     auto square =
         screen.measurementSquare.connect(add(*root, std::make_shared<ui::View>(), {W / 2 - 40, squareY - 40, 80, 80}, kTop));
@@ -308,19 +308,22 @@ std::shared_ptr<ui::View> buildMainScreen(MainViewController& screen) {
     action->addTarget(self, &MainViewController::onboardingActionButtonTapped, ui::ControlEvents::touchUpInside);
     auto skip =
         screen.onboardingSkipButton.connect(add(*topPanel, std::make_shared<ui::Button>(), {W - 24 - kSkipButtonWidth, kStatusBarMargin, kSkipButtonWidth, 32}, kTop));
+    // Drawn 32 points tall, it takes touches on a finger's 44.
+    ui::reachByFinger(*skip);
     // The top panel hangs from the root's top: the skip button keeps 8 points below the root's own
     // safe-area top where it lies below the margin.
     // The pages reach from below the top buttons to the indicator, and the square keeps in their
     // middle (the white square with it, wherever the phone's motion has moved it).
     // The skip button keeps its right edge and grows to the left where its title needs more than
     // its width (a long translation), as a button sized to its title does.
-    root->place = [skip, container, square, white, pagerTopBelow, pagesBottom](ui::View& view) {
-        const double safeTop = view.safeAreaInsets().top;
-        scene::setTop(*skip, std::max(kStatusBarMargin, safeTop + scene::CloseButton::kBelowSafeAreaTop));
+    std::weak_ptr<ui::LayoutConstraint> buttonsTop = screen.settingsButtonTopMargin.get();
+    root->place = [skip, container, square, white, pagerTopBelow, pagesBottom, buttonsTop](ui::View& view) {
+        scene::setTop(*skip, scene::belowStatusBar(scene::CloseButton::kBelowStatusBar, view, kStatusBarMargin));
         const ui::Rect skipFrame = skip->frame();
         const double skipWidth = std::max(kSkipButtonWidth, std::ceil(skip->intrinsicContentSize().width) + kSkipButtonPadding);
         skip->setFrame({skipFrame.maxX() - skipWidth, skipFrame.minY(), skipWidth, skipFrame.height()});
-        const double top = pagerTopBelow(safeTop);
+        const auto buttons = buttonsTop.lock();
+        const double top = pagerTopBelow(buttons ? buttons->constant() : kStatusBarMargin);
         scene::setTop(*container, top, pagesBottom - top);
         const double shift = (top + pagesBottom) / 2 - square->center().y;
         if (shift != 0) {
@@ -392,6 +395,8 @@ std::shared_ptr<ui::View> buildPage(MeasurementContentViewController& page) {
     page.pageDescriptionLabel.connect(add(*root, text(kTitleFont, 2, kCentre), {60, 0, W - 120, kPageTitleHeight}, kTop));
     auto info = page.measurementInfoButton.connect(add(*root, imageButton("icon-info"), {W - 52, 0, 36, 36}, kTop));
     info->addTarget(self, &MeasurementContentViewController::measurementInfoButtonTapped, ui::ControlEvents::touchUpInside);
+    // Its top is the page's: its touch area grows down and to the sides.
+    info->setTouchOutsets({0, 4, 8, 4});
 
     const Rect valueFrame{W / 2 - 160, m.valueY, 320, m.valueHeight};
     auto value = page.measurementValueLabel.connect(
@@ -424,6 +429,8 @@ std::shared_ptr<ui::View> buildPage(MeasurementContentViewController& page) {
     auto segments = page.dliSwitch.connect(
         add(*hours, std::make_shared<ui::SegmentedControl>(presets), {0, 58, 300, 34}, AutoresizingMask::none));
     segments->addTarget(self, &MeasurementContentViewController::dliSegmentedControlChanged, ui::ControlEvents::valueChanged);
+    // Its bottom is the slot's: its touch area grows up, below the minus and plus buttons.
+    segments->setTouchOutsets({10, 0, 0, 0});
 
     // The advanced readings: average and peak side by side (the CCT page widens the average). The
     // DLI page never shows them, so they share the light hours' place.
@@ -475,19 +482,19 @@ std::shared_ptr<ui::View> buildAlertScreen(AlertScreenViewController& screen) {
     auto upper = screen.upperParagraphLabel.connect(add(*scroll, text(kTextFont, 0, kCentre), {24, 0, W - 48, 72}, kTop));
     auto picture = screen.imageView.connect(add(*scroll, std::make_shared<ui::ImageView>(), {W / 2 - 80, 0, 160, 160}, kTop));
     picture->setContentMode(ui::ContentMode::scaleAspectFit);
-    auto lower = screen.lowerParagraphLabel.connect(add(*scroll, text(kTextFont, 0, kCentre), {24, 0, W - 48, 0}, kTop));
+    auto lower = screen.lowerParagraphLabel.connect(
+        add(*scroll, text(kTextFont, 0, kCentre), {24, 0, W - 48, std::max(0.0, H - 384 - 96)}, kTop));
     scroll->flowing = {title, upper, picture, lower};
-    auto action = screen.actionButton.connect(add(*root, std::make_shared<ui::Button>(), {24, 0, W - 48, 52}, kBottom));
-    // At their places below the top of the view the screen is shown in, as the column's flow found
-    // them (it grows the texts again to their lines); the action button above the safe area's bottom.
-    root->place = [scroll, title, upper, picture, lower, action, H](ui::View& view) {
-        scene::setTop(*title, scene::inColumnOver(view, 72), 56);
-        scene::setTop(*upper, scene::inColumnOver(view, 136), 72);
-        scene::setTop(*picture, scene::inColumnOver(view, 216), 160);
-        scene::setTop(*lower, scene::inColumnOver(view, 384), std::max(0.0, H - 384 - 96));
-        scene::setTop(*action, scene::safeBottom(view) - 80);
-        scroll->setNeedsLayout();
+    // At their places below a 20-point status bar.
+    scroll->place = [title, upper, picture, lower](ui::View& column) {
+        scene::setTop(*title, scene::belowStatusBar(72, column));
+        scene::setTop(*upper, scene::belowStatusBar(136, column));
+        scene::setTop(*picture, scene::belowStatusBar(216, column));
+        scene::setTop(*lower, scene::belowStatusBar(384, column));
     };
+    auto action = screen.actionButton.connect(add(*root, std::make_shared<ui::Button>(), {24, 0, W - 48, 52}, kBottom));
+    // Above the safe area's bottom.
+    root->place = [action](ui::View& view) { scene::setTop(*action, scene::safeBottom(view) - 80); };
     action->setBackgroundColor(ui::Color::named("color-button"));
     action->layer().setCornerRadius(8);
     action->addTarget(self, &AlertScreenViewController::actionButtonTapped, ui::ControlEvents::touchUpInside);

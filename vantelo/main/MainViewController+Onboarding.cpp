@@ -46,11 +46,6 @@ constexpr double kFinishDuration = 0.15;        // s
 constexpr double kHoldTipPressDuration = 0.7;   // s
 constexpr double kEndedBottomLabelConstant = 16;  // points
 
-double topSafeAreaInset() {
-    auto window = ui::Application::shared().keyWindow();
-    return window ? window->safeAreaInsets().top : 0;
-}
-
 }  // namespace
 
 // The panels' arithmetic --------------------------------------------------------------------------
@@ -88,7 +83,8 @@ void MainViewController::showOnboardingStep(OnboardingStep step) {
     onboardingViewBottom->setHidden(false);
     placeTopTexts(onboardingHeadingTop, onboardingTopLabelFullHeight);
     const auto frame = view()->frame();
-    layOutOnboardingStep(step, frame.height(), frame.width(), topSafeAreaInset());
+    // From the view's own safe area, which a step started before the screen is shown does not have.
+    layOutOnboardingStep(step, frame.height(), frame.width(), view()->safeAreaInsets().top);
 }
 
 void MainViewController::hideOnboardingElements() {

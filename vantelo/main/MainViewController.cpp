@@ -24,6 +24,7 @@
 #include "vantelo/services/TouchControlService.h"
 #include "vantelo/main/LetterSpacing.h"
 #include "vantelo/main/ViewControllerExtensions.h"
+#include "vantelo/support/SceneBuilding.h"
 #include "vantelo/support/ScreenHeights.h"
 #include "vantelo/support/SettingsKeys.h"
 #include "vantelo/main/MeasurementPageViewController.h"
@@ -38,7 +39,6 @@ namespace {
 namespace keys = SettingsKey;
 
 constexpr double kRoundedCornerRadius = 42;        // points
-constexpr double kBelowSafeAreaTop = 8;            // points between the safe area's top and a control
 constexpr double kShowInformationDuration = 0.2;   // s
 constexpr double kHideInformationDuration = 0.1;   // s
 
@@ -121,22 +121,20 @@ void MainViewController::viewWillLayoutSubviews() {
     keepTopControlsBelowSafeArea();
 }
 
-double MainViewController::topButtonsTop(double margin, double safeTop) {
-    return std::max(margin + (hasRoundedDisplayCorners() ? roundedCornersExtraMargin : 0), safeTop + kBelowSafeAreaTop);
-}
-
 void MainViewController::keepTopControlsBelowSafeArea() {
     if (!topMarginsAtLoad) return;
-    const double lowest = view()->safeAreaInsets().top + kBelowSafeAreaTop;
-    // The hold label keeps its distance below the buttons' top.
+    // 8 points below the safe area's top, over the margins the display's corners give them; the
+    // hold label keeps its distance below the buttons' top.
     const double holdBelowButtons = topMarginsAtLoad->hold - topMarginsAtLoad->buttons;
     const auto keep = [](ui::LayoutConstraint& margin, double wanted) {
         // Only a change lays out again.
         if (margin.constant() != wanted) margin.setConstant(wanted);
     };
-    keep(*infoButtonTopMargin, std::max(topMarginsAtLoad->buttons, lowest));
-    keep(*settingsButtonTopMargin, std::max(topMarginsAtLoad->buttons, lowest));
-    keep(*holdLabelTopMargin, std::max(topMarginsAtLoad->hold, lowest + holdBelowButtons));
+    const double buttons = scene::belowStatusBar(scene::CloseButton::kBelowStatusBar, *view(), topMarginsAtLoad->buttons);
+    keep(*infoButtonTopMargin, buttons);
+    keep(*settingsButtonTopMargin, buttons);
+    keep(*holdLabelTopMargin,
+         scene::belowStatusBar(scene::CloseButton::kBelowStatusBar + holdBelowButtons, *view(), topMarginsAtLoad->hold));
 }
 
 double MainViewController::diffuserButtonSpacing(bool isPad, double screenHeight) {

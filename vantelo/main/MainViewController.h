@@ -163,10 +163,6 @@ public:
     static bool hasRoundedDisplayCorners();
     // How far the top buttons and the hold label move down on a display with rounded corners.
     static constexpr double roundedCornersExtraMargin = 44;  // points
-    // The top of the buttons along the top edge: `margin` below the screen's top, the rounded
-    // corners' margin further down where there are such corners, and at least 8 points below the
-    // safe area's top `safeTop` (a sensor housing taller than the corners' margin).
-    static double topButtonsTop(double margin, double safeTop);
     // Keeps the top buttons and the hold label clear of the safe area's top as the view's own
     // insets give it, at every layout.
     void keepTopControlsBelowSafeArea();

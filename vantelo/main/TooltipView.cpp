@@ -32,6 +32,14 @@ std::shared_ptr<TooltipView> TooltipView::make(std::shared_ptr<ui::View> content
     return tooltip;
 }
 
+ui::Point TooltipView::tipPoint() const {
+    const ui::Rect bounds = this->bounds();
+    if (tipPosition_.value_or(ToolTipPosition::middle) == ToolTipPosition::left) {
+        return {bounds.minX() - tipHeight, (bounds.height() - tipHeight) * 0.5};
+    }
+    return {bounds.width() * 0.5, bounds.maxY()};
+}
+
 ui::BezierPath TooltipView::tipPath(ToolTipPosition tipPosition, const ui::Rect& roundRect, double viewWidth) {
     ui::BezierPath path;
     switch (tipPosition) {

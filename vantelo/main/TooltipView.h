@@ -35,6 +35,9 @@ public:
     // Draws the bubble on the first call only: later calls (a resize, a redraw) keep the shape.
     void draw(const ui::Rect& rect) override;
 
+    // Where the tip points, in the view's own coordinates.
+    ui::Point tipPoint() const;
+
     // The closed triangle of the tip for a bubble `roundRect` in a view `viewWidth` points wide.
     static ui::BezierPath tipPath(ToolTipPosition tipPosition, const ui::Rect& roundRect, double viewWidth);
 

@@ -9,6 +9,7 @@
 #include "platform/ui/Layer.h"
 #include "platform/ui/Nib.h"
 #include "platform/ui/SelectionFeedbackGenerator.h"
+#include "platform/ui/TouchArea.h"
 #include "vantelo/services/Util.h"
 #include "vantelo/support/IlluminanceUnit.h"
 #include "vantelo/support/SettingsKeys.h"
@@ -46,6 +47,7 @@ void IlluminanceSelectView::registerNib() {
             std::make_shared<ui::SegmentedControl>(std::vector<std::string>{"", ""},
                                                   ui::Rect(width - kUnitRowMargin - kUnitSwitchWidth, kUnitSwitchTop, kUnitSwitchWidth, 32)));
         segments->setAutoresizingMask(AutoresizingMask::flexibleLeftMargin);
+        ui::reachByFinger(*segments);
         row->addSubview(segments);
         segments->addTarget(row, &IlluminanceSelectView::settingValueChanged, ui::ControlEvents::valueChanged);
         row->outletsConnected();

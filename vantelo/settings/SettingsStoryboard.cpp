@@ -5,14 +5,17 @@
 #include <optional>
 #include <string>
 
+#include "platform/ui/ColumnScrollView.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/LayoutAnchor.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/StackView.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/TouchArea.h"
 #include "vantelo/support/SceneBuilding.h"
 #include "vantelo/settings/DiffuserDetectionViewController.h"
 #include "vantelo/settings/DiffuserSelectionViewController.h"
@@ -61,7 +64,7 @@ public:
     using ui::View::View;
 
     // Once made (a view takes subviews only then): the bar and the rows below it.
-    void hold(std::shared_ptr<ui::View> bar, std::shared_ptr<ui::ScrollView> rows) {
+    void hold(std::shared_ptr<ui::View> bar, std::shared_ptr<ui::ColumnScrollView> rows) {
         bar_ = std::move(bar);
         rows_ = std::move(rows);
         addSubview(bar_);
@@ -80,67 +83,7 @@ public:
 
 private:
     std::shared_ptr<ui::View> bar_;
-    std::shared_ptr<ui::ScrollView> rows_;
-};
-
-// The settings' rows in their scroll view, top to bottom with the spacing they were built with: a
-// hidden row takes no room, nor the spacing below it, and a block of boxes is as tall as the boxes
-// it shows. Laid out again whenever a row is shown or hidden (SettingsViewController).
-class SettingsRows final : public ui::ScrollView {
-public:
-    using ui::ScrollView::ScrollView;
-
-    // Once every row is in place: the spacing above each, kept from now on; `blocks` are the rows
-    // made of boxes one above the other.
-    void keepSpacing(std::vector<std::shared_ptr<ui::View>> blocks, double bottomMargin) {
-        rows_.clear();
-        double above = 0;
-        for (const auto& row : subviews()) {
-            rows_.push_back({row, row->frame().minY() - above});
-            above = row->frame().maxY();
-        }
-        blocks_ = std::move(blocks);
-        bottomMargin_ = bottomMargin;
-        setNeedsLayout();
-    }
-
-    void layoutSubviews() override {
-        ui::ScrollView::layoutSubviews();
-        if (rows_.empty()) return;
-        double above = 0;
-        for (const auto& [row, spacing] : rows_) {
-            if (row->isHidden()) continue;
-            Rect frame = row->frame();
-            frame.origin.y = above + spacing;
-            if (std::find(blocks_.begin(), blocks_.end(), row) != blocks_.end()) frame.size.height = shownHeight(*row);
-            row->setFrame(frame);
-            above = frame.maxY();
-        }
-        setContentSize({bounds().width(), above + bottomMargin_});
-    }
-
-private:
-    // The boxes of a block follow each other without a gap: the block ends where its last shown
-    // box does.
-    static double shownHeight(ui::View& block) {
-        double y = 0;
-        for (const auto& box : block.subviews()) {
-            if (box->isHidden()) continue;
-            Rect frame = box->frame();
-            frame.origin.y = y;
-            box->setFrame(frame);
-            y = frame.maxY();
-        }
-        return y;
-    }
-
-    struct Row {
-        std::shared_ptr<ui::View> view;
-        double spacing;  // points above it, to the row before
-    };
-    std::vector<Row> rows_;
-    std::vector<std::shared_ptr<ui::View>> blocks_;
-    double bottomMargin_ = 0;
+    std::shared_ptr<ui::ColumnScrollView> rows_;
 };
 
 // The diffuser's information button lies over the icon that says what it is, so the screen as
@@ -197,10 +140,12 @@ void advancedSetting(ui::View& card, double y, const std::shared_ptr<SettingsVie
     label.connect(add(card, text(kBodyFont, 0), {16, y, w - 140, 40}));
     auto helpButton = add(card, titled(helpName), {w - 116, y + 4, 32, 32}, AutoresizingMask::flexibleLeftMargin);
     helpButton->setTitle("?", ui::ControlState::normal);
+    ui::reachByFinger(*helpButton);
     helpButton->addTarget(screen, help, ui::ControlEvents::touchUpInside);
     auto made = toggle.connect(add(card, std::make_shared<ui::Switch>(), {w - 16 - kSwitchWidth, y + 4, kSwitchWidth, 31},
                                    AutoresizingMask::flexibleLeftMargin));
     made->addTarget(screen, changed, ui::ControlEvents::valueChanged);
+    ui::reachByFinger(*made);
 }
 
 std::shared_ptr<ui::View> buildSettingsScreen(SettingsViewController& screen) {
@@ -214,7 +159,9 @@ std::shared_ptr<ui::View> buildSettingsScreen(SettingsViewController& screen) {
     auto close = add(*bar, titled("closeButton"), {W - 60, 12, 44, 44}, AutoresizingMask::flexibleLeftMargin);
     close->setTitle("✕", ui::ControlState::normal);
     close->addTarget(me, &SettingsViewController::dismissMe, ui::ControlEvents::touchUpInside);
-    auto scroll = std::make_shared<SettingsRows>(Rect{0, kTopBar, W, bounds.height() - kTopBar});
+    // The rows, top to bottom with the spacing they are built with: a hidden row takes no room, nor
+    // the spacing above it, and the calibration block is as tall as the boxes it shows.
+    auto scroll = std::make_shared<ui::ColumnScrollView>(Rect{0, kTopBar, W, bounds.height() - kTopBar});
     scroll->setOutletName("settingsScrollView");
     scroll->setClipsToBounds(true);  // the rows pass under the bar
     scroll->setAlwaysBounceVertical(true);  // a list, also where its rows fit the sheet (an iPad)
@@ -226,14 +173,19 @@ std::shared_ptr<ui::View> buildSettingsScreen(SettingsViewController& screen) {
     // Calibration.
     column.heading(screen.calibrationHeadingLabel);
     column.container(screen.calibrateWorkflowView);
-    auto custom = column.container(screen.customCalibrationContainer, 2 * 48);
+    auto custom = std::make_shared<ui::StackView>();
+    custom->setAxis(ui::StackView::Axis::vertical);
+    screen.customCalibrationContainer.connect(add(*scroll, custom, column.next(2 * 48)));
     auto switchBox = screen.calibrationSwitchContainer.connect(add(*custom, box(), {0, 0, inner, 48}));
     screen.customCalibrationWorkflowLabel.connect(add(*switchBox, text(kRowFont, 2), {16, 4, inner - 100, 40}));
     auto calibrationSwitch = screen.customCalibrationSwitch.connect(
         add(*switchBox, std::make_shared<ui::Switch>(), {inner - 16 - kSwitchWidth, 8, kSwitchWidth, 31},
             AutoresizingMask::flexibleLeftMargin));
     calibrationSwitch->addTarget(me, &SettingsViewController::calibrationSwitchChanged, ui::ControlEvents::valueChanged);
+    ui::reachByFinger(*calibrationSwitch);
     auto last = screen.lastCalibrationContainer.connect(add(*custom, box(), {0, 48, inner, 48}));
+    custom->addArrangedSubview(switchBox);
+    custom->addArrangedSubview(last);
     screen.lastCalibrationValueLabel.connect(add(*last, text(kBodyFont, 1), {16, 12, inner / 2 - 16, 24}));
     auto date = screen.lastCalibrationDateLabel.connect(add(*last, text(kBodyFont, 1), {inner / 2, 12, inner / 2 - 16, 24}));
     date->setTextAlignment(ui::TextAlignment::right);
@@ -248,6 +200,7 @@ std::shared_ptr<ui::View> buildSettingsScreen(SettingsViewController& screen) {
     auto info = screen.diffuserTypeInfoButton.connect(
         add(*diffuser, std::make_shared<InfoButton>(), {inner - 52, 8, 40, 40}, AutoresizingMask::flexibleLeftMargin));
     info->addTarget(me, &SettingsViewController::diffuserTypeInfoTapped, ui::ControlEvents::touchUpInside);
+    ui::reachByFinger(*info);
     auto diffuserTap = std::make_shared<ui::TapGestureRecognizer>();
     diffuserTap->addTarget(me, &SettingsViewController::diffuserWorkflowTapped);
     diffuser->addGestureRecognizer(diffuserTap);
@@ -293,6 +246,7 @@ std::shared_ptr<ui::View> buildSettingsScreen(SettingsViewController& screen) {
         add(*detection, std::make_shared<ui::Switch>(), {inner - 16 - kSwitchWidth, 12, kSwitchWidth, 31},
             AutoresizingMask::flexibleLeftMargin));
     detectionSwitch->addTarget(me, &SettingsViewController::diffuserDetectionSwitchChanged, ui::ControlEvents::valueChanged);
+    ui::reachByFinger(*detectionSwitch);
 
     // Information.
     column.heading(screen.infoHeadingLabel);
@@ -321,8 +275,9 @@ std::shared_ptr<ui::View> buildSettingsScreen(SettingsViewController& screen) {
     column.skip(128 + 8);
     screen.versionLabel.connect(add(*scroll, text(kBodyFont, 1), column.next(20)));
     screen.copyrightLabel.connect(add(*scroll, text(kBodyFont, 1), column.next(20)));
-    scroll->setContentSize({W, column.y() + 24});
-    scroll->keepSpacing({custom}, 24);
+    scroll->flowing = scroll->subviews();
+    scroll->gap = kRowSpacing;
+    scroll->bottomMargin = 24;
 
     screen.outletsConnected();
     return root;
@@ -338,6 +293,7 @@ std::shared_ptr<ui::View> buildDiffuserSelectionScreen(DiffuserSelectionViewCont
     auto upper = screen.upperParagraphLabel.connect(add(*root, text(kBodyFont), {kMargin, 116, inner, 96}));
     auto lower = screen.lowerParagraphLabel.connect(add(*root, text(kBodyFont), {kMargin, 216, inner, 72}));
     auto learnMore = screen.learnMoreButton.connect(add(*root, titled(), {kMargin, 292, inner, 36}));
+    ui::reachByFinger(*learnMore);  // drawn 36 points tall
     learnMore->setTitleColor(ui::Color::named("color-orange"), ui::ControlState::normal);
     learnMore->addTarget(me, &DiffuserSelectionViewController::learnMoreButtonTapped, ui::ControlEvents::touchUpInside);
     auto paper = screen.paperDiffuserButton.connect(bottomButton(*root, {kMargin, 0, inner, 52}, ButtonStyle::secondary, me,
@@ -370,22 +326,20 @@ std::shared_ptr<ui::View> buildDiffuserDetectionScreen(DiffuserDetectionViewCont
     auto root = scene::blackRoot();
     auto scroll = scene::columnScrollView(*root);
     scroll->setOutletName("diffuserDetectionScrollView");
-    // The places they have below a 20-point status bar.
-    const double top = scene::kStatusBarTop;
-    auto heading = screen.headingLabel.connect(add(*scroll, text(kHeadingFont, 2), {kMargin, top + 72, inner, 72}));
+    auto heading = screen.headingLabel.connect(add(*scroll, text(kHeadingFont, 2), {kMargin, 0, inner, 72}));
     // As tall as its lines (the column grows it), so the tooltip's room follows its text.
-    auto upper = screen.upperParagraphLabel.connect(add(*scroll, text(kBodyFont), {kMargin, top + 152, inner, 24}));
+    auto upper = screen.upperParagraphLabel.connect(add(*scroll, text(kBodyFont), {kMargin, 0, inner, 24}));
     // The tooltip opens above its button over this room, which keeps the paragraph readable while
     // it shows.
     auto room = add(*scroll, std::make_shared<ui::View>(),
-                    {kMargin, top + 184, inner, DiffuserDetectionViewController::TOOLTIP_HEIGHT - 2 * scroll->gap}, 0);
+                    {kMargin, 0, inner, DiffuserDetectionViewController::TOOLTIP_HEIGHT - 2 * scroll->gap}, 0);
     room->setUserInteractionEnabled(false);
     auto tooltipButton = screen.diffuserTooltipButton.connect(
-        add(*scroll, titled(), {W / 2 - 22, top + 184 + DiffuserDetectionViewController::TOOLTIP_HEIGHT - scroll->gap, 44, 44}, 0));
+        add(*scroll, titled(), {W / 2 - 22, 0, 44, 44}, 0));
     tooltipButton->setImage(ui::Image::named("icon-diffuser"), ui::ControlState::normal);
     tooltipButton->addTarget(me, &DiffuserDetectionViewController::diffuserButtonTapped, ui::ControlEvents::touchUpInside);
     auto warning = screen.warningView.connect(
-        add(*scroll, std::make_shared<ui::View>(), {kMargin, top + 356, inner, 88}, kWide));
+        add(*scroll, std::make_shared<ui::View>(), {kMargin, 0, inner, 88}, kWide));
     warning->layer().setBorderWidth(1);
     warning->layer().setCornerRadius(8);
     screen.warningTextLabel.connect(add(*warning, text(kBodyFont), {12, 8, inner - 24, 72}));
@@ -393,6 +347,15 @@ std::shared_ptr<ui::View> buildDiffuserDetectionScreen(DiffuserDetectionViewCont
                                                                       &DiffuserDetectionViewController::disableDetectionButtonTapped));
     auto cancel = screen.cancelButton.connect(bottomButton(*scroll, {kMargin, 0, inner, 52}, ButtonStyle::primary, me,
                                                            &DiffuserDetectionViewController::cancelButtonTapped));
+    // The places they have below a 20-point status bar.
+    const double gap = scroll->gap;
+    scroll->place = [heading, upper, room, tooltipButton, warning, gap](ui::View& column) {
+        scene::setTop(*heading, scene::belowStatusBar(72, column));
+        scene::setTop(*upper, scene::belowStatusBar(152, column));
+        scene::setTop(*room, scene::belowStatusBar(184, column));
+        scene::setTop(*tooltipButton, scene::belowStatusBar(184 + DiffuserDetectionViewController::TOOLTIP_HEIGHT, column) - gap);
+        scene::setTop(*warning, scene::belowStatusBar(356, column));
+    };
     scroll->flowing = {heading, upper, room, tooltipButton, warning};
     scroll->bottomButtons = {disable, cancel};
     scene::closeButton(*scroll, screen, &DiffuserDetectionViewController::closeButtonTapped, "closeButton");

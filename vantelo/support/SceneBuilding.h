@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/ui/Button.h"
@@ -133,34 +134,46 @@ inline void setTop(ui::View& view, double y, double height) {
 }
 inline void setTop(ui::View& view, double y) { setTop(view, y, view.frame().height()); }
 
-// How far the safe area's top of `view` lies below a 20-point status bar's: read when it lays out.
-inline double statusBarShift(const ui::View& view) { return std::max(0.0, view.safeAreaInsets().top - 20); }
+// The root of the screen `view` lies in (the view its controller owns), and how far below the
+// root's top the top of `view` lies (a scroll view's offset does not count: what it holds scrolls).
+struct InScreen {
+    const ui::View* root;
+    double top;
+};
+inline InScreen inScreen(const ui::View& view) {
+    InScreen found{&view, 0};
+    while (!found.root->owningViewController() && found.root->superview()) {
+        found.top += found.root->frame().minY();
+        found.root = found.root->superview().get();
+    }
+    return found;
+}
 
-// Where a view lies in `view` that a phone with a 20-point status bar shows `y` points below the
-// screen's top: as far below the safe area's top of `view` as it lies there below the status bar.
-// A sheet, which starts below the status bar, keeps it where it is; read when `view` lays out.
-inline double belowStatusBar(double y, const ui::View& view) { return y + statusBarShift(view); }
+// The one way to place a top: where a view lies in `view` that a phone with a 20-point status bar
+// shows `y` points below the screen's top, as far below the safe area's top of the screen's root
+// as it lies there below the status bar, and never less than `atLeast` (`y` unless told) below the
+// root's top: a sheet, which has no top inset of its own, keeps it there. In the coordinates of
+// `view` (of its content, for a scroll view), read when `view` lays out, from its screen's own
+// safe area.
+inline double belowStatusBar(double y, const ui::View& view, std::optional<double> atLeast = std::nullopt) {
+    const InScreen screen = inScreen(view);
+    return std::max(atLeast.value_or(y), screen.root->safeAreaInsets().top + y - 20) - screen.top;
+}
 
-// Where a place `y` points below the top of `view` lies in a column over its safe area (a scroll
-// view's content): the column starts at the safe area's top. Read when `view` lays out.
-inline double inColumnOver(const ui::View& view, double y) { return y - view.safeAreaInsets().top; }
-
-// The screen's middle in `view`, a screen's root, which reaches the screen's bottom edge whether it
-// fills the screen or is a sheet below the status bar. Read when `view` lays out.
-inline double screenMiddle(const ui::View& view) { return view.bounds().maxY() - ui::Screen::main().bounds().height() / 2; }
+// The screen's middle in `view`: the screen's root reaches the screen's bottom edge whether it fills
+// the screen or is a sheet below the status bar. Read when `view` lays out.
+inline double screenMiddle(const ui::View& view) {
+    const InScreen screen = inScreen(view);
+    return screen.root->bounds().maxY() - ui::Screen::main().bounds().height() / 2 - screen.top;
+}
 
 // The bottom of the safe area of `view`, in its coordinates, from which bottom buttons keep their
 // distance (above the home indicator where there is one); read when it lays out.
 inline double safeBottom(const ui::View& view) { return view.bounds().maxY() - view.safeAreaInsets().bottom; }
 
-// The top of a scroll view's content over the safe area, in its coordinates, where a phone with a
-// 20-point status bar shows the screen's top: content placed below it keeps the places it has on
-// that phone, below the safe area's top wherever it begins.
-inline constexpr double kStatusBarTop = -20;
-
 // A scroll view over the safe area of `root` for content that may not fit a small phone, as a
-// storyboard's scroll view would hold it; lay the content out in its coordinates (from
-// kStatusBarTop), then call fitContent. `S` is the scroll view's class where a screen needs one of
+// storyboard's scroll view would hold it; place the content in its coordinates (`belowStatusBar`
+// with the scroll view, when its root lays out), then call fitContent. `S` is the scroll view's class where a screen needs one of
 // its own kind. It lies over `root`'s own safe area once laid out.
 template <typename S = ui::ScrollView>
 std::shared_ptr<OverSafeArea<S>> safeScrollView(ui::View& root) {
@@ -174,8 +187,10 @@ std::shared_ptr<OverSafeArea<S>> safeScrollView(ui::View& root) {
 using ui::ColumnScrollView;
 using ui::fitContent;
 
-// A column scroll view over the safe area of `root` (as safeScrollView).
-inline std::shared_ptr<OverSafeArea<ColumnScrollView>> columnScrollView(ui::View& root) { return safeScrollView<ColumnScrollView>(root); }
+// A column scroll view over the safe area of `root` (as safeScrollView). Its `place` puts what
+// depends on the safe area once the column lies over it, before the column lays out.
+using PlacedColumn = OverSafeArea<PlacedFromSafeArea<ColumnScrollView>>;
+inline std::shared_ptr<PlacedColumn> columnScrollView(ui::View& root) { return safeScrollView<PlacedFromSafeArea<ColumnScrollView>>(root); }
 
 // A black view as large as the screen, the root of most screens; what depends on the safe area its
 // `place` puts when it lays out.
@@ -190,8 +205,8 @@ inline std::shared_ptr<PlacedFromSafeArea<>> blackRoot() {
 // as far from the sheet's top edge on a notched phone as on one with a home button.
 class CloseButton : public ui::Button {
 public:
-    static constexpr double kTopMargin = 16;        // points below a top edge without a status bar
-    static constexpr double kBelowSafeAreaTop = 8;  // points below the safe area's top
+    static constexpr double kTopMargin = 16;      // points below a top edge without a status bar
+    static constexpr double kBelowStatusBar = 28;  // points below a 20-point status bar's top: 8 below it
 
     void didMoveToWindow() override {
         ui::Button::didMoveToWindow();
@@ -205,16 +220,10 @@ public:
 
 private:
     void place() {
-        // The screen's root view, and how far below its top the view holding the ✕ starts (a
-        // scroll view's content scrolls the ✕ with it, so its offset does not count).
-        double holderTop = 0;
-        std::shared_ptr<ui::View> screenRoot = superview();
-        while (screenRoot && !screenRoot->owningViewController() && screenRoot->superview()) {
-            holderTop += screenRoot->frame().minY();
-            screenRoot = screenRoot->superview();
-        }
-        if (!screenRoot) return;
-        const double top = std::max(kTopMargin, screenRoot->safeAreaInsets().top + kBelowSafeAreaTop) - holderTop;
+        // In a scroll view's content the ✕ scrolls with it.
+        auto holder = superview();
+        if (!holder) return;
+        const double top = belowStatusBar(kBelowStatusBar, *holder, kTopMargin);
         if (frame().minY() != top) setFrame({frame().minX(), top, frame().width(), frame().height()});
     }
 };
