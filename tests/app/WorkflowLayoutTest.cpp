@@ -223,6 +223,16 @@ TEST(DeliberateOverlays, NameViewsTheScreensShow) {
     const Configuration phone{"iPhone 14", "en"};
     {
         vantelo::test::TestEnvironment env;
+        LayoutJourney journey(env, phone, returningUser(3), {"automated-screenshots"});
+        journey.perform("the calibration's countdown",
+                        {"tap settingsButton", "wait 1", kOpenCalibration, "wait 1", "tap gotItButton", "wait 1",
+                         "tap meterCalibrationWorkflowView", "wait 1", "tap nextButton", "wait 1", "tap nextButton", "wait 1",
+                         "tap inputTextField", "type 40000", "wait 1", "tap nextButton", "wait 1", "tap nextButton", "wait 1"});
+        collectShownNames(shown);
+        journey.perform("the calibration's result", {"wait 11"});
+    }
+    {
+        vantelo::test::TestEnvironment env;
         LayoutJourney journey(env, phone);
         journey.perform("the walkthrough", {"tap acceptAndContinueButton", "wait 1"});
         collectShownNames(shown);
