@@ -17,6 +17,16 @@ bool isValidCloseCode(std::uint16_t code) {
     return code >= 3000 && code <= 4999;
 }
 
+// After the length: the masking key where the frame has one, else the payload.
+void CloseFrameScreen::endLength() {
+    maskBytesLeft_ = 4;
+    if (masked_) {
+        state_ = State::maskKey;
+    } else {
+        startPayload();
+    }
+}
+
 void CloseFrameScreen::startPayload() {
     payloadLeft_ = length_;
     if (length_ == 0) {
@@ -71,26 +81,14 @@ std::size_t CloseFrameScreen::screen(std::span<std::uint8_t> bytes) {
                     state_ = State::extendedLength;
                 } else {
                     length_ = length;
-                    maskBytesLeft_ = 4;
-                    if (masked_) {
-                        state_ = State::maskKey;
-                    } else {
-                        startPayload();
-                    }
+                    endLength();
                 }
                 break;
             }
             case State::extendedLength:
                 length_ = (length_ << 8) | byte;
                 ++i;
-                if (--lengthBytesLeft_ == 0) {
-                    maskBytesLeft_ = 4;
-                    if (masked_) {
-                        state_ = State::maskKey;
-                    } else {
-                        startPayload();
-                    }
-                }
+                if (--lengthBytesLeft_ == 0) endLength();
                 break;
             case State::maskKey:
                 ++i;

@@ -45,6 +45,7 @@ public:
 private:
     enum class State { answerHeader, opcode, length, extendedLength, maskKey, closeCodeFirst, closeCodeSecond, payload };
 
+    void endLength();
     void startPayload();
 
     State state_ = State::answerHeader;
