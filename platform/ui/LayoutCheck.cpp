@@ -224,6 +224,7 @@ private:
         if (!clippedAway(*view)) {
             if (!inert && takesTouches(*view)) checkControl(*view, order);
             if (text) checkText(*view, *text, order);
+            if (showsSomething(*view)) shown_.push_back({view.get(), order});
             if (auto scroll = std::dynamic_pointer_cast<ScrollView>(view); scroll && scroll->isScrollEnabled()) {
                 scrolls_.push_back(scroll.get());
             }
@@ -239,6 +240,18 @@ private:
     static bool takesTouches(const View& view) {
         if (dynamic_cast<const ScrollView*>(&view)) return false;
         return dynamic_cast<const Control*>(&view) != nullptr || !view.gestureRecognizers().empty();
+    }
+
+    // A picture, a page indicator or a spinner: something a person looks at that is no text. A
+    // control's own picture is the control.
+    static bool showsSomething(const View& view) {
+        for (auto v = view.superview(); v; v = v->superview()) {
+            if (dynamic_cast<const Control*>(v.get())) return false;
+        }
+        if (auto* image = dynamic_cast<const ImageView*>(&view)) return image->image() != nullptr;
+        if (auto* pages = dynamic_cast<const PageControl*>(&view)) return pages->numberOfPages() > 0;
+        if (auto* spinner = dynamic_cast<const ActivityIndicatorView*>(&view)) return spinner->isAnimating();
+        return false;
     }
 
     // Hidden by an ancestor that clips to its bounds (a scroll view's hidden part is not: a swipe
@@ -553,7 +566,7 @@ private:
     // A text, control or picture as the sweep reads it: what does not depend on where the scroll
     // views stand is read once, the rest again at each place that moves it.
     struct Entry {
-        enum class Kind { text, control };
+        enum class Kind { text, control, shown };
         Kind kind;
         View* view;
         std::size_t order;
@@ -572,7 +585,9 @@ private:
 
     void place(Entry& entry) const {
         entry.frame = entry.view->frameInWindow();
-        entry.rect = entry.kind == Entry::Kind::text ? entry.view->convert(entry.local, nullptr) : entry.frame;
+        entry.rect = entry.kind == Entry::Kind::text ? entry.view->convert(entry.local, nullptr)
+                     : entry.kind == Entry::Kind::shown ? drawnPart(*entry.view)
+                                                        : entry.frame;
         entry.seen = entry.rect;
         for (const auto* scroll : entry.clipping) entry.seen = intersection(entry.seen, scroll->frameInWindow());
         entry.inSight = true;
@@ -604,6 +619,7 @@ private:
         for (const auto& control : controls_) {
             add(Entry::Kind::control, control.view, control.order, control.view->bounds(), control.isControl, control.hitTested);
         }
+        for (const auto& shown : shown_) add(Entry::Kind::shown, shown.view, shown.order, shown.view->bounds(), false, false);
         verdicts_.assign(entries_.size() * entries_.size(), {});
         exempt_.assign(entries_.size() * entries_.size(), 0);
     }
@@ -678,6 +694,35 @@ private:
                 }
             }
         }
+        // A picture, an indicator or a spinner under or over part of another thing shown; one that
+        // lies wholly on the other (a button on a backdrop) is placed there.
+        for (std::size_t i = 0; i < n; ++i) {
+            if (entries_[i].kind != Entry::Kind::shown) continue;
+            for (std::size_t j = 0; j < n; ++j) {
+                const auto& s = entries_[i];
+                const auto& other = entries_[j];
+                if (j == i || other.view == s.view || (other.kind == Entry::Kind::shown && j < i)) continue;
+                if (contains(s.rect, other.rect) || contains(other.rect, s.rect)) continue;
+                if (!darkeners_.empty() && (darkened(*s.view, s.order) || darkened(*other.view, other.order))) continue;
+                pair(i, j, [&](const Entry& x, const Entry& y) {
+                    return nameOf(*x.view) + " " + frameText(x.rect) + " and " + nameOf(*y.view) + " " + frameText(y.rect) +
+                           " are drawn over each other";
+                });
+            }
+        }
+    }
+
+    // Where a view draws: a picture fitted to its frame keeps its proportions, the rest of the
+    // frame is empty.
+    static Rect drawnPart(const View& view) {
+        const Rect frame = view.frameInWindow();
+        const auto* picture = dynamic_cast<const ImageView*>(&view);
+        if (!picture || !picture->image() || picture->contentMode() != ContentMode::scaleAspectFit) return frame;
+        const Size size = picture->image()->size();
+        if (size.width <= 0 || size.height <= 0) return frame;
+        const double scale = std::min(frame.width() / size.width, frame.height() / size.height);
+        const Size drawn{size.width * scale, size.height * scale};
+        return {frame.midX() - drawn.width / 2, frame.midY() - drawn.height / 2, drawn.width, drawn.height};
     }
 
     // Whether a panel that darkens the screen lies over the whole of `view`: it is not read then.
@@ -704,6 +749,7 @@ private:
     std::size_t order_ = 0;
     std::vector<Text> texts_;
     std::vector<Touchable> controls_;
+    std::vector<Shown> shown_;
     std::vector<ScrollView*> scrolls_;
     std::vector<Shown> backgrounds_;  // the views with a background colour
     std::vector<Shown> darkeners_;    // the overlays that lie over everything behind them

@@ -16,7 +16,8 @@
 // must lie on the screen: inside the safe area or where the scroll view around them can bring them
 // in, inside the scroll view's content, and inside every view around them that clips (a text
 // clipped away whole is hidden on purpose). Two shown texts must not overlap, nor a text and a
-// `Control` that is neither inside the other.
+// `Control` that is neither inside the other, nor a picture, page indicator or spinner and a
+// control, text or another of them (unless one lies wholly on the other).
 //
 // What depends on where a scroll view stands is judged at every place a person can scroll it to
 // (its ends, and the places that bring each of its controls, texts and pictures to an edge of the

@@ -325,6 +325,24 @@ TEST_F(LayoutCheckTest, NamesWhatAPersonCannotReachPressOrRead) {
          },
          {},
          "item (20,296 77×24) and banner (20,296 98×24) are written over each other"},
+        {"a page indicator under a button",
+         [](ui::View& root) {
+             auto pages = std::make_shared<ui::PageControl>(Rect{0, 500, 320, 37});
+             pages->setOutletName("pageControl");
+             pages->setNumberOfPages(4);
+             pages->setUserInteractionEnabled(false);
+             root.addSubview(pages);
+             root.addSubview(button("next", {20, 470, 280, 52}));
+         },
+         {},
+         "pageControl (0,500 320×37) and next (20,470 280×52) are drawn over each other"},
+        {"a picture over part of a text",
+         [](ui::View& root) {
+             root.addSubview(label("value", {20, 100, 280, 24}, "1200 lux"));
+             root.addSubview(picture("lamp", {60, 90, 100, 100}));
+         },
+         {},
+         "lamp (60,90 100×100) and value (20,100 80×24) are drawn over each other"},
         {"a button and a text lying wholly on a backdrop picture",
          [](ui::View& root) {
              root.addSubview(picture("backdrop", {0, 20, 320, 548}));
