@@ -21,7 +21,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/device/Display.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 #include "vantelo/main/TooltipView.h"
@@ -47,13 +46,9 @@ Tier tierOf(const Configuration& configuration) {
     return {{every[0], every[1]}, {.commands = 8, .states = 60, .statesPerScreen = 16}};
 }
 
-// Every distinct display but the 3.5-inch one of the oldest phones, whose screens the interface
-// was never laid out for (the terms' paragraphs, the walkthrough's texts and the main screen's
-// pages do not fit its 480 points).
 std::vector<Configuration> everyDisplayInEveryLanguage() {
     std::vector<Configuration> all;
     for (const auto& model : modelsWithDistinctDisplays()) {
-        if (auto display = device::displayOf(model); display && display->height < 568) continue;
         for (const auto& language : kLanguages) all.push_back({model, language});
     }
     return all;

@@ -28,6 +28,7 @@
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextSnapshot.h"
+#include "vantelo/measure/DeviceCalibrationMapping.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "tests/support/TestEnvironment.h"
@@ -590,7 +591,8 @@ std::vector<std::string> modelsWithDistinctDisplays() {
     std::vector<device::Display> displays;
     const auto& catalogue = device::ModelCatalogue::shared();
     for (const auto& model : catalogue.all()) {
-        if (!model.display) continue;
+        // The models without a calibration are the 32-bit ones, which cannot run the program.
+        if (!model.display || !vantelo::DeviceCalibrationMapping::calibrationId(model)) continue;
         if (std::any_of(displays.begin(), displays.end(), [&](const auto& known) { return sameDisplay(known, *model.display); })) continue;
         displays.push_back(*model.display);
         // The display goes by the name the journeys know it by, where one of their models has it.

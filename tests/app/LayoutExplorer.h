@@ -69,8 +69,8 @@ std::string describe(const Configuration& configuration, const ExplorerFinding& 
 // The normalised key of the state `window` shows (see above).
 std::string explorerStateKey(const ui::Window& window);
 
-// One model for each distinct display of the catalogue (its size, scale, safe area and corners),
-// the first in the catalogue's order that has it.
+// One model for each distinct display of the catalogue (its size, scale, safe area and corners)
+// among the models the program runs on, the first in the catalogue's order that has it.
 std::vector<std::string> modelsWithDistinctDisplays();
 
 }  // namespace app::layout
