@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Measures the program's steady CPU use: runs it on the demonstration for 26 s and adds up the
+# Measures the program's steady CPU use: runs it on the demonstration and adds up the
 # CPU time of all its threads (/proc/PID/task/*/schedstat, in nanoseconds) from 5 s after the
-# start to 25 s, and counts how often it went to sleep (voluntary context switches). For
+# start to 25 s (then ends it), and counts how often it went to sleep (voluntary context switches). For
 # comparison it measures, at the same time and the same way, two bare loops in C that only wake
 # at the program's due times, one absolute-time sleep per wake-up: what waking up alone costs on
 # this machine. One wakes for 30 frames, 25 ticks and one line a second with the program's 10 ms
@@ -100,18 +100,20 @@ for ((run = 1; run <= runs; ++run)); do
 </dict>
 </plist>
 PLIST
-    VANTELO_HOME=$work/home$run "$program" --seconds 26 >/dev/null 2>&1 &
+    VANTELO_HOME=$work/home$run "$program" --seconds 60 >/dev/null 2>&1 &
     program_pid=$!
-    "$work/bare" 26 30 10 &
+    "$work/bare" 60 30 10 &
     bare_pid=$!
-    "$work/bare" 26 0 &
+    "$work/bare" 60 0 &
     ticks_pid=$!
 
     sleep 5
     p0=$(cpu_ns "$program_pid"); b0=$(cpu_ns "$bare_pid"); t0=$(cpu_ns "$ticks_pid"); s0=$(wakes "$program_pid"); z0=$(wakes "$bare_pid"); w0=$(date +%s%N)
     sleep 20
     p1=$(cpu_ns "$program_pid"); b1=$(cpu_ns "$bare_pid"); t1=$(cpu_ns "$ticks_pid"); s1=$(wakes "$program_pid"); z1=$(wakes "$bare_pid"); w1=$(date +%s%N)
-    wait "$program_pid" "$bare_pid" "$ticks_pid"
+    # All three outlive the second reading however late a loaded machine takes it, and end here.
+    kill "$program_pid" "$bare_pid" "$ticks_pid" 2>/dev/null
+    wait "$program_pid" "$bare_pid" "$ticks_pid" 2>/dev/null || true
     awk -v p=$((p1 - p0)) -v b=$((b1 - b0)) -v t=$((t1 - t0)) -v w=$((w1 - w0)) -v s=$((s1 - s0)) -v z=$((z1 - z0)) \
         -v load="$(cut -d' ' -f1 /proc/loadavg)" 'BEGIN {
         printf "program %.2f %% (%.0f wake-ups/s); bare loop %.2f %% (frames, ticks, lines: %.0f wake-ups/s), %.2f %% (ticks, lines: 26/s)",
