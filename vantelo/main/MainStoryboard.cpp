@@ -113,7 +113,10 @@ Pinned pin(ui::View& parent, const std::shared_ptr<ui::View>& child, Rect frame,
 }
 
 // The light-source carousel's cell: the padded picture on top (the picture fills
-// kPictureShare of its width), the family and the member's name below, the whole cell tappable.
+// kPictureShare of its width), the family and the member's name below it, the whole cell
+// tappable. The texts start below the picture's frame, not on its transparent margin: a family
+// that takes two lines in its language would reach from the margin onto the picture, and the
+// card's 146 points hold the picture, two lines of family and two of name.
 constexpr double kCarouselHeight = 152;  // points
 constexpr double kCellPictureSide = LightSourceCarouselLayout::itemSize.width;  // points
 // The picture's share of the padded image's width (64-point pictures with 15 points each side).
@@ -128,9 +131,9 @@ std::shared_ptr<ui::CollectionViewCell> buildLightSourceCell() {
     picture->setContentMode(ui::ContentMode::scaleAspectFit);
     using Cell = LightSourceCollectionViewCell;
     cell->titleLabel.connect(add(*content, text(kSmallFont, Cell::titleLines, kCentre),
-                                 {0, kCellPictureSide * 0.75, size.width, Cell::titleLineHeight}, AutoresizingMask::none));
+                                 {0, kCellPictureSide, size.width, Cell::titleLineHeight}, AutoresizingMask::none));
     cell->subtitleLabel.connect(add(*content, text(ui::Font("NunitoSans-Regular", 11), 2, kCentre),
-                                    {0, kCellPictureSide * 0.75 + Cell::titleLineHeight + Cell::titleToSubtitle, size.width, 30},
+                                    {0, kCellPictureSide + Cell::titleLineHeight + Cell::titleToSubtitle, size.width, 30},
                                     AutoresizingMask::none));
     auto tap = std::make_shared<ui::TapGestureRecognizer>();
     tap->addTarget(cell, &LightSourceCollectionViewCell::cellTapped);
