@@ -294,8 +294,16 @@ std::shared_ptr<ui::View> buildMainScreen(MainViewController& screen) {
     screen.onboardingTopLabelConstraint.connect(topTextPin.top);
     screen.onboardingTopLabelHeight.connect(topTextPin.height);
     screen.onboardingTopLabel.connect(topText);
+    // The top picture hangs from the safe area's top, the label from the panel's: the steps place
+    // the picture from the inset they read and the label from the picture, so that the label ends
+    // 16 points above the picture on every display. The guide is the safe area's top band, made
+    // as tall as the root's top inset whenever the root lays out.
+    auto safeTop = std::make_shared<ui::View>();
+    safeTop->setHidden(true);
+    safeTop->setUserInteractionEnabled(false);
+    const auto safeTopHeight = pin(*topPanel, safeTop, {0, 0, 1, 0}, topPanel->topAnchor()).height;
     auto topImage = std::make_shared<ui::ImageView>();
-    screen.onboardingTopImageConstraint.connect(pin(*topPanel, topImage, {W / 2 - 40, 208, 80, 80}, topPanel->topAnchor()).top);
+    screen.onboardingTopImageConstraint.connect(pin(*topPanel, topImage, {W / 2 - 40, 208, 80, 80}, safeTop->bottomAnchor()).top);
     screen.onboardingTopImage.connect(topImage);
     auto bottomText = text(kTextFont, 0, kCentre);
     screen.onboardingBottomLabelConstraint.connect(
@@ -320,7 +328,8 @@ std::shared_ptr<ui::View> buildMainScreen(MainViewController& screen) {
     // The skip button keeps its right edge and grows to the left where its title needs more than
     // its width (a long translation), as a button sized to its title does.
     std::weak_ptr<ui::LayoutConstraint> buttonsTop = screen.settingsButtonTopMargin.get();
-    root->place = [skip, container, square, white, pagerTopBelow, pagesBottom, buttonsTop](ui::View& view) {
+    root->place = [skip, container, square, white, pagerTopBelow, pagesBottom, buttonsTop, safeTopHeight](ui::View& view) {
+        if (safeTopHeight->constant() != view.safeAreaInsets().top) safeTopHeight->setConstant(view.safeAreaInsets().top);
         scene::setTop(*skip, scene::belowStatusBar(scene::CloseButton::kBelowStatusBar, view, kStatusBarMargin));
         const ui::Rect skipFrame = skip->frame();
         const double skipWidth = std::max(kSkipButtonWidth, std::ceil(skip->intrinsicContentSize().width) + kSkipButtonPadding);
