@@ -113,7 +113,10 @@ Pinned pin(ui::View& parent, const std::shared_ptr<ui::View>& child, Rect frame,
 }
 
 // The light-source carousel's cell: the padded picture on top (the picture fills
-// kPictureShare of its width), the family and the member's name below, the whole cell tappable.
+// kPictureShare of its width), the family and the member's name below it, the whole cell
+// tappable. The texts start below the picture's frame, not on its transparent margin: a family
+// that takes two lines in its language would reach from the margin onto the picture, and the
+// card's 146 points hold the picture, two lines of family and two of name.
 constexpr double kCarouselHeight = 152;  // points
 constexpr double kCellPictureSide = LightSourceCarouselLayout::itemSize.width;  // points
 // The picture's share of the padded image's width (64-point pictures with 15 points each side).
@@ -128,9 +131,9 @@ std::shared_ptr<ui::CollectionViewCell> buildLightSourceCell() {
     picture->setContentMode(ui::ContentMode::scaleAspectFit);
     using Cell = LightSourceCollectionViewCell;
     cell->titleLabel.connect(add(*content, text(kSmallFont, Cell::titleLines, kCentre),
-                                 {0, kCellPictureSide * 0.75, size.width, Cell::titleLineHeight}, AutoresizingMask::none));
+                                 {0, kCellPictureSide, size.width, Cell::titleLineHeight}, AutoresizingMask::none));
     cell->subtitleLabel.connect(add(*content, text(ui::Font("NunitoSans-Regular", 11), 2, kCentre),
-                                    {0, kCellPictureSide * 0.75 + Cell::titleLineHeight + Cell::titleToSubtitle, size.width, 30},
+                                    {0, kCellPictureSide + Cell::titleLineHeight + Cell::titleToSubtitle, size.width, 30},
                                     AutoresizingMask::none));
     auto tap = std::make_shared<ui::TapGestureRecognizer>();
     tap->addTarget(cell, &LightSourceCollectionViewCell::cellTapped);
@@ -291,8 +294,16 @@ std::shared_ptr<ui::View> buildMainScreen(MainViewController& screen) {
     screen.onboardingTopLabelConstraint.connect(topTextPin.top);
     screen.onboardingTopLabelHeight.connect(topTextPin.height);
     screen.onboardingTopLabel.connect(topText);
+    // The top picture hangs from the safe area's top, the label from the panel's: the steps place
+    // the picture from the inset they read and the label from the picture, so that the label ends
+    // 16 points above the picture on every display. The guide is the safe area's top band, made
+    // as tall as the root's top inset whenever the root lays out.
+    auto safeTop = std::make_shared<ui::View>();
+    safeTop->setHidden(true);
+    safeTop->setUserInteractionEnabled(false);
+    const auto safeTopHeight = pin(*topPanel, safeTop, {0, 0, 1, 0}, topPanel->topAnchor()).height;
     auto topImage = std::make_shared<ui::ImageView>();
-    screen.onboardingTopImageConstraint.connect(pin(*topPanel, topImage, {W / 2 - 40, 208, 80, 80}, topPanel->topAnchor()).top);
+    screen.onboardingTopImageConstraint.connect(pin(*topPanel, topImage, {W / 2 - 40, 208, 80, 80}, safeTop->bottomAnchor()).top);
     screen.onboardingTopImage.connect(topImage);
     auto bottomText = text(kTextFont, 0, kCentre);
     screen.onboardingBottomLabelConstraint.connect(
@@ -317,7 +328,8 @@ std::shared_ptr<ui::View> buildMainScreen(MainViewController& screen) {
     // The skip button keeps its right edge and grows to the left where its title needs more than
     // its width (a long translation), as a button sized to its title does.
     std::weak_ptr<ui::LayoutConstraint> buttonsTop = screen.settingsButtonTopMargin.get();
-    root->place = [skip, container, square, white, pagerTopBelow, pagesBottom, buttonsTop](ui::View& view) {
+    root->place = [skip, container, square, white, pagerTopBelow, pagesBottom, buttonsTop, safeTopHeight](ui::View& view) {
+        if (safeTopHeight->constant() != view.safeAreaInsets().top) safeTopHeight->setConstant(view.safeAreaInsets().top);
         scene::setTop(*skip, scene::belowStatusBar(scene::CloseButton::kBelowStatusBar, view, kStatusBarMargin));
         const ui::Rect skipFrame = skip->frame();
         const double skipWidth = std::max(kSkipButtonWidth, std::ceil(skip->intrinsicContentSize().width) + kSkipButtonPadding);

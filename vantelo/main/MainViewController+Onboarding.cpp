@@ -4,6 +4,7 @@
 // teaches the hold button. Nothing persists the step: a walkthrough left unfinished starts again
 // at its first step.
 #include <algorithm>
+#include <cmath>
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -204,10 +205,15 @@ void MainViewController::layOutOnboardingStep(OnboardingStep step, double H, dou
                 m = strip.minY();
                 if (step == OnboardingStep::SWIPE_TO_SEE_ALL_LIGHT_SOURCES) bottom = H - strip.maxY() - 16;
             }
-            const auto geometry =
-                OnboardingLayout::panelGeometry(m, t, onboardingTopLabel->intrinsicContentSize().height);
+            // The label is as tall as its lines at its width (a phone's multi-line label reports
+            // that height as its own), so that its text ends 16 points above the picture rather
+            // than centred in a taller frame over it.
+            const double labelHeight = std::ceil(
+                onboardingTopLabel->sizeThatFits({onboardingTopLabel->bounds().width(), H}).height);
+            const auto geometry = OnboardingLayout::panelGeometry(m, t, labelHeight);
             onboardingTopImageConstraint->setConstant(geometry.topImageConstant);
             onboardingTopLabelConstraint->setConstant(geometry.topLabelConstant);
+            onboardingTopLabelHeight->setConstant(labelHeight);
             animateStep(geometry.topHeight, bottom, {onboardingTopLabel.get(), onboardingTopImage.get()});
             break;
         }
