@@ -123,6 +123,7 @@ void MainViewController::viewWillLayoutSubviews() {
 
 void MainViewController::viewDidLayoutSubviews() {
     ui::ViewController::viewDidLayoutSubviews();
+    keepGuidesTooltipBesideInfoButton();
     // The walkthrough's panels end at the parts this pass has just placed: what moves lays out again.
     layOutOnboardingStep();
     view()->layoutIfNeeded();

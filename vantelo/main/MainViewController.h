@@ -148,6 +148,8 @@ public:
     void presentGetDiffuser(ui::ViewController& presenter);
     void showGuidesTooltipIfNeeded();
     void showGuidesTooltip();
+    // When the view lays out.
+    void keepGuidesTooltipBesideInfoButton();
     void updateDiffuserButton();
     bool shouldHideDiffuserTooltip() const;
     void showDiffuserTooltip();
