@@ -349,8 +349,9 @@ bool MeterHost::prepare() {
     return true;
 }
 
-bool MeterHost::start() {
+bool MeterHost::start(const std::function<void()>& beforeLaunch) {
     if (!prepare()) return false;
+    if (beforeLaunch) beforeLaunch();
     ui::ApplicationMainOptions options;
     options.didLaunch = [this] { didLaunch(); };
     ui::launchApplication(&makeAppDelegate, options);

@@ -22,6 +22,7 @@
 //
 // Main thread only. In the program the run loop runs on the steady clock; tests call start() and
 // move virtual time themselves.
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -80,7 +81,9 @@ public:
     void didLaunch();
     // prepare(), the launch and didLaunch(), as the program runs them, without the run loop, the
     // real clock or the signals; the launch arguments are whatever foundation::ProcessInfo holds.
-    bool start();
+    // `beforeLaunch` runs once the model's screen is set, before the first window is made (a test
+    // gives the screen another safe area there).
+    bool start(const std::function<void()>& beforeLaunch = {});
 
     // Ends the program as `quit` does.
     void quit() { finish(success); }

@@ -75,6 +75,13 @@ bool Window::isKeyWindow() const { return Application::shared().keyWindow().get(
 
 void Window::setSafeAreaInsets(EdgeInsets insets) {
     safeArea_ = insets;
+    // A sheet hangs below the safe area's top: the presented screens take their places again.
+    for (const auto& controller : presentationChain()) {
+        if (controller == root_) continue;
+        if (auto v = controller->viewIfLoaded(); v && v->superview().get() == this) {
+            v->setFrame(frameForPresentation(controller->effectivePresentationStyle()));
+        }
+    }
     // Each view reads its own insets when it lays out: every one of them lays out again.
     const std::function<void(View&)> layOutAgain = [&](View& view) {
         view.setNeedsLayout();

@@ -99,10 +99,10 @@ inline std::shared_ptr<ui::View> namedIn(const std::shared_ptr<ui::View>& view, 
 class LayoutJourney {
 public:
     // The program on `configuration`'s model and language, with `settings` stored before it starts
-    // (a returning user, an open count).
+    // (a returning user, an open count); `beforeLaunch` runs once the model's screen is set.
     LayoutJourney(vantelo::test::TestEnvironment& env, const Configuration& configuration,
                   const std::function<void(foundation::UserDefaults&)>& settings = {},
-                  std::vector<std::string> launchArguments = {})
+                  std::vector<std::string> launchArguments = {}, const std::function<void()>& beforeLaunch = {})
         : env_(env), configuration_(configuration) {
         MeterHost::registerScreens();
         auto& defaults = foundation::UserDefaults::standard();
@@ -121,7 +121,7 @@ public:
             return;
         }
         host_ = std::make_unique<MeterHost>(std::get<ProgramOptions>(parsed), out_, err_);
-        started_ = host_->start();
+        started_ = host_->start(beforeLaunch);
         EXPECT_TRUE(started_) << err_.str();
         settle();
     }

@@ -237,6 +237,35 @@ TEST_F(AccessoryPlacementTest, WithoutABuiltInPositionAdjustOpensAtOnceAndStarts
     EXPECT_EQ(adjustment()->crosshairsStartPosition, (ui::Point{250, 300}));
 }
 
+// Without a stored or built-in place the crosshairs start below the safe area the view has when it
+// lays out (a status bar or a rotation changes it after the screen is shown), one pair of them,
+// until a finger moves them: from then on they stay where it put them.
+TEST_F(AccessoryPlacementTest, WithoutABuiltInPositionTheStartFollowsTheSafeAreaUntilAFingerMovesIt) {
+    useModel("iPhone 15");
+    openPlacement();
+    ASSERT_TRUE(window->tap(*placement->primaryButton));
+    env.advanceBy(1);
+    auto adjust = adjustment();
+    ASSERT_TRUE(adjust);
+    const auto centre = [&] { return adjust->crosshairsOverlay->unscaledCrosshairsCenter(); };
+    for (const double top : {59.0, 20.0}) {
+        window->setSafeAreaInsets({top, 0, 34, 0});
+        env.drain();
+        EXPECT_EQ(adjust->crosshairsStartPosition, (ui::Point{195, top + 90}));
+        EXPECT_EQ(centre(), (ui::Point{195, top + 90}));
+        EXPECT_EQ(adjust->crosshairsOverlayView->subviews().size(), 1u) << "the crosshairs of the earlier start are gone";
+    }
+    ASSERT_TRUE(window->touchDown({195, 110}));
+    window->moveTouch({195, 160});
+    window->touchUp();
+    const ui::Point moved = centre();
+    EXPECT_EQ(moved, (ui::Point{195, 120})) << "a fifth of the finger's 50 points";
+    window->setSafeAreaInsets({47, 0, 34, 0});
+    env.drain();
+    EXPECT_EQ(centre(), moved) << "where the finger left them";
+    EXPECT_EQ(adjust->crosshairsOverlayView->subviews().size(), 1u);
+}
+
 class ApplyPositionTest : public AccessoryPlacementTest {
 protected:
     test::LoopbackDatabase database;

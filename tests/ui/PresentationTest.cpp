@@ -72,6 +72,31 @@ TEST_F(PresentationTest, OtherStylesLeaveThePresenterAlone) {
     }
 }
 
+// A sheet hangs 10 points below the window's top safe-area inset as it is now: a status bar that
+// grows moves the sheets shown, and a full-screen one still fills the window.
+TEST_F(PresentationTest, PresentedScreensTakeTheirPlacesAgainWhenTheSafeAreaChanges) {
+    auto root = controller("Root");
+    auto window = show(root);
+    window->setSafeAreaInsets({20, 0, 0, 0});
+    auto sheet = controller("Sheet");
+    sheet->setModalPresentationStyle(ModalPresentationStyle::pageSheet);
+    root->present(sheet, false);
+    env.drain();
+    auto cover = controller("Cover");
+    cover->setModalPresentationStyle(ModalPresentationStyle::overFullScreen);
+    sheet->present(cover, false);
+    env.drain();
+    const ui::Rect bounds = window->bounds();
+    for (const double top : {40.0, 47.0, 20.0}) {
+        window->setSafeAreaInsets({top, 0, 0, 0});
+        env.drain();
+        EXPECT_EQ(sheet->view()->frame(), (ui::Rect{0, top + 10, bounds.width(), bounds.height() - top - 10})) << top;
+        EXPECT_EQ(cover->view()->frame(), bounds) << top;
+    }
+    root->dismiss(false);
+    env.drain();
+}
+
 TEST_F(PresentationTest, AnAlertLeavesThePresenterAlone) {
     auto root = controller("Root");
     auto window = show(root);

@@ -1,17 +1,14 @@
 #include "vantelo/diffuser/AdjustCrosshairsViewController.h"
 
 #include <cmath>
-#include <vector>
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NumberText.h"
 #include "platform/foundation/StringFormat.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/ImpactFeedbackGenerator.h"
 #include "platform/ui/Layer.h"
-#include "platform/ui/Window.h"
 #include "vantelo/main/LetterSpacing.h"
 #include "vantelo/measure/CameraPosition.h"
 #include "vantelo/measure/Core.h"
@@ -26,14 +23,6 @@ namespace {
 void setSpacedButtonTitle(ui::Button& button, const std::string& text) {
     button.setTitle(text, ui::ControlState::normal);
     applyLetterSpacing(button);
-}
-
-// The screen's top safe-area inset. The view is in no window yet while it loads, so the key
-// window's inset stands in for it.
-double topSafeAreaInset(const ui::View& view) {
-    if (view.window()) return view.safeAreaInsets().top;
-    if (auto window = ui::Application::shared().keyWindow()) return window->safeAreaInsets().top;
-    return 0;
 }
 
 }  // namespace
@@ -52,12 +41,13 @@ void AdjustCrosshairsViewController::viewDidLoad() {
     const auto builtIn = CameraPosition::defaultFrontCameraPositionOnScreen();
     auto start = CameraPosition::storedFrontCameraPosition(*Core::shared().coreUserDefaults);
     if (!start) start = builtIn;
-    if (!start) {
-        const ui::Rect bounds = view()->bounds();
-        start = ui::Point{bounds.midX(), topSafeAreaInset(*view()) + FALLBACK_TOP_DISTANCE};
+    // Without either, the start lies below the safe area's top, which the view has only once it
+    // is in its window: it is placed when the view lays out.
+    placesFallbackStart = !start;
+    if (start) {
+        crosshairsStartPosition = start;
+        drawCrosshairs(*start);
     }
-    crosshairsStartPosition = start;
-    drawCrosshairs(*start);
     resetButton->setHidden(!builtIn);
 
     video_->setUp("accessory_placement_drag_crosshairs", *videoView);
@@ -66,7 +56,23 @@ void AdjustCrosshairsViewController::viewDidLoad() {
 
 void AdjustCrosshairsViewController::viewDidLayoutSubviews() {
     ui::ViewController::viewDidLayoutSubviews();
+    placeFallbackStart();
     video_->layout(*videoView);
+}
+
+void AdjustCrosshairsViewController::placeFallbackStart() {
+    if (!placesFallbackStart) return;
+    if (crosshairsOverlay && crosshairsStartPosition) {
+        // A finger on the crosshairs keeps them where it put them, from then on.
+        if (crosshairsOverlay->isDragging || crosshairsOverlay->unscaledCrosshairsCenter() != *crosshairsStartPosition) {
+            placesFallbackStart = false;
+            return;
+        }
+    }
+    const ui::Point start{view()->bounds().midX(), view()->safeAreaInsets().top + FALLBACK_TOP_DISTANCE};
+    if (crosshairsStartPosition == start) return;
+    crosshairsStartPosition = start;
+    drawCrosshairs(start);
 }
 
 void AdjustCrosshairsViewController::closeButtonTapped(ui::Button&) {
@@ -85,11 +91,11 @@ void AdjustCrosshairsViewController::whichOneIsTheFrontCameraTapped(ui::Button&)
 void AdjustCrosshairsViewController::resetPosition() {
     const auto builtIn = CameraPosition::defaultFrontCameraPositionOnScreen();
     if (!builtIn) return;  // the button is hidden then
-    for (const auto& old : std::vector(crosshairsOverlayView->subviews())) old->removeFromSuperview();
     drawCrosshairs(*builtIn);
 }
 
 void AdjustCrosshairsViewController::drawCrosshairs(ui::Point point) {
+    if (crosshairsOverlay) crosshairsOverlay->removeFromSuperview();
     crosshairsOverlay = AccessoryPlacementCrosshairsOverlay::make(ui::Color::named("color-orange"), true, false,
                                                                   view()->bounds(), point);
     crosshairsOverlayView->addSubview(crosshairsOverlay);

@@ -32,14 +32,18 @@ public:
     void whichOneIsTheFrontCameraTapped(ui::Button& sender);
     void applyPosition();
     void resetPosition();
-    // `point` in screen coordinates.
+    // `point` in screen coordinates; in place of the crosshairs drawn before.
     void drawCrosshairs(ui::Point point);
+    // The start without a stored or built-in place, from the view's own safe area as it lays out,
+    // until a finger moves the crosshairs.
+    void placeFallbackStart();
 
     std::shared_ptr<av::Player> player() const { return video_->player(); }
     std::shared_ptr<av::PlayerLayer> playerLayer() const { return video_->playerLayer(); }
 
     std::shared_ptr<AccessoryPlacementCrosshairsOverlay> crosshairsOverlay;
     std::optional<ui::Point> crosshairsStartPosition;
+    bool placesFallbackStart = false;
 
     ui::Outlet<ui::Label> titleLabel{"titleLabel"};
     ui::Outlet<ui::Label> textLabel{"textLabel"};

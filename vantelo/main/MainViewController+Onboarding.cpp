@@ -47,6 +47,11 @@ constexpr double kFinishDuration = 0.15;        // s
 constexpr double kHoldTipPressDuration = 0.7;   // s
 constexpr double kEndedBottomLabelConstant = 16;  // points
 
+// Sets `constraint` only when it changes: an unchanged constant lays nothing out again.
+void keepConstant(ui::LayoutConstraint& constraint, double constant) {
+    if (constraint.constant() != constant) constraint.setConstant(constant);
+}
+
 }  // namespace
 
 // The panels' arithmetic --------------------------------------------------------------------------
@@ -83,9 +88,7 @@ void MainViewController::showOnboardingStep(OnboardingStep step) {
     onboardingViewTop->setHidden(false);
     onboardingViewBottom->setHidden(false);
     placeTopTexts(onboardingHeadingTop, onboardingTopLabelFullHeight);
-    const auto frame = view()->frame();
-    // From the view's own safe area, which a step started before the screen is shown does not have.
-    layOutOnboardingStep(step, frame.height(), frame.width(), view()->safeAreaInsets().top);
+    enterOnboardingStep(step);
 }
 
 void MainViewController::hideOnboardingElements() {
@@ -101,14 +104,13 @@ void MainViewController::setPanelHeights(double top, double bottom) {
     onboardingBottomHeight->setConstant(bottom);
 }
 
-void MainViewController::animateStep(double topHeight, std::optional<double> bottomHeight,
-                                     std::vector<std::shared_ptr<ui::View>> fadeIn) {
+void MainViewController::animateStep(std::vector<std::shared_ptr<ui::View>> fadeIn) {
     auto weak = weakSelf();
-    ui::View::animate(kGeometryDuration, 0, ui::AnimationOptions::none, [weak, topHeight, bottomHeight] {
+    // The step's places come from the layout pass (layOutOnboardingStep).
+    ui::View::animate(kGeometryDuration, 0, ui::AnimationOptions::none, [weak] {
         auto screen = weak.lock();
         if (!screen) return;
-        screen->onboardingTopHeight->setConstant(topHeight);
-        if (bottomHeight) screen->onboardingBottomHeight->setConstant(*bottomHeight);
+        screen->view()->setNeedsLayout();
         screen->view()->layoutIfNeeded();
     });
     std::vector<std::weak_ptr<ui::View>> elements(fadeIn.begin(), fadeIn.end());
@@ -119,25 +121,21 @@ void MainViewController::animateStep(double topHeight, std::optional<double> bot
     });
 }
 
-void MainViewController::layOutOnboardingStep(OnboardingStep step, double H, double W, double t) {
+void MainViewController::enterOnboardingStep(OnboardingStep step) {
     auto& defaults = foundation::UserDefaults::standard();
     auto setActionTitle = [&](const char* key) {
         onboardingActionButton->setEnabled(true);
         onboardingActionButton->setTitle(foundation::localized(key), ui::ControlState::normal);
         applyLetterSpacing(*onboardingActionButton);
     };
-    const auto container = measurementContainerView->frame();
     switch (step) {
         case OnboardingStep::WHY_FRONTCAM: {
             AnalyticsService::shared().track(AnalyticsService::EVENT_ONBOARDING_DISPLAYED);
             setActionTitle("generic.got_it");
             onboardingSkipButton->setHidden(true);
             onboardingTopLabel->setText(foundation::localized("onboarding.why_frontcam.top.label"));
-            addWhyFrontCamPictures(W);
-            onboardingTopLabelConstraint->setConstant(OnboardingLayout::whyFrontCamLabelConstant(
-                ui::Device::current().userInterfaceIdiom() == ui::UserInterfaceIdiom::pad, H,
-                onboardingTopLabel->bounds().height()));
-            animateStep(H, std::nullopt, {onboardingActionButton.get(), onboardingTopLabel.get()});
+            addWhyFrontCamPictures(view()->frame().width());
+            animateStep({onboardingActionButton.get(), onboardingTopLabel.get()});
             whyFrontCamGradient = makeWhyFrontCamGradient(*onboardingViewTop);
             std::weak_ptr<ui::View> leaves = onboardingImageLeaves;
             std::weak_ptr<ui::View> arm = onboardingImageArm;
@@ -157,30 +155,20 @@ void MainViewController::layOutOnboardingStep(OnboardingStep step, double H, dou
             });
             break;
         }
-        case OnboardingStep::REQUEST_CAM_ACCESS: {
+        case OnboardingStep::REQUEST_CAM_ACCESS:
             removeWhyFrontCamPictures();
-            const auto image = onboardingTopImage->intrinsicContentSize();
-            onboardingTopLabelConstraint->setConstant(t + onboardingTopImageConstraint->constant() +
-                                                      std::max(0.0, image.height) + 16);
             onboardingTopLabel->setText(foundation::localized("onboarding.request_cam_access.top.label"));
-            animateStep(H, std::nullopt, {onboardingTopLabel.get(), onboardingTopImage.get()});
+            animateStep({onboardingTopLabel.get(), onboardingTopImage.get()});
             break;
-        }
-        case OnboardingStep::SWIPE_TO_CHANGE_MEASUREMENT: {
+        case OnboardingStep::SWIPE_TO_CHANGE_MEASUREMENT:
             removeWhyFrontCamPictures();
             onboardingSkipButton->setHidden(defaults.integer(keys::openCountSinceOnboarding) == 0);
             onboardingTopLabel->setAlpha(0);
             onboardingTopLabel->sizeToFit();
             onboardingTopLabel->setText(foundation::localized("onboarding.swipe_to_change.top.label"));
             onboardingBottomLabel->setText(foundation::localized("onboarding.swipe_to_change.bottom.label"));
-            view()->layoutIfNeeded();
-            onboardingTopLabelConstraint->setConstant(OnboardingLayout::swipeToChangeLabelConstant(
-                isShortScreen(), t, container.minY(), onboardingTopLabel->bounds().height()));
-            keepTopTextOnPanel(container.minY() + 52);
-            animateStep(container.minY() + 52, H - container.maxY(),
-                        {onboardingTopLabel.get(), onboardingBottomLabel.get(), onboardingBottomImage.get()});
+            animateStep({onboardingTopLabel.get(), onboardingBottomLabel.get(), onboardingBottomImage.get()});
             break;
-        }
         case OnboardingStep::SELECT_LIGHT_SOURCE:
         case OnboardingStep::SWIPE_TO_SEE_ALL_LIGHT_SOURCES:
         case OnboardingStep::TAP_TO_ACTIVATE: {
@@ -190,6 +178,61 @@ void MainViewController::layOutOnboardingStep(OnboardingStep step, double H, dou
             onboardingTopLabel->setText(foundation::localized(text));
             onboardingTopImage->setImage(ui::requiredImage(
                 step == OnboardingStep::SWIPE_TO_SEE_ALL_LIGHT_SOURCES ? "swipe-left" : "arrow-down"));
+            animateStep({onboardingTopLabel.get(), onboardingTopImage.get()});
+            break;
+        }
+        case OnboardingStep::GREAT_FINISHED:
+            setActionTitle("onboarding.finished.start.button");
+            onboardingSkipButton->setHidden(true);
+            onboardingTopHeadingLabel->setText(foundation::localized("onboarding.finished.heading"));
+            onboardingTopLabel->setText(foundation::localized("onboarding.finished.top.label"));
+            animateStep({onboardingTopHeadingLabel.get(), onboardingActionButton.get(), onboardingTopLabel.get()});
+            break;
+        case OnboardingStep::PRO_TIP:
+            showProTip();
+            break;
+        case OnboardingStep::NOT_ONBOARDING:
+            break;
+    }
+}
+
+void MainViewController::layOutOnboardingStep() {
+    const OnboardingStep step = currentOnboardingStep;
+    if (step == OnboardingStep::NOT_ONBOARDING) return;
+    // The view's own size and safe area, the places this pass gave the parts being explained, and
+    // the top label's height as its constraint gives it (the panel holding it lays out after).
+    const double H = view()->frame().height();
+    const double t = view()->safeAreaInsets().top;
+    const auto container = measurementContainerView->frame();
+    double topHeight = H;
+    std::optional<double> bottomHeight;
+    switch (step) {
+        case OnboardingStep::WHY_FRONTCAM:
+            keepConstant(*onboardingTopLabelConstraint,
+                         OnboardingLayout::whyFrontCamLabelConstant(
+                             ui::Device::current().userInterfaceIdiom() == ui::UserInterfaceIdiom::pad, H,
+                             onboardingTopLabelHeight->constant()));
+            break;
+        case OnboardingStep::REQUEST_CAM_ACCESS: {
+            const auto image = onboardingTopImage->intrinsicContentSize();
+            keepConstant(*onboardingTopLabelConstraint,
+                         t + onboardingTopImageConstraint->constant() + std::max(0.0, image.height) + 16);
+            break;
+        }
+        case OnboardingStep::SWIPE_TO_CHANGE_MEASUREMENT:
+        case OnboardingStep::PRO_TIP:
+            keepConstant(*onboardingTopLabelConstraint,
+                         step == OnboardingStep::PRO_TIP
+                             ? OnboardingLayout::proTipLabelConstant(isShortScreen(), container.minY())
+                             : OnboardingLayout::swipeToChangeLabelConstant(isShortScreen(), t, container.minY(),
+                                                                            onboardingTopLabelHeight->constant()));
+            keepTopTextOnPanel(container.minY() + 52);
+            topHeight = container.minY() + 52;
+            bottomHeight = H - container.maxY();
+            break;
+        case OnboardingStep::SELECT_LIGHT_SOURCE:
+        case OnboardingStep::SWIPE_TO_SEE_ALL_LIGHT_SOURCES:
+        case OnboardingStep::TAP_TO_ACTIVATE: {
             double m = 0;
             double bottom = 0;
             if (step == OnboardingStep::SELECT_LIGHT_SOURCE) {
@@ -211,34 +254,28 @@ void MainViewController::layOutOnboardingStep(OnboardingStep step, double H, dou
             const double labelHeight = std::ceil(
                 onboardingTopLabel->sizeThatFits({onboardingTopLabel->bounds().width(), H}).height);
             const auto geometry = OnboardingLayout::panelGeometry(m, t, labelHeight);
-            onboardingTopImageConstraint->setConstant(geometry.topImageConstant);
-            onboardingTopLabelConstraint->setConstant(geometry.topLabelConstant);
-            onboardingTopLabelHeight->setConstant(labelHeight);
-            animateStep(geometry.topHeight, bottom, {onboardingTopLabel.get(), onboardingTopImage.get()});
+            keepConstant(*onboardingTopImageConstraint, geometry.topImageConstant);
+            keepConstant(*onboardingTopLabelConstraint, geometry.topLabelConstant);
+            keepConstant(*onboardingTopLabelHeight, labelHeight);
+            topHeight = geometry.topHeight;
+            bottomHeight = bottom;
             break;
         }
         case OnboardingStep::GREAT_FINISHED:
-            setActionTitle("onboarding.finished.start.button");
-            onboardingSkipButton->setHidden(true);
-            onboardingTopHeadingLabel->setText(foundation::localized("onboarding.finished.heading"));
-            onboardingTopLabel->setText(foundation::localized("onboarding.finished.top.label"));
-            onboardingTopLabelConstraint->setConstant(H * 0.5);
-            animateStep(H, std::nullopt,
-                        {onboardingTopHeadingLabel.get(), onboardingActionButton.get(), onboardingTopLabel.get()});
-            break;
-        case OnboardingStep::PRO_TIP:
-            showProTip();
+            keepConstant(*onboardingTopLabelConstraint, H * 0.5);
             break;
         case OnboardingStep::NOT_ONBOARDING:
             break;
     }
+    keepConstant(*onboardingTopHeight, topHeight);
+    if (bottomHeight) keepConstant(*onboardingBottomHeight, *bottomHeight);
 }
 
 void MainViewController::placeTopTexts(double headingTop, double labelHeight) {
     auto heading = onboardingTopHeadingLabel->frame();
     heading.origin.y = headingTop;
-    onboardingTopHeadingLabel->setFrame(heading);
-    onboardingTopLabelHeight->setConstant(labelHeight);
+    if (heading != onboardingTopHeadingLabel->frame()) onboardingTopHeadingLabel->setFrame(heading);
+    keepConstant(*onboardingTopLabelHeight, labelHeight);
 }
 
 void MainViewController::keepTopTextOnPanel(double panelHeight) {
@@ -294,17 +331,14 @@ void MainViewController::showProTip() {
     diffuserButton->setEnabled(false);
     onboardingViewBottom->setBackgroundColor(ui::Color::systemOrangeColor().withAlphaComponent(0.4));
 
-    const auto container = measurementContainerView->frame();
-    const double H = view()->frame().height();
-    onboardingTopLabelConstraint->setConstant(OnboardingLayout::proTipLabelConstant(isShortScreen(), container.minY()));
-    keepTopTextOnPanel(container.minY() + 52);
     onboardingBottomLabelConstraint->setConstant(onboardingBottomImage->bounds().height());
 
     auto weak = weakSelf();
-    ui::View::animate(kGeometryDuration, 0, ui::AnimationOptions::none, [weak, container, H] {
+    // Its places come from the layout pass (layOutOnboardingStep).
+    ui::View::animate(kGeometryDuration, 0, ui::AnimationOptions::none, [weak] {
         auto screen = weak.lock();
         if (!screen) return;
-        screen->setPanelHeights(container.minY() + 52, H - container.maxY());
+        screen->view()->setNeedsLayout();
         screen->view()->layoutIfNeeded();
     });
     ui::View::animate(kProTipFadeDuration, 0, ui::AnimationOptions::none, [weak] {
@@ -354,8 +388,9 @@ void MainViewController::hideTapAndHoldOverlay(ui::GestureRecognizer& recognizer
     AnalyticsService::shared().track(AnalyticsService::EVENT_ONBOARDING_COMPLETED,
                                      {{AnalyticsService::PARAM_WITH_PRO_TIP, true}});
     endProTipOverlay();
-    collapsePanels(kProTipEndDuration);
+    // Ended before the panels collapse: a layout pass would give them the hint's places again.
     currentOnboardingStep = OnboardingStep::NOT_ONBOARDING;
+    collapsePanels(kProTipEndDuration);
 
     releaseEngine();
     // The touch-up that follows is a latching one when latching is on and does nothing, so the

@@ -167,6 +167,15 @@ void MainViewController::showGuidesTooltip() {
     growIn(guidesTooltipView);
 }
 
+void MainViewController::keepGuidesTooltipBesideInfoButton() {
+    if (!guidesTooltipView || guidesTooltipView->superview() != view()) return;
+    // The guides button moves with the safe area's top; its tooltip keeps level with it.
+    const auto info = infoButton->frame();
+    const auto size = guidesTooltipView->bounds();
+    const ui::Point centre{info.maxX() + kGuidesTooltipGap + size.width() / 2, info.minY() + size.height() / 2};
+    if (guidesTooltipView->center() != centre) guidesTooltipView->setCenter(centre);
+}
+
 // The diffuser button and its tooltip --------------------------------------------------------------------
 
 bool MainViewController::shouldHideDiffuserTooltip() const {

@@ -121,6 +121,14 @@ void MainViewController::viewWillLayoutSubviews() {
     keepTopControlsBelowSafeArea();
 }
 
+void MainViewController::viewDidLayoutSubviews() {
+    ui::ViewController::viewDidLayoutSubviews();
+    keepGuidesTooltipBesideInfoButton();
+    // The walkthrough's panels end at the parts this pass has just placed: what moves lays out again.
+    layOutOnboardingStep();
+    view()->layoutIfNeeded();
+}
+
 void MainViewController::keepTopControlsBelowSafeArea() {
     if (!topMarginsAtLoad) return;
     // 8 points below the safe area's top, over the margins the display's corners give them; the

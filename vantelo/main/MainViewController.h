@@ -71,6 +71,7 @@ public:
     // Life cycle.
     void viewDidLoad() override;
     void viewWillLayoutSubviews() override;
+    void viewDidLayoutSubviews() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
@@ -147,6 +148,8 @@ public:
     void presentGetDiffuser(ui::ViewController& presenter);
     void showGuidesTooltipIfNeeded();
     void showGuidesTooltip();
+    // When the view lays out.
+    void keepGuidesTooltipBesideInfoButton();
     void updateDiffuserButton();
     bool shouldHideDiffuserTooltip() const;
     void showDiffuserTooltip();
@@ -271,7 +274,10 @@ private:
     bool isLatching() const;
     void releaseEngine();
     // The walkthrough's layout (+Onboarding).
-    void layOutOnboardingStep(OnboardingStep step, double H, double W, double t);
+    // What a step shows and how it comes in; where its panels end and their texts and pictures
+    // lie is the layout pass's: from the view's own size and safe area, when it lays out.
+    void enterOnboardingStep(OnboardingStep step);
+    void layOutOnboardingStep();
     void addWhyFrontCamPictures(double W);
     void removeWhyFrontCamPictures();
     // The heading's top and the top label's height.
@@ -284,8 +290,8 @@ private:
     // Undoes what the hold tip did to the screen: its long press, the bottom panel's colour and
     // touch passing, the disabled buttons.
     void endProTipOverlay();
-    void animateStep(double topHeight, std::optional<double> bottomHeight,
-                     std::vector<std::shared_ptr<ui::View>> fadeIn);
+    // The panels move to the step's places (a layout pass), then `fadeIn` fades in.
+    void animateStep(std::vector<std::shared_ptr<ui::View>> fadeIn);
 
     std::vector<foundation::Observation> observers_;
 };

@@ -1,6 +1,6 @@
 #pragma once
 // The walkthrough's arithmetic: where its panels end and where their texts and pictures sit. H is
-// the main view's height, t the key window's top safe-area inset.
+// the main view's height, t its own top safe-area inset, as it lays out.
 namespace vantelo {
 
 class OnboardingLayout {
