@@ -17,7 +17,6 @@
 #include <initializer_list>
 #include <iostream>
 #include <map>
-#include <utility>
 #include <string>
 #include <vector>
 
@@ -56,20 +55,6 @@ std::vector<Configuration> everyDisplayInEveryLanguage() {
 
 class ExplorerLayoutTest : public ::testing::TestWithParam<Configuration> {};
 
-// Faults the explorer finds that are not mended yet, each by the words of its finding: listed
-// here, and nowhere else, so that any other finding fails.
-const std::vector<std::pair<std::string, std::string>> kOpenFindings{
-    {"is written over dliSwitch",
-     "on the 4-inch phone the diffuser notice, opened on the light integral's page, lies over the integral's switch"},
-    {"dliSwitch (10,304 300×34) is covered at its middle",
-     "on the 4-inch phone the diffuser notice, opened on the light integral's page, lies over the integral's switch"},
-};
-
-bool isOpen(const ExplorerFinding& finding) {
-    return std::any_of(kOpenFindings.begin(), kOpenFindings.end(),
-                       [&](const auto& open) { return finding.problem.find(open.first) != std::string::npos; });
-}
-
 // One exploration for each configuration, shared by the tests of this suite.
 const Exploration& explorationOf(const Configuration& configuration) {
     static std::map<std::string, Exploration> explored;
@@ -85,7 +70,7 @@ TEST_P(ExplorerLayoutTest, EveryStateAPersonReachesPassesTheLayoutCheck) {
     std::cout << configuration.model << " in " << configuration.language << ": " << exploration.states << " states, "
               << exploration.commands << " commands, " << exploration.starts << " starts\n";
     for (const auto& finding : exploration.findings) {
-        if (!isOpen(finding)) ADD_FAILURE() << describe(configuration, finding);
+        ADD_FAILURE() << describe(configuration, finding);
     }
 }
 

@@ -263,6 +263,9 @@ TEST_F(MainScreenTest, TheLayoutFollowsTheDevice) {
     EXPECT_EQ(MainViewController::diffuserButtonSpacing(true, 500), 120);
     EXPECT_EQ(MainViewController::diffuserButtonSpacing(false, 699), 32);
     EXPECT_EQ(MainViewController::diffuserButtonSpacing(false, 700), 80);
+    // From the tall height on, the diffuser notice lies between the indicator and the button.
+    EXPECT_EQ(MainViewController::diffuserButtonSpacing(false, 749), 80);
+    EXPECT_EQ(MainViewController::diffuserButtonSpacing(false, 750), MainViewController::DIFFUSER_TOOLTIP_HEIGHT);
 
     auto& catalogue = device::ModelCatalogue::shared();
     auto model = [&](const char* name) {

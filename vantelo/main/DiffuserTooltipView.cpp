@@ -1,5 +1,7 @@
 #include "vantelo/main/DiffuserTooltipView.h"
 
+#include <algorithm>
+
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Color.h"
@@ -37,6 +39,28 @@ void DiffuserTooltipView::registerNib() {
 
         return std::vector<std::shared_ptr<ui::View>>{view};
     });
+}
+
+namespace {
+
+constexpr double kNibHeight = 120;       // points
+constexpr double kSide = 16;             // points, the texts' margin at each side
+constexpr double kTipHeight = 12;        // points kept free below the bubble for its tip
+constexpr double kCompactTitleTop = 4;   // points
+constexpr double kCompactTitleHeight = 20;  // points, one line of the title
+constexpr double kCompactButtonGap = 2;     // points below the button, above the tip
+
+}  // namespace
+
+void DiffuserTooltipView::layoutSubviews() {
+    ui::View::layoutSubviews();
+    const ui::Rect bounds = this->bounds();
+    if (bounds.height() >= kNibHeight) return;
+    const double width = bounds.width() - 2 * kSide;
+    titleLabel->setFrame({kSide, kCompactTitleTop, width, kCompactTitleHeight});
+    const double buttonTop = kCompactTitleTop + kCompactTitleHeight;
+    primaryButton->setFrame({kSide, buttonTop, width, std::max(0.0, bounds.height() - kTipHeight - kCompactButtonGap - buttonTop)});
+    ui::reachByFinger(*primaryButton);
 }
 
 void DiffuserTooltipView::didMoveToSuperview() {

@@ -20,6 +20,9 @@ public:
     static void registerNib();
 
     void didMoveToSuperview() override;
+    // Shorter than the nib, as where the pages leave less room above the diffuser button, the
+    // title keeps one line at the top and the button takes the rest of the bubble.
+    void layoutSubviews() override;
     // Action of `primaryButton`.
     void howToButtonPressed(ui::Button& sender);
 

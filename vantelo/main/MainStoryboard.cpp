@@ -414,7 +414,12 @@ std::shared_ptr<ui::View> buildPage(MeasurementContentViewController& page) {
     auto value = page.measurementValueLabel.connect(
         add(*root, text(ui::Font("NunitoSans-Bold", m.valueFontSize), 1, kCentre), valueFrame, kTop));
     value->setUserInteractionEnabled(true);  // five taps switch the rounding off
-    auto blurred = page.blurryTextView.connect(add(*root, std::make_shared<ui::ImageView>(), valueFrame, kTop));
+    // The blurred value stands where the value's figures do, below the title's second line: the
+    // value's frame reaches up under the title, where its figures draw nothing but a picture would.
+    const double blurredTop = std::max(valueFrame.minY(), kPageTitleHeight);
+    auto blurred = page.blurryTextView.connect(add(*root, std::make_shared<ui::ImageView>(),
+                                                   {valueFrame.minX(), blurredTop, valueFrame.width(), valueFrame.maxY() - blurredTop},
+                                                   kTop));
     blurred->setHidden(true);
     auto enable = page.centerButton.connect(
         add(*root, std::make_shared<ui::Button>(), {W / 2 - 100, valueFrame.midY() - 24, 200, 48}, kTop));

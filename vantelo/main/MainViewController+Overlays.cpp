@@ -23,6 +23,8 @@
 #include "vantelo/main/DiffuserTooltipView.h"
 #include "vantelo/main/LoadFromNib.h"
 #include "vantelo/main/MainViewController.h"
+#include "vantelo/main/MeasurementContentViewController.h"
+#include "vantelo/main/MeasurementPageViewController.h"
 #include "vantelo/main/TextTooltipView.h"
 #include "vantelo/main/ViewControllerExtensions.h"
 #include "vantelo/measure/CameraPosition.h"
@@ -41,7 +43,8 @@ namespace keys = SettingsKey;
 
 constexpr double kDiffuserTooltipDelay = 1.5;     // s
 constexpr double kDiffuserTooltipWidth = 274;     // points
-constexpr double kDiffuserTooltipHeight = 120;    // points
+// The shortest notice that still shows its title over its button (DiffuserTooltipView).
+constexpr double kDiffuserTooltipMinHeight = 64;  // points
 constexpr double kGuidesTooltipGap = 12;          // points right of the info button
 constexpr double kGuidesTooltipPadding = 32;      // points around the text
 constexpr double kGuidesTooltipHeight = 60;       // points
@@ -209,11 +212,19 @@ void MainViewController::showDiffuserTooltip() {
     content->tooltipViewDelegate = weakSelf();
     const auto centre = diffuserButton->center();
     const double h = diffuserButton->frame().height();
-    diffuserTooltipView = TooltipView::make(content, ToolTipPosition::middle,
-                                            {centre.x - kDiffuserTooltipWidth / 2, centre.y - kDiffuserTooltipHeight - h / 2,
-                                             kDiffuserTooltipWidth, kDiffuserTooltipHeight});
+    // The notice ends where the button begins and reaches no higher than the pages' lower slot
+    // (the light hours, the advanced readings) ends, on every page, so it leaves the slot's
+    // controls uncovered after a swipe too.
+    const double buttonTop = centre.y - h / 2;
+    const double height = diffuserTooltipHeight(buttonTop - pagesLowerSlotBottom());
+    const ui::Rect frame{centre.x - kDiffuserTooltipWidth / 2, buttonTop - height, kDiffuserTooltipWidth, height};
+    diffuserTooltipView = TooltipView::make(content, ToolTipPosition::middle, frame);
     view()->addSubview(diffuserTooltipView);
     growIn(diffuserTooltipView);
+    // Where the display leaves no room for the indicator above the notice, the indicator gives way
+    // while the notice shows; the page's title still names the page.
+    const ui::Rect indicator = paginationControl->frame();
+    paginationControl->setHidden(frame.minY() < indicator.maxY() && indicator.minY() < frame.maxY());
     // One recogniser for every showing: it stays attached after the tooltip has gone.
     if (!tapOutsideDiffuserTooltipRecognizer) {
         tapOutsideDiffuserTooltipRecognizer = std::make_shared<ui::TapGestureRecognizer>();
@@ -227,6 +238,21 @@ void MainViewController::showDiffuserTooltip() {
 void MainViewController::removeDiffuserTooltip() {
     if (pendingShowDiffuserTooltipWorkItem) pendingShowDiffuserTooltipWorkItem->cancel();
     if (diffuserTooltipView) diffuserTooltipView->removeFromSuperview();
+    paginationControl->setHidden(false);
+}
+
+double MainViewController::diffuserTooltipHeight(double roomAbove) {
+    return std::clamp(roomAbove, kDiffuserTooltipMinHeight, DIFFUSER_TOOLTIP_HEIGHT);
+}
+
+double MainViewController::pagesLowerSlotBottom() {
+    const auto& pages = measurementPageViewController ? measurementPageViewController->viewControllers()
+                                                      : std::vector<std::shared_ptr<ui::ViewController>>{};
+    const auto page = pages.empty() ? nullptr : std::dynamic_pointer_cast<MeasurementContentViewController>(pages.front());
+    // Every page has the slot, shown or not, at the same place.
+    if (!page || !page->isViewLoaded()) return measurementContainerView->frame().maxY();
+    const auto& slot = *page->dliSelectionView;
+    return slot.convert(slot.bounds(), view().get()).maxY();
 }
 
 bool MainViewController::gestureRecognizerShouldReceive(ui::GestureRecognizer&, const ui::Touch& touch) {

@@ -146,8 +146,13 @@ void MainViewController::keepTopControlsBelowSafeArea() {
 }
 
 double MainViewController::diffuserButtonSpacing(bool isPad, double screenHeight) {
-    if (isPad) return 120;
-    return screenHeight < kRoomyScreenHeight ? 32 : 80;
+    if (isPad) return DIFFUSER_TOOLTIP_HEIGHT;
+    if (screenHeight < kRoomyScreenHeight) return 32;
+    // 80 points left the diffuser notice, as tall as the iPad's spacing, lying over the indicator.
+    // The phones from the tall height on keep their pages above the iPad's spacing, so the notice
+    // lies between the indicator and the button as it does there; below it the pages need the
+    // height, and the indicator gives way while the notice shows (showDiffuserTooltip).
+    return screenHeight < kTallScreenHeight ? 80 : DIFFUSER_TOOLTIP_HEIGHT;
 }
 
 void MainViewController::adjustDiffuserButtonSpacing() {
@@ -294,8 +299,7 @@ void MainViewController::measurementPageChanged(MeasurementType type) {
     foundation::UserDefaults::standard().setInteger(SettingsKey::currentPropertyIndex, rawValue(type));
     if (type == MeasurementType::CCT) {
         diffuserButton->setHidden(true);
-        if (pendingShowDiffuserTooltipWorkItem) pendingShowDiffuserTooltipWorkItem->cancel();
-        if (diffuserTooltipView) diffuserTooltipView->removeFromSuperview();
+        removeDiffuserTooltip();
     }
 }
 

@@ -159,8 +159,15 @@ public:
     void showCamAccessReminder();
 
     void adjustDiffuserButtonSpacing();
+    // The diffuser notice's height where the room below the pages allows it.
+    static constexpr double DIFFUSER_TOOLTIP_HEIGHT = 120;  // points
     // The diffuser button's distance below the page indicator on this device.
     static double diffuserButtonSpacing(bool isPad, double screenHeight /* points */);
+    // The diffuser notice's height when its bubble may reach up to `roomAbove` points above the
+    // diffuser button: its full height, or less where the pages' lower slot would be under it.
+    static double diffuserTooltipHeight(double roomAbove /* points */);
+    // The bottom of the pages' lower slot in the main view.
+    double pagesLowerSlotBottom();
     // Whether the device's display has rounded corners (a simulator counts as the model it
     // simulates).
     static bool hasRoundedDisplayCorners();

@@ -14,7 +14,7 @@ inline constexpr double kShortScreenHeight = 600;  // points
 // spaces its warnings by 16.
 inline constexpr double kRoomyScreenHeight = 700;  // points
 // From it on (the phones without a home button, the iPads) the calibration spaces its warnings by
-// 32.
+// 32, and the main screen keeps its page indicator above the diffuser notice.
 inline constexpr double kTallScreenHeight = 750;  // points
 
 // The main screen's full height, the measure the heights above are compared with.
