@@ -17,12 +17,12 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <regex>
@@ -34,6 +34,7 @@
 #include "tests/app/ChildProgram.h"
 #include "tests/support/LoopbackDatabase.h"
 #include "tests/support/LoopbackWebSocketServer.h"
+#include "tests/support/Patience.h"
 #include "tests/support/TestCertificateAuthority.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/web/LoopbackSite.h"
@@ -492,16 +493,20 @@ TEST(GuideRefreshEndTest, QuitDuringARefreshOfLargePagesEndsAtOnceAndLeavesNoPar
     fs::create_directories(home);
     Program program(home, {"automated-screenshots"}, {}, Program::Input{"", true},
                     {"VANTELO_SITE_MAKER_ROOT=" + site.root()});
-    // The refresh is under way once photographs are being fetched.
-    ASSERT_TRUE(site.waitForRequests(80, 120)) << program.errorText();
-    const auto asked = std::chrono::steady_clock::now();
+    // The refresh is under way once photographs are being fetched. From then on the site holds
+    // its answers, and the quit comes while a transfer waits for one: a program that waited for
+    // the transfers under way (going on with them took it 4 to 19 seconds) would wait for ever
+    // here, and the wait's patience fails the test, whatever the machine's pace.
+    ASSERT_TRUE(site.waitForRequests(80, vantelo::test::kPatienceSeconds)) << program.errorText();
+    site.hold();
+    ASSERT_TRUE(site.waitForRequests(site.requested().size() + 1, vantelo::test::kPatienceSeconds)) << program.errorText();
     program.send("quit");
     EXPECT_EQ(program.wait(), 0) << program.errorText();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
-    // The sanitised program ends in half a second to a second and a half on a loaded machine
-    // (an archive being written when the quit arrives is finished first); while it went on with
-    // the transfers under way it took 4 to 19 seconds.
-    EXPECT_LT(seconds, 3.0);
+    // The builds under way were cancelled at the end, not left to whatever the end of the process
+    // does to their transfers.
+    std::ifstream logFile(home / "diagnostic.log");
+    const std::string log((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
+    EXPECT_NE(log.find("Archiving cancelled: "), std::string::npos) << log.substr(log.size() - std::min<std::size_t>(log.size(), 2000));
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(home / "caches", error)) {
         const auto name = entry.path().filename().string();

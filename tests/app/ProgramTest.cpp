@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <regex>
@@ -44,6 +45,7 @@ using foundation::PropertyValue;
 
 using test::Program;
 using test::TerminalSession;
+using test::isHeading;
 using test::lastScreen;
 
 class ProgramTest : public ::testing::Test {
@@ -101,32 +103,56 @@ TEST_F(ProgramTest, ScreenshotModePrintsTheMainScreenWithTheStillFramesReadings)
 }
 
 TEST_F(ProgramTest, CommandsThroughAPipeOrFromAFileSwipeToTheDliPageAndTheEndOfInputLeavesItRunning) {
-    // Side by side, each in a data folder of its own.
+    // Side by side, each in a data folder of its own. The test follows the program's output, not
+    // the clock: --seconds is only the end the notice names, far beyond what the test waits for.
     std::vector<std::unique_ptr<Program>> programs;
     for (const auto through : {Program::Through::pipe, Program::Through::file}) {
         const auto home = home_ / (through == Program::Through::pipe ? "pipe" : "file");
         fs::create_directories(home);
-        programs.push_back(std::make_unique<Program>(home, std::vector<std::string>{"automated-screenshots", "--seconds", "3"},
+        programs.push_back(std::make_unique<Program>(home, std::vector<std::string>{"automated-screenshots", "--seconds", "3600"},
                                                      std::vector<int>{}, Program::Input{"swipe left\nwait 1\nshow\n", false, through}));
     }
     for (auto& program : programs) {
         SCOPED_TRACE(program == programs.front() ? "pipe" : "file");
-        ASSERT_EQ(program->wait(), 0) << program->errorText();
-        const auto lines = program->remainingLines();
         // The input ended at once; the program went on: a second later it showed the page on
-        // request, and by its end the value had settled (the first second still averages in the
-        // sample taken before the colour temperature was known).
+        // request, and then the value settled (the first second still averages in the sample
+        // taken before the colour temperature was known), the program still running.
+        std::vector<std::string> lines;
+        const auto has = [](const std::vector<std::string>& screen, const char* line) {
+            return std::find(screen.begin(), screen.end(), line) != screen.end();
+        };
+        const auto readUntil = [&](const std::function<bool()>& done) {
+            while (!done()) {
+                auto line = program->readLine();
+                if (!line) return false;
+                lines.push_back(std::move(*line));
+            }
+            return true;
+        };
+        const auto isShow = [](const std::string& line) { return isHeading(line) && line.ends_with("after \"show\""); };
+        ASSERT_TRUE(readUntil([&] { return !lines.empty() && isShow(lines.back()); })) << program->errorText();
+        const std::size_t shownAt = lines.size();
+        const char* settled = "  label measurementValueLabel: 52.2";
+        ASSERT_TRUE(readUntil([&] { return std::find(lines.begin() + shownAt, lines.end(), settled) != lines.end(); }))
+            << "the value settled\n" << ::testing::PrintToString(lines);
+        siginfo_t ended{};
+        ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(program->pid()), &ended, WEXITED | WNOHANG | WNOWAIT), 0);
+        EXPECT_EQ(ended.si_pid, 0) << "the program ended with its input";
+        program->signal(SIGTERM);
+        ASSERT_EQ(program->wait(), 0) << program->errorText();
+        // The screens read whole, now that the program has written all of them.
+        for (auto& line : program->remainingLines()) lines.push_back(std::move(line));
         const auto shown = lastScreen(lines, "after \"show\"");
         for (const char* line : {"[MainViewController]", "  label measurementUnitLabel: DLI", "  page paginationControl: 2 of 4"}) {
-            EXPECT_NE(std::find(shown.begin(), shown.end(), line), shown.end()) << line << "\n" << ::testing::PrintToString(shown);
+            EXPECT_TRUE(has(shown, line)) << line << "\n" << ::testing::PrintToString(shown);
         }
         const auto last = lastScreen(lines);
-        for (const char* line : {"  label measurementUnitLabel: DLI", "  label measurementValueLabel: 52.2"}) {
-            EXPECT_NE(std::find(last.begin(), last.end(), line), last.end()) << line << "\n" << ::testing::PrintToString(last);
+        for (const char* line : {"  label measurementUnitLabel: DLI", settled}) {
+            EXPECT_TRUE(has(last, line)) << line << "\n" << ::testing::PrintToString(last);
         }
         // Said once, when the commands before the end were done.
         EXPECT_EQ(program->errorText(),
-                  "vantelo: end of input: no more commands are read; the program ends at 3 s (--seconds), or on Ctrl-C or SIGTERM\n");
+                  "vantelo: end of input: no more commands are read; the program ends at 3600 s (--seconds), or on Ctrl-C or SIGTERM\n");
     }
 }
 

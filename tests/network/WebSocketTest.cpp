@@ -237,8 +237,11 @@ TEST_F(WebSocketTest, AMessageLargerThanTheQueueWaitingBehindAnotherStillGoesOut
     EXPECT_EQ(kinds(), std::vector<Kind>{Kind::connected});
 }
 
+// The stream's keep-alive runs on the real clock, so the server's pong has to come back within
+// half the keep-alive time: six seconds leave three for it on a machine loaded many times over
+// (one second, with half a second for the pong, was too little there).
 TEST_F(WebSocketTest, KeepAlivePingsFindOutAServerThatFallsSilent) {
-    const double usual = WebSocket::setKeepAliveSeconds(1);
+    const double usual = WebSocket::setKeepAliveSeconds(6);
     LoopbackWebSocketServer server(authority.issueServerCertificate({"localhost"}));
     open(server.url());
     WebSocket::setKeepAliveSeconds(usual);
@@ -247,7 +250,7 @@ TEST_F(WebSocketTest, KeepAlivePingsFindOutAServerThatFallsSilent) {
     ASSERT_TRUE(received(Kind::pong)) << "which the server answers";
     stopReading(server);
     ASSERT_TRUE(received(Kind::error));
-    EXPECT_EQ(events.back().error, "the server has not answered for 1.0 s");
+    EXPECT_EQ(events.back().error, "the server has not answered for 6.0 s");
     const auto seen = kinds();
     EXPECT_EQ(std::count(seen.begin(), seen.end(), Kind::error), 1);
 }
