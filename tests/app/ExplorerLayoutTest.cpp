@@ -10,7 +10,10 @@
 // untried action or has spent its commands; on every other display, in every language, it starts
 // from the first start and a returning person and tries a few actions from each (the terms, the
 // walkthrough, the main screen, the screens its buttons open), where a display's size and safe
-// area change most. CMakeLists.txt splits the configurations over ctest entries.
+// area change most. On every configuration the explorer sweeps each pager it comes to through all
+// its pages, and goes the ways in to the pagers its bounds do not reach (the calibration's), so
+// that a fault on a later page is found on every display and language where it shows.
+// CMakeLists.txt splits the configurations over ctest entries.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -43,13 +46,16 @@ Tier tierOf(const Configuration& configuration) {
     if (configuration.model == kDeeplyExplored.model && configuration.language == kDeeplyExplored.language) {
         return {every, {.commands = 300, .states = 400, .statesPerScreen = 16}};
     }
-    return {{every[0], every[1]}, {.commands = 8, .states = 60, .statesPerScreen = 16}};
+    // Four commands from each: the sweep turns the main screen's pages, which were most of what
+    // eight commands did (the terms, their page, the walkthrough and the main screen, each page).
+    return {{every[0], every[1]}, {.commands = 4, .states = 60, .statesPerScreen = 16}};
 }
 
 // The pagers whose pages lie further than the bounds of every configuration reach, and the way a
-// returning person (the second start state of every tier) goes to their last page; the explorer
-// checks each page on the way and sweeps back through them all from the last. Both kinds of the
-// calibration, as the pages' texts differ between them.
+// returning person (the second start state of every tier) goes to their last page, by the buttons
+// that lead on, checking each page on the way. Both kinds of the calibration, as the pages' texts
+// differ between them; each from a start of its own, as the calibration's sheet does not always
+// close with a swipe (on a short display its page's column takes the swipe).
 std::vector<WayIn> waysIn() {
     const auto toTheLastPage = [](const std::string& kind) {
         return WayIn{1, {"tap settingsButton", "tap calibrateWorkflowView", "tap gotItButton", "tap " + kind, "tap nextButton",

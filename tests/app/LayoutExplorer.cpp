@@ -408,7 +408,7 @@ struct Explorer {
     std::map<std::string, int> statesOfScreens;
     std::map<std::string, std::set<std::string>> triedOnScreen;
     std::set<std::string> faults;
-    std::set<std::string> swept;  // the start states and screens whose pagers were swept through
+    std::set<std::string> swept;  // the screens whose pagers were swept through
     std::string startName;  // the start state being explored from
 
     void note(const StartState& start, const std::vector<std::string>& commands, const std::string& problem) {
@@ -429,11 +429,11 @@ struct Explorer {
     }
 
     // Swipes each pager the state shown now holds through every page, checking each, unless a
-    // sweep went through the same screens from the same start state already (each page of the
-    // main screen in every state of it would cost more than the rest of the exploration); then,
-    // `comingBack`, comes back to the state, by starting again where turning the pages back did
-    // not bring it back (a step of the walkthrough done by a swipe). The commands it took.
-    int sweepPagers(ExplorerRun& run, const StartState& start, bool comingBack = true) {
+    // sweep went through the same screens already (each page of the main screen in every state of
+    // it would cost more than the rest of the exploration); then
+    // comes back to the state, by starting again where turning the pages back did not bring it
+    // back (a step of the walkthrough done by a swipe). The commands it took.
+    int sweepPagers(ExplorerRun& run, const StartState& start) {
         auto window = shownWindow();
         if (!window) return 0;
         const std::string key = explorerStateKey(*window);
@@ -442,7 +442,7 @@ struct Explorer {
         for (std::string line; std::getline(lines, line);) {
             if (line.starts_with("[")) screens += line + "\n";
         }
-        if (comingBack && !swept.insert(start.name + "\n" + screens).second) return 0;
+        if (!swept.insert(screens).second) return 0;
         std::vector<std::weak_ptr<ui::PageViewController>> pagers;
         collectPagers(window, *window, pagers);
         if (pagers.empty()) return 0;
@@ -468,18 +468,18 @@ struct Explorer {
             while (ahead < kMostPages && turn(true)) ++ahead;
             int behind = 0;
             while (behind < kMostPages && turn(false)) ++behind;
-            for (int back = comingBack ? behind - ahead : 0; back > 0 && turn(true); --back) {
+            for (int back = behind - ahead; back > 0 && turn(true); --back) {
             }
         }
         window = shownWindow();
-        if (comingBack && result.commands > commandsBefore && (!window || explorerStateKey(*window) != key)) {
+        if (result.commands > commandsBefore && (!window || explorerStateKey(*window) != key)) {
             run.startAndPerform(performedBefore);
         }
         return result.commands - commandsBefore;
     }
 
-    // Goes `way` from its start state, checking each state on the way, and sweeps the pagers at
-    // its end, where nothing follows that needs the pages turned back.
+    // Goes `way` from its start state, checking each state on the way: a way to a pager's last
+    // page by its buttons passes every page before it.
     void go(const WayIn& way, const StartState& start) {
         ExplorerRun run(configuration, start, result);
         startName = start.name;
@@ -499,7 +499,6 @@ struct Explorer {
             }
             check(start, run.performed());
         }
-        sweepPagers(run, start, false);
     }
 
     // The state `key` shown now, its actions listed when it is new. Beyond the bounds a new state

@@ -39,8 +39,8 @@ struct StartState {
 const std::vector<StartState>& explorerStartStates();
 
 // A way a person goes from a start state (the index of one of the start states explored) to a
-// screen the explorer's bounds would not let it reach, such as a pager's last page: each state on
-// the way is checked, and the pages of the pager at its end are swept through.
+// screen the explorer's bounds would not let it reach, such as a pager's last page, each state on
+// the way checked.
 struct WayIn {
     std::size_t start = 0;
     std::vector<std::string> commands;
