@@ -370,9 +370,9 @@ private:
             journey_.reset();
             // The program ended as `quit` ends it. A countdown it left running (the calibration's)
             // goes on to its end, as on the phone until the process is gone: its time passes here
-            // before the environment checks that no timer outlived the run.
-            // The engine's ticker lives as long as the engine, which the environment ends: it is
-            // stopped first, so that no measuring runs in the time given to the countdown.
+            // before the environment checks that no timer outlived the run. The engine's ticker
+            // lives as long as the engine, which the environment ends: it is stopped first, so
+            // that no measuring runs in that time (it cost a fifth of the exploration).
             if (auto ticker = vantelo::Core::shared().coreTicker) ticker->invalidate();
             for (int i = 0; i < 1000 && foundation::Timer::liveCount() > timersAtStart_; ++i) env_->advanceBy(0.04);
         }
@@ -430,9 +430,9 @@ struct Explorer {
 
     // Swipes each pager the state shown now holds through every page, checking each, unless a
     // sweep went through the same screens already (each page of the main screen in every state of
-    // it would cost more than the rest of the exploration); then
-    // comes back to the state, by starting again where turning the pages back did not bring it
-    // back (a step of the walkthrough done by a swipe). The commands it took.
+    // it would cost more than the rest of the exploration); then comes back to the state, by
+    // starting again where turning the pages back did not bring it back (a step of the
+    // walkthrough done by a swipe). The commands it took.
     int sweepPagers(ExplorerRun& run, const StartState& start) {
         auto window = shownWindow();
         if (!window) return 0;

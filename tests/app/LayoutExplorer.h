@@ -75,11 +75,11 @@ struct Exploration {
 };
 
 // Explores from each of `starts` on `configuration`'s model and language, then goes each of `ways`.
-// Wherever it comes to a state with a pager (`ui::PageViewController`) whose pages no sweep went
-// through yet, it swipes it through to its last page, back to its first and on to the page it was
-// on, checking each page as a part of that state: a pager makes its pages afresh as it turns, so
-// the check cannot step through them as it steps a scroll view, and a page reached only by many
-// swipes would otherwise be checked only where the bounds reach it.
+// Where it first comes to screens (the screens in front) with a pager (`ui::PageViewController`),
+// it swipes it through to its last page, back to its first and on to the page it was on, checking
+// each page as a part of that state, spending none of the bounds: a pager makes its pages afresh
+// as it turns, so the check cannot step through them as it steps a scroll view, and a page
+// reached only by many swipes would otherwise be checked only where the bounds reach it.
 Exploration explore(const Configuration& configuration, const std::vector<StartState>& starts, const ExplorationBounds& bounds,
                     const std::vector<WayIn>& ways = {});
 
