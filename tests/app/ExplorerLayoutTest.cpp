@@ -10,7 +10,10 @@
 // untried action or has spent its commands; on every other display, in every language, it starts
 // from the first start and a returning person and tries a few actions from each (the terms, the
 // walkthrough, the main screen, the screens its buttons open), where a display's size and safe
-// area change most. CMakeLists.txt splits the configurations over ctest entries.
+// area change most. On every configuration the explorer sweeps each pager it comes to through all
+// its pages, and goes the ways in to the pagers its bounds do not reach (the calibration's), so
+// that a fault on a later page is found on every display and language where it shows.
+// CMakeLists.txt splits the configurations over ctest entries.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,8 +45,35 @@ Tier tierOf(const Configuration& configuration) {
     if (configuration.model == kDeeplyExplored.model && configuration.language == kDeeplyExplored.language) {
         return {every, {.commands = 300, .states = 400, .statesPerScreen = 16}};
     }
-    return {{every[0], every[1]}, {.commands = 8, .states = 60, .statesPerScreen = 16}};
+    // Four commands from each: the sweep turns the main screen's pages, which were most of what
+    // eight commands did (the terms, their page, the walkthrough and the main screen, each page).
+    return {{every[0], every[1]}, {.commands = 4, .states = 60, .statesPerScreen = 16}};
 }
+
+// The pagers whose pages lie further than the bounds of every configuration reach, and the way a
+// returning person (the second start state of every tier) goes to their last page, by the buttons
+// that lead on, checking each page on the way. Both kinds of the calibration, as the pages' texts
+// differ between them; each from a start of its own, as the calibration's sheet does not always
+// close with a swipe (on a short display its page's column takes the swipe).
+std::vector<WayIn> waysIn() {
+    const auto toTheLastPage = [](const std::string& kind) {
+        return WayIn{1, {"tap settingsButton", "tap calibrateWorkflowView", "tap gotItButton", "tap " + kind, "tap nextButton",
+                         "tap nextButton", "tap inputTextField", "type 1000", "tap nextButton"}};
+    };
+    return {toTheLastPage("meterCalibrationWorkflowView"), toTheLastPage("lightCalibrationWorkflowView")};
+}
+
+// The pagers every configuration must have checked on each page: the screens' heading, the page
+// indicator's name and its number of pages.
+struct PagerPages {
+    const char* screen;
+    const char* indicator;
+    int pages;
+};
+const std::vector<PagerPages> kPagersCheckedEverywhere{
+    {"[MainViewController", "paginationControl", 4},
+    {"[CalibrationViewController", "pageControl", 4},
+};
 
 std::vector<Configuration> everyDisplayInEveryLanguage() {
     std::vector<Configuration> all;
@@ -61,7 +91,7 @@ const Exploration& explorationOf(const Configuration& configuration) {
     const std::string name = configuration.model + "/" + configuration.language;
     if (auto found = explored.find(name); found != explored.end()) return found->second;
     const auto tier = tierOf(configuration);
-    return explored.emplace(name, explore(configuration, tier.starts, tier.bounds)).first->second;
+    return explored.emplace(name, explore(configuration, tier.starts, tier.bounds, waysIn())).first->second;
 }
 
 TEST_P(ExplorerLayoutTest, EveryStateAPersonReachesPassesTheLayoutCheck) {
@@ -71,6 +101,22 @@ TEST_P(ExplorerLayoutTest, EveryStateAPersonReachesPassesTheLayoutCheck) {
               << exploration.commands << " commands, " << exploration.starts << " starts\n";
     for (const auto& finding : exploration.findings) {
         ADD_FAILURE() << describe(configuration, finding);
+    }
+}
+
+// A fault on a pager's later page shows on some displays and languages only: each configuration
+// checks every page of the main screen's and the calibration's pagers, however shallow its bounds.
+TEST_P(ExplorerLayoutTest, EveryPageOfThePagersIsCheckedOnEveryDisplay) {
+    const auto& exploration = explorationOf(GetParam());
+    for (const auto& refused : exploration.waysRefused) ADD_FAILURE() << "a way to a pager's pages was refused: " << refused;
+    for (const auto& pager : kPagersCheckedEverywhere) {
+        for (int page = 1; page <= pager.pages; ++page) {
+            const std::string shown = std::string("  page ") + pager.indicator + ": " + std::to_string(page) + " of " + std::to_string(pager.pages);
+            const bool checked = std::any_of(exploration.pagesChecked.begin(), exploration.pagesChecked.end(), [&](const std::string& screens) {
+                return screens.find(pager.screen) != std::string::npos && screens.find(shown) != std::string::npos;
+            });
+            EXPECT_TRUE(checked) << pager.screen << "]: page " << page << " of " << pager.pages << " was never checked";
+        }
     }
 }
 

@@ -28,6 +28,7 @@
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextSnapshot.h"
+#include "vantelo/measure/Core.h"
 #include "vantelo/measure/DeviceCalibrationMapping.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -107,6 +108,26 @@ std::optional<std::string> nameInside(const std::shared_ptr<ui::View>& view, con
         if (auto name = nameInside(child, window, depth + 1)) return name;
     }
     return std::nullopt;
+}
+
+// The pager whose own view `view` is, when it is shown.
+std::shared_ptr<ui::PageViewController> pagerShownAs(const std::shared_ptr<ui::View>& view, const ui::Window& window) {
+    auto pager = std::dynamic_pointer_cast<ui::PageViewController>(view->owningViewController());
+    return pager && pager->viewIfLoaded() == view && shownIn(*view, window) ? pager : nullptr;
+}
+
+void collectPagers(const std::shared_ptr<ui::View>& view, const ui::Window& window,
+                   std::vector<std::weak_ptr<ui::PageViewController>>& pagers) {
+    if (view->isHidden() || view->alpha() < 0.01) return;
+    if (auto pager = pagerShownAs(view, window)) pagers.push_back(pager);
+    for (const auto& child : view->subviews()) collectPagers(child, window, pagers);
+}
+
+// The words of a swipe that turns `pager` forward or back, as a finger moves over the page.
+std::string turnCommand(const ui::PageViewController& pager, bool forward) {
+    const bool horizontal = pager.navigationOrientation() == ui::PageViewController::NavigationOrientation::horizontal;
+    if (horizontal) return forward ? "swipe left" : "swipe right";
+    return forward ? "swipe up" : "swipe down";
 }
 
 // A value a person would type into `field`.
@@ -193,12 +214,11 @@ void collectActions(const std::shared_ptr<ui::View>& view, const ui::Window& win
             }
         }
     }
-    if (auto pager = std::dynamic_pointer_cast<ui::PageViewController>(view->owningViewController());
-        pager && shown && pager->viewIfLoaded() == view) {
-        const bool horizontal = pager->navigationOrientation() == ui::PageViewController::NavigationOrientation::horizontal;
+    if (auto pager = pagerShownAs(view, window)) {
         if (auto name = nameInside(view, window)) {
-            for (const char* direction : horizontal ? std::vector<const char*>{"left", "right"} : std::vector<const char*>{"up", "down"}) {
-                actions.push_back({{std::string("swipe ") + direction + " " + *name}, std::string("swipe ") + direction + " " + place});
+            for (const bool forward : {true, false}) {
+                const std::string swipe = turnCommand(*pager, forward);
+                actions.push_back({{swipe + " " + *name}, swipe + " " + place});
             }
         }
     }
@@ -350,7 +370,10 @@ private:
             journey_.reset();
             // The program ended as `quit` ends it. A countdown it left running (the calibration's)
             // goes on to its end, as on the phone until the process is gone: its time passes here
-            // before the environment checks that no timer outlived the run.
+            // before the environment checks that no timer outlived the run. The engine's ticker
+            // lives as long as the engine, which the environment ends: it is stopped first, so
+            // that no measuring runs in that time (it cost a fifth of the exploration).
+            if (auto ticker = vantelo::Core::shared().coreTicker) ticker->invalidate();
             for (int i = 0; i < 1000 && foundation::Timer::liveCount() > timersAtStart_; ++i) env_->advanceBy(0.04);
         }
         env_.reset();
@@ -385,6 +408,7 @@ struct Explorer {
     std::map<std::string, int> statesOfScreens;
     std::map<std::string, std::set<std::string>> triedOnScreen;
     std::set<std::string> faults;
+    std::set<std::string> swept;  // the screens whose pagers were swept through
     std::string startName;  // the start state being explored from
 
     void note(const StartState& start, const std::vector<std::string>& commands, const std::string& problem) {
@@ -396,8 +420,84 @@ struct Explorer {
     void check(const StartState& start, const std::vector<std::string>& commands) {
         auto window = shownWindow();
         if (!window) return;
+        if (const auto screens = screensOf(explorerStateKey(*window)); screens.find("\n  page ") != std::string::npos) {
+            result.pagesChecked.insert(screens);
+        }
         for (const auto& problem : ui::layoutProblems(*window, deliberateOverlays())) {
             note(start, commands, "[" + problem.screen + "] " + problem.description);
+        }
+    }
+
+    // Swipes each pager the state shown now holds through every page, checking each, unless a
+    // sweep went through the same screens already (each page of the main screen in every state of
+    // it would cost more than the rest of the exploration); then comes back to the state, by
+    // starting again where turning the pages back did not bring it back (a step of the
+    // walkthrough done by a swipe). The commands it took.
+    int sweepPagers(ExplorerRun& run, const StartState& start) {
+        auto window = shownWindow();
+        if (!window) return 0;
+        const std::string key = explorerStateKey(*window);
+        std::string screens;
+        std::istringstream lines(screensOf(key));
+        for (std::string line; std::getline(lines, line);) {
+            if (line.starts_with("[")) screens += line + "\n";
+        }
+        if (!swept.insert(screens).second) return 0;
+        std::vector<std::weak_ptr<ui::PageViewController>> pagers;
+        collectPagers(window, *window, pagers);
+        if (pagers.empty()) return 0;
+        const int commandsBefore = result.commands;
+        const auto performedBefore = run.performed();
+        for (const auto& held : pagers) {
+            // Turns the page once; false where no page lies that way or the pager is gone.
+            const auto turn = [&](bool forward) {
+                auto pager = held.lock();
+                auto shown = shownWindow();
+                if (!pager || !shown || pager->viewControllers().empty() || !pagerShownAs(pager->view(), *shown)) return false;
+                const auto name = nameInside(pager->view(), *shown);
+                if (!name) return false;
+                const auto page = pager->viewControllers().front();
+                run.perform(turnCommand(*pager, forward) + " " + *name);
+                shown = shownWindow();
+                if (!shown || pager->viewControllers().empty() || pager->viewControllers().front() == page) return false;
+                check(start, run.performed());
+                return true;
+            };
+            constexpr int kMostPages = 16;
+            int ahead = 0;
+            while (ahead < kMostPages && turn(true)) ++ahead;
+            int behind = 0;
+            while (behind < kMostPages && turn(false)) ++behind;
+            for (int back = behind - ahead; back > 0 && turn(true); --back) {
+            }
+        }
+        window = shownWindow();
+        if (result.commands > commandsBefore && (!window || explorerStateKey(*window) != key)) {
+            run.startAndPerform(performedBefore);
+        }
+        return result.commands - commandsBefore;
+    }
+
+    // Goes `way` from its start state, checking each state on the way: a way to a pager's last
+    // page by its buttons passes every page before it.
+    void go(const WayIn& way, const StartState& start) {
+        ExplorerRun run(configuration, start, result);
+        startName = start.name;
+        run.startAndPerform({});
+        check(start, {});
+        for (const auto& command : way.commands) {
+            std::string said = run.perform(command);
+            // A row below the part of the screen shown is swiped up first, as a person does.
+            for (int swipes = 0; swipes < 6 && said.find("swipe up") != std::string::npos; ++swipes) {
+                run.perform("swipe up");
+                said = run.perform(command);
+            }
+            if (!said.empty()) {
+                result.waysRefused.push_back(start.name + ": \"" + command + "\" after " + std::to_string(run.performed().size() - 1) +
+                                             " commands: " + said);
+                return;
+            }
+            check(start, run.performed());
         }
     }
 
@@ -448,7 +548,8 @@ struct Explorer {
         startName = start.name;
         // What is stored differs from one start state to the next, and so may what a control does.
         triedOnScreen.clear();
-        const int budget = result.commands + bounds.commands;
+        // Sweeping a pager's pages is a part of checking a state: it spends none of the bounds.
+        int budget = result.commands + bounds.commands;
         bool firstRun = true;
         while (result.commands < budget) {
             run.startAndPerform({});
@@ -456,7 +557,10 @@ struct Explorer {
             if (!window) return;
             std::string key = explorerStateKey(*window);
             // Each start state's own screen is explored again: what is stored differs.
-            if (!known.contains(key)) check(start, {});
+            if (!known.contains(key)) {
+                check(start, {});
+                budget += sweepPagers(run, start);
+            }
             KnownState& root = arrive(key);
             if (firstRun) {
                 root.tried = 0;
@@ -505,6 +609,7 @@ struct Explorer {
                 if (isNew) withoutNews = 0;
                 // A state known already may show otherwise: a switch flipped, a row picked.
                 check(start, run.performed());
+                if (isNew) budget += sweepPagers(run, start);
                 key = reached;
             }
             if (!moved) return;
@@ -566,9 +671,11 @@ std::string explorerStateKey(const ui::Window& window) {
     return key;
 }
 
-Exploration explore(const Configuration& configuration, const std::vector<StartState>& starts, const ExplorationBounds& bounds) {
-    exploring::Explorer explorer{configuration, bounds, {}, {}, {}, {}, {}, {}};
+Exploration explore(const Configuration& configuration, const std::vector<StartState>& starts, const ExplorationBounds& bounds,
+                    const std::vector<WayIn>& ways) {
+    exploring::Explorer explorer{configuration, bounds, {}, {}, {}, {}, {}, {}, {}};
     for (const auto& start : starts) explorer.from(start);
+    for (const auto& way : ways) explorer.go(way, starts.at(way.start));
     return std::move(explorer.result);
 }
 

@@ -17,6 +17,7 @@
 // with the start state's settings, then the commands, then `show frames`).
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,6 +37,14 @@ struct StartState {
 // The first start; a returning person past the terms and the walkthrough; one who calibrated;
 // one with the developer setting on; one who chose the accessory diffuser.
 const std::vector<StartState>& explorerStartStates();
+
+// A way a person goes from a start state (the index of one of the start states explored) to a
+// screen the explorer's bounds would not let it reach, such as a pager's last page, each state on
+// the way checked.
+struct WayIn {
+    std::size_t start = 0;
+    std::vector<std::string> commands;
+};
 
 // How far the explorer goes from each start state.
 struct ExplorationBounds {
@@ -57,11 +66,22 @@ struct Exploration {
     int starts = 0;    // times the program started
     // Each distinct state reached, in the order reached: the start state's name and the state's key.
     std::vector<std::pair<std::string, std::string>> visited;
+    // Each page the layout check judged, as its screens' headings and the page indicator's line
+    // ("[CalibrationViewController, full screen]\n  page pageControl: 4 of 4\n").
+    std::set<std::string> pagesChecked;
+    // Ways in whose command a person could not perform, with the console's words.
+    std::vector<std::string> waysRefused;
     std::vector<ExplorerFinding> findings;  // each fault once, reached the shortest way found
 };
 
-// Explores from each of `starts` on `configuration`'s model and language.
-Exploration explore(const Configuration& configuration, const std::vector<StartState>& starts, const ExplorationBounds& bounds);
+// Explores from each of `starts` on `configuration`'s model and language, then goes each of `ways`.
+// Where it first comes to screens (the screens in front) with a pager (`ui::PageViewController`),
+// it swipes it through to its last page, back to its first and on to the page it was on, checking
+// each page as a part of that state, spending none of the bounds: a pager makes its pages afresh
+// as it turns, so the check cannot step through them as it steps a scroll view, and a page
+// reached only by many swipes would otherwise be checked only where the bounds reach it.
+Exploration explore(const Configuration& configuration, const std::vector<StartState>& starts, const ExplorationBounds& bounds,
+                    const std::vector<WayIn>& ways = {});
 
 // A finding as a person reads it: where, what, and the lines to replay it.
 std::string describe(const Configuration& configuration, const ExplorerFinding& finding);
