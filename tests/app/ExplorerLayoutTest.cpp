@@ -94,6 +94,9 @@ const Exploration& explorationOf(const Configuration& configuration) {
     return explored.emplace(name, explore(configuration, tier.starts, tier.bounds, waysIn())).first->second;
 }
 
+// One test for each configuration, so that a shard of the tests explores each configuration once.
+// A fault on a pager's later page shows on some displays and languages only: each configuration
+// checks every page of the main screen's and the calibration's pagers, however shallow its bounds.
 TEST_P(ExplorerLayoutTest, EveryStateAPersonReachesPassesTheLayoutCheck) {
     const auto& configuration = GetParam();
     const auto& exploration = explorationOf(configuration);
@@ -102,12 +105,6 @@ TEST_P(ExplorerLayoutTest, EveryStateAPersonReachesPassesTheLayoutCheck) {
     for (const auto& finding : exploration.findings) {
         ADD_FAILURE() << describe(configuration, finding);
     }
-}
-
-// A fault on a pager's later page shows on some displays and languages only: each configuration
-// checks every page of the main screen's and the calibration's pagers, however shallow its bounds.
-TEST_P(ExplorerLayoutTest, EveryPageOfThePagersIsCheckedOnEveryDisplay) {
-    const auto& exploration = explorationOf(GetParam());
     for (const auto& refused : exploration.waysRefused) ADD_FAILURE() << "a way to a pager's pages was refused: " << refused;
     for (const auto& pager : kPagersCheckedEverywhere) {
         for (int page = 1; page <= pager.pages; ++page) {
@@ -123,10 +120,8 @@ TEST_P(ExplorerLayoutTest, EveryPageOfThePagersIsCheckedOnEveryDisplay) {
 // The states no hand-written journey went to at first, where faults lay: the walkthrough run again
 // from the settings (a returning person reaches it no other way), and the calibration's last page
 // while the tooltip that asks for the diffuser shows.
-TEST_P(ExplorerLayoutTest, TheDeepExplorationReachesTheStatesJourneysMissed) {
-    const auto& configuration = GetParam();
-    if (configuration.model != kDeeplyExplored.model || configuration.language != kDeeplyExplored.language) GTEST_SKIP();
-    const auto& visited = explorationOf(configuration).visited;
+TEST(ExplorerDeepTest, TheDeepExplorationReachesTheStatesJourneysMissed) {
+    const auto& visited = explorationOf(kDeeplyExplored).visited;
     const auto reached = [&](const std::string& start, std::initializer_list<const char*> shown) {
         return std::any_of(visited.begin(), visited.end(), [&](const auto& state) {
             return (start.empty() || state.first == start) &&

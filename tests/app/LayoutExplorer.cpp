@@ -325,6 +325,11 @@ private:
 
 // The program on one configuration from one start state, started again whenever the explorer
 // goes back.
+// What each command lets the program run at least: a screen is still within a fifth of a second of
+// a tap (its transitions end sooner, and the console says while one runs); a second, as the
+// journeys let it run, took three quarters of the explorer's time running the engine.
+constexpr double kLeastSettling = 0.2;
+
 class ExplorerRun {
 public:
     ExplorerRun(const Configuration& configuration, const StartState& start, Exploration& tally)
@@ -341,6 +346,7 @@ public:
         env_ = std::make_unique<vantelo::test::TestEnvironment>();
         timersAtStart_ = foundation::Timer::liveCount();
         journey_ = std::make_unique<LayoutJourney>(*env_, configuration_, start_.settings, start_.launchArguments);
+        journey_->settleAtLeast(kLeastSettling);
         ++tally_.starts;
         performed_.clear();
         std::string said;

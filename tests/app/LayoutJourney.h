@@ -138,6 +138,10 @@ public:
     LayoutJourney(const LayoutJourney&) = delete;
     LayoutJourney& operator=(const LayoutJourney&) = delete;
 
+    // How long each command lets the program run at least after it, in virtual seconds (a second
+    // unless told: the readings and the once-a-second checks have shown their values by then).
+    void settleAtLeast(double seconds) { leastSteps_ = static_cast<int>(seconds / 0.04 + 0.5); }
+
     // Performs `commands` as a person types them, then checks the screen they lead to, which a
     // failure calls `stop`.
     void visit(const std::string& stop, const std::vector<std::string>& commands) {
@@ -211,7 +215,7 @@ private:
         for (int i = 0; i < 1500; ++i) {
             env_.drain();
             env_.advanceBy(0.04);
-            if (!host_->console()->isBusy() && !host_->console()->isSettling() && i >= 25) return;
+            if (!host_->console()->isBusy() && !host_->console()->isSettling() && i >= leastSteps_) return;
         }
     }
 
@@ -221,6 +225,7 @@ private:
     std::ostringstream err_;
     std::unique_ptr<MeterHost> host_;
     bool started_ = false;
+    int leastSteps_ = 25;
 };
 
 }  // namespace app::layout
