@@ -55,6 +55,16 @@ public:
         if (asJob && ::pipe(jobPipe) != 0) throw std::runtime_error("pipe");
         pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
         if (pid_ == 0) {
+            // Every signal at its default and none blocked, as a shell with job control starts a
+            // program: whatever the test was started with (a script's background job has SIGINT
+            // and SIGQUIT ignored, nohup SIGHUP), a signal the test sends does what it would at a
+            // person's terminal.
+            for (int number = 1; number < NSIG; ++number) {
+                if (number != SIGKILL && number != SIGSTOP) ::signal(number, SIG_DFL);
+            }
+            sigset_t none;
+            sigemptyset(&none);
+            ::sigprocmask(SIG_SETMASK, &none, nullptr);
             ::setenv("VANTELO_HOME", homeVariable.c_str(), 1);
             ::setenv("TERM", "xterm", 1);
             for (auto& variable : variables) ::putenv(variable.data());

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -323,8 +324,28 @@ TEST_F(TerminalTest, ACrashOrAnotherSignalThatEndsTheProgramLeavesTheTerminalAsI
     };
     const std::vector<Case> cases{{"SIGABRT", SIGABRT, false}, {"SIGSEGV", SIGSEGV, false}, {"SIGQUIT", SIGQUIT, true}, {"SIGHUP", SIGHUP, true}};
     std::vector<std::unique_ptr<TerminalSession>> terminals;
-    for (const auto& c : cases) {
-        terminals.push_back(std::make_unique<TerminalSession>(home(c.name), std::vector<std::string>{"--device", "iPhone 14"}));
+    {
+        // Whatever the tests themselves were started with: here as a script's background job
+        // under nohup (these signals ignored, and blocked too), which a program started at a
+        // terminal does not inherit.
+        const int inherited[] = {SIGABRT, SIGQUIT, SIGHUP};
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        struct sigaction before[std::size(inherited)];
+        sigset_t blocked;
+        sigset_t mask;
+        sigemptyset(&blocked);
+        for (std::size_t i = 0; i < std::size(inherited); ++i) {
+            ::sigaction(inherited[i], &ignore, &before[i]);
+            sigaddset(&blocked, inherited[i]);
+        }
+        ::pthread_sigmask(SIG_BLOCK, &blocked, &mask);
+        for (const auto& c : cases) {
+            terminals.push_back(std::make_unique<TerminalSession>(home(c.name), std::vector<std::string>{"--device", "iPhone 14"}));
+        }
+        ::pthread_sigmask(SIG_SETMASK, &mask, nullptr);
+        for (std::size_t i = 0; i < std::size(inherited); ++i) ::sigaction(inherited[i], &before[i], nullptr);
     }
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].name);
