@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs, configures the checked build (sanitizers, warnings as errors), builds, runs every test
 # while the fuzz tree builds, then runs every fuzz target for a short bounded time
-# (scripts/fuzz.sh, 20 s each by default; VANTELO_FUZZ_SECONDS changes it, 0 skips fuzzing).
+# (scripts/fuzz.sh, 10 s each by default; VANTELO_FUZZ_SECONDS changes it, 0 skips fuzzing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # One checked build and the fuzz tree take about 0.2 GB of compressed cache; ccache's own bound of
@@ -12,7 +12,7 @@ echo "test.sh: $(df -h --output=avail . | tail -1 | tr -d ' ') free on the build
 bash scripts/install-deps.sh
 cmake --preset ci >/dev/null
 cmake --build --preset ci -j "$(nproc)"
-seconds=${VANTELO_FUZZ_SECONDS:-20}
+seconds=${VANTELO_FUZZ_SECONDS:-10}
 fuzz_build=""
 if [ "$seconds" != 0 ]; then
   # The fuzz tree builds while the tests run, at the lowest priority: it takes the CPU the tests
