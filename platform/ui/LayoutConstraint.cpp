@@ -21,6 +21,8 @@ std::shared_ptr<LayoutConstraint> LayoutConstraint::make(const std::shared_ptr<V
 }
 
 void LayoutConstraint::setConstant(double constant) {
+    // Screens set their constants again at every layout pass: the same value asks for no other.
+    if (constant == constant_) return;
     constant_ = constant;
     if (auto view = installedView()) view->setNeedsLayout();
 }

@@ -329,7 +329,7 @@ std::shared_ptr<ui::View> buildMainScreen(MainViewController& screen) {
     // its width (a long translation), as a button sized to its title does.
     std::weak_ptr<ui::LayoutConstraint> buttonsTop = screen.settingsButtonTopMargin.get();
     root->place = [skip, container, square, white, pagerTopBelow, pagesBottom, buttonsTop, safeTopHeight](ui::View& view) {
-        if (safeTopHeight->constant() != view.safeAreaInsets().top) safeTopHeight->setConstant(view.safeAreaInsets().top);
+        safeTopHeight->setConstant(view.safeAreaInsets().top);
         scene::setTop(*skip, scene::belowStatusBar(scene::CloseButton::kBelowStatusBar, view, kStatusBarMargin));
         const ui::Rect skipFrame = skip->frame();
         const double skipWidth = std::max(kSkipButtonWidth, std::ceil(skip->intrinsicContentSize().width) + kSkipButtonPadding);

@@ -47,11 +47,6 @@ constexpr double kFinishDuration = 0.15;        // s
 constexpr double kHoldTipPressDuration = 0.7;   // s
 constexpr double kEndedBottomLabelConstant = 16;  // points
 
-// Sets `constraint` only when it changes: an unchanged constant lays nothing out again.
-void keepConstant(ui::LayoutConstraint& constraint, double constant) {
-    if (constraint.constant() != constant) constraint.setConstant(constant);
-}
-
 }  // namespace
 
 // The panels' arithmetic --------------------------------------------------------------------------
@@ -208,21 +203,18 @@ void MainViewController::layOutOnboardingStep() {
     std::optional<double> bottomHeight;
     switch (step) {
         case OnboardingStep::WHY_FRONTCAM:
-            keepConstant(*onboardingTopLabelConstraint,
-                         OnboardingLayout::whyFrontCamLabelConstant(
+            onboardingTopLabelConstraint->setConstant(OnboardingLayout::whyFrontCamLabelConstant(
                              ui::Device::current().userInterfaceIdiom() == ui::UserInterfaceIdiom::pad, H,
                              onboardingTopLabelHeight->constant()));
             break;
         case OnboardingStep::REQUEST_CAM_ACCESS: {
             const auto image = onboardingTopImage->intrinsicContentSize();
-            keepConstant(*onboardingTopLabelConstraint,
-                         t + onboardingTopImageConstraint->constant() + std::max(0.0, image.height) + 16);
+            onboardingTopLabelConstraint->setConstant(t + onboardingTopImageConstraint->constant() + std::max(0.0, image.height) + 16);
             break;
         }
         case OnboardingStep::SWIPE_TO_CHANGE_MEASUREMENT:
         case OnboardingStep::PRO_TIP:
-            keepConstant(*onboardingTopLabelConstraint,
-                         step == OnboardingStep::PRO_TIP
+            onboardingTopLabelConstraint->setConstant(step == OnboardingStep::PRO_TIP
                              ? OnboardingLayout::proTipLabelConstant(isShortScreen(), container.minY())
                              : OnboardingLayout::swipeToChangeLabelConstant(isShortScreen(), t, container.minY(),
                                                                             onboardingTopLabelHeight->constant()));
@@ -254,28 +246,28 @@ void MainViewController::layOutOnboardingStep() {
             const double labelHeight = std::ceil(
                 onboardingTopLabel->sizeThatFits({onboardingTopLabel->bounds().width(), H}).height);
             const auto geometry = OnboardingLayout::panelGeometry(m, t, labelHeight);
-            keepConstant(*onboardingTopImageConstraint, geometry.topImageConstant);
-            keepConstant(*onboardingTopLabelConstraint, geometry.topLabelConstant);
-            keepConstant(*onboardingTopLabelHeight, labelHeight);
+            onboardingTopImageConstraint->setConstant(geometry.topImageConstant);
+            onboardingTopLabelConstraint->setConstant(geometry.topLabelConstant);
+            onboardingTopLabelHeight->setConstant(labelHeight);
             topHeight = geometry.topHeight;
             bottomHeight = bottom;
             break;
         }
         case OnboardingStep::GREAT_FINISHED:
-            keepConstant(*onboardingTopLabelConstraint, H * 0.5);
+            onboardingTopLabelConstraint->setConstant(H * 0.5);
             break;
         case OnboardingStep::NOT_ONBOARDING:
             break;
     }
-    keepConstant(*onboardingTopHeight, topHeight);
-    if (bottomHeight) keepConstant(*onboardingBottomHeight, *bottomHeight);
+    onboardingTopHeight->setConstant(topHeight);
+    if (bottomHeight) onboardingBottomHeight->setConstant(*bottomHeight);
 }
 
 void MainViewController::placeTopTexts(double headingTop, double labelHeight) {
     auto heading = onboardingTopHeadingLabel->frame();
     heading.origin.y = headingTop;
     if (heading != onboardingTopHeadingLabel->frame()) onboardingTopHeadingLabel->setFrame(heading);
-    keepConstant(*onboardingTopLabelHeight, labelHeight);
+    onboardingTopLabelHeight->setConstant(labelHeight);
 }
 
 void MainViewController::keepTopTextOnPanel(double panelHeight) {

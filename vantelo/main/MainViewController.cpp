@@ -136,7 +136,7 @@ void MainViewController::keepTopControlsBelowSafeArea() {
     const double holdBelowButtons = topMarginsAtLoad->hold - topMarginsAtLoad->buttons;
     const auto keep = [](ui::LayoutConstraint& margin, double wanted) {
         // Only a change lays out again.
-        if (margin.constant() != wanted) margin.setConstant(wanted);
+        margin.setConstant(wanted);
     };
     const double buttons = scene::belowStatusBar(scene::CloseButton::kBelowStatusBar, *view(), topMarginsAtLoad->buttons);
     keep(*infoButtonTopMargin, buttons);
